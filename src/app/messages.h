@@ -1,0 +1,38 @@
+#pragma once
+// The one way the system talks to the cashier in a message box: empty caption, an icon,
+// questions with Yes/No and No preselected. Tests install an answerer and read what was shown,
+// so no modal loop is ever needed under test.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace Messages {
+
+enum class Kind { Error, Warning, Information, Question };
+
+struct Shown {
+    Kind kind;
+    QString text;
+};
+
+// Error box (refusals).
+void error(const QString &text, QWidget *parent = nullptr);
+// Warning box (limits).
+void warning(const QString &text, QWidget *parent = nullptr);
+// Information box.
+void info(const QString &text, QWidget *parent = nullptr);
+// Question with Yes/No, No preselected; true when the answer is Yes.
+bool ask(const QString &text, QWidget *parent = nullptr);
+
+// Tests: every box goes to the answerer instead of the screen; its result answers questions.
+using Answerer = std::function<bool(Kind, const QString &)>;
+void setAnswerer(Answerer answerer);
+void clearAnswerer();
+// Everything shown since the last clearShown(), in order (recorded with or without an answerer).
+const QList<Shown> &shown();
+QString lastText();
+void clearShown();
+
+} // namespace Messages
