@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+struct CommandLine {
+    bool initDb = false;
+    bool demo = false;
+    bool version = false;
+    QString dataDir; // empty: the folder of the executable
+    QString error;
+
+    static CommandLine parse(const QStringList &arguments);
+};

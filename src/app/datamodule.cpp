@@ -1,0 +1,219 @@
+#include "app/datamodule.h"
+
+#include "db/schemabase.h"
+#include "db/schemaprocedures.h"
+#include "db/schemaupgrade.h"
+#include "app/statement.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <atomic>
+#include <ibase.h>
+
+namespace {
+
+DataModule *g_current = nullptr;
+std::atomic<int> g_instance{0};
+
+const char *kMainConnection = "main";
+
+QString fbStatusText(const ISC_STATUS *status)
+{
+    QString text;
+    char buffer[512];
+    const ISC_STATUS *p = status;
+    while (fb_interpret(buffer, sizeof buffer, &p)) {
+        if (!text.isEmpty())
+            text += QLatin1Char(' ');
+        text += QString::fromLocal8Bit(buffer);
+    }
+    return text;
+}
+
+DatabaseAccount readAccount(const QString &baseDir)
+{
+    DatabaseAccount account;
+    QSettings ini(QDir(baseDir).filePath(QStringLiteral("tirel.ini")), QSettings::IniFormat);
+    account.user = ini.value(QStringLiteral("Database/User"), account.user).toString();
+    account.password = ini.value(QStringLiteral("Database/Password"), account.password).toString();
+    account.server = ini.value(QStringLiteral("Database/Server")).toString().trimmed();
+    return account;
+}
+
+bool runAll(const QStringList &statements, QSqlDatabase db, QString *error)
+{
+    for (const QString &sql : statements) {
+        Statement st(sql, db);
+        if (!st.exec()) {
+            if (error)
+                *error = st.error();
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+DataModule::DataModule(const QString &baseDir)
+    : m_baseDir(QDir(baseDir).absolutePath()),
+      m_prefix(QStringLiteral("tirel%1_").arg(++g_instance)),
+      m_account(readAccount(m_baseDir)),
+      m_previous(g_current)
+{
+    g_current = this;
+}
+
+DataModule::~DataModule()
+{
+    close();
+    if (g_current == this)
+        g_current = m_previous;
+}
+
+DataModule *DataModule::current() { return g_current; }
+
+QSqlDatabase DataModule::mainDb()
+{
+    return g_current ? g_current->db() : QSqlDatabase();
+}
+
+QString DataModule::executableDir() { return QCoreApplication::applicationDirPath(); }
+
+QString DataModule::dbDir() const { return QDir(m_baseDir).filePath(QStringLiteral("DB")); }
+
+QString DataModule::filePath() const
+{
+    return QDir(dbDir()).filePath(QStringLiteral("TIREL_BASE.FDB"));
+}
+
+bool DataModule::fileExists() const { return QFile::exists(filePath()); }
+
+QString DataModule::connectionString(const QString &path) const
+{
+    return m_account.server.isEmpty() ? path : m_account.server + QLatin1Char(':') + path;
+}
+
+bool DataModule::openConnection(const QString &name, const QString &path, QString *error) const
+{
+    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                                   : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+    db.setDatabaseName(connectionString(path));
+    db.setUserName(m_account.user);
+    db.setPassword(m_account.password);
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    if (db.isOpen() || db.open())
+        return true;
+    if (error)
+        *error = db.lastError().text();
+    return false;
+}
+
+bool DataModule::create(QString *error)
+{
+    QDir().mkpath(dbDir());
+    const QString building = filePath() + QStringLiteral(".new");
+    QFile::remove(building);
+
+    if (!createEmptyFile(building, error))
+        return false;
+
+    const QString name = m_prefix + QStringLiteral("create");
+    bool ok = openConnection(name, building, error);
+    if (ok) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        ok = runAll(SchemaBase::tableStatements(), db, error)
+             && runAll(SchemaProcedures::baseProcedures(), db, error);
+        if (ok) {
+            // The second pass widens what the first one creates at its narrow first size.
+            SchemaUpgrade(db).run();
+            SchemaUpgrade upgrade(db);
+            ok = upgrade.run();
+            if (!ok && error)
+                *error = upgrade.failures().join(QLatin1Char('\n'));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!ok) {
+        QFile::remove(building);
+        return false;
+    }
+    QFile::remove(filePath());
+    if (!QFile::rename(building, filePath())) {
+        if (error)
+            *error = QStringLiteral("Не удалось переименовать %1").arg(building);
+        return false;
+    }
+    return true;
+}
+
+bool DataModule::createEmptyFile(const QString &path, QString *error) const
+{
+    const QByteArray sql = QStringLiteral("CREATE DATABASE '%1' USER '%2' PASSWORD '%3' PAGE_SIZE 8192 "
+                                          "DEFAULT CHARACTER SET WIN1251 COLLATION PXW_CYRL")
+                               .arg(connectionString(path), m_account.user, m_account.password)
+                               .toUtf8();
+    ISC_STATUS_ARRAY status;
+    isc_db_handle handle = 0;
+    isc_tr_handle tr = 0;
+    if (isc_dsql_execute_immediate(status, &handle, &tr, 0, sql.constData(), 3, nullptr)) {
+        if (error)
+            *error = fbStatusText(status);
+        return false;
+    }
+    isc_detach_database(status, &handle);
+    return true;
+}
+
+bool DataModule::open(QString *error)
+{
+    if (!fileExists()) {
+        if (error)
+            *error = QStringLiteral("Файл базы данных не найден: %1").arg(filePath());
+        return false;
+    }
+    return openConnection(m_prefix + QLatin1String(kMainConnection), filePath(), error);
+}
+
+bool DataModule::openOrCreate(QString *error)
+{
+    if (!fileExists() && !create(error))
+        return false;
+    return open(error);
+}
+
+void DataModule::close()
+{
+    const QStringList names = QSqlDatabase::connectionNames();
+    for (const QString &name : names) {
+        if (!name.startsWith(m_prefix))
+            continue;
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+QSqlDatabase DataModule::db() const
+{
+    return QSqlDatabase::database(m_prefix + QLatin1String(kMainConnection), false);
+}
+
+QSqlDatabase DataModule::connection(const QString &purpose)
+{
+    const QString name = m_prefix + purpose;
+    if (!QSqlDatabase::contains(name)) {
+        QSqlDatabase::cloneDatabase(db(), name);
+    }
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    if (!db.isOpen())
+        db.open();
+    return db;
+}

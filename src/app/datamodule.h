@@ -1,0 +1,60 @@
+#pragma once
+// Owns the database file beside the program and the connections to it.
+//
+// The database lives at <base folder>/DB/TIREL_BASE.FDB; the base folder is the folder of the
+// executable unless a caller (tests, --data-dir) names another. The engine is embedded: no
+// server process and no network listener hold the data. When a server address is configured
+// in tirel.ini ([Database] Server=...), the same file is reached through that server instead.
+#include <QSqlDatabase>
+#include <QString>
+
+struct DatabaseAccount {
+    QString user = QStringLiteral("SYSDBA");
+    QString password = QStringLiteral("masterkey");
+    QString server; // empty: embedded engine
+};
+
+class DataModule {
+public:
+    explicit DataModule(const QString &baseDir);
+    ~DataModule();
+    DataModule(const DataModule &) = delete;
+    DataModule &operator=(const DataModule &) = delete;
+
+    // The module the rest of the program talks to (the last one created and not yet destroyed).
+    static DataModule *current();
+    // The main connection of the current module: shorthand for current()->db().
+    static QSqlDatabase mainDb();
+
+    static QString executableDir();
+
+    QString baseDir() const { return m_baseDir; }
+    QString dbDir() const;
+    QString filePath() const;
+    bool fileExists() const;
+    DatabaseAccount account() const { return m_account; }
+
+    // Creates a new database file with the base tables and procedures and brings it to the full
+    // schema. The file appears only when all of it succeeded.
+    bool create(QString *error = nullptr);
+    // An empty database file (no tables) at the given path, in the system's character set.
+    bool createEmptyFile(const QString &path, QString *error = nullptr) const;
+    // Opens the main connection (creating nothing).
+    bool open(QString *error = nullptr);
+    // Creates the file when missing and opens it.
+    bool openOrCreate(QString *error = nullptr);
+    void close();
+
+    QSqlDatabase db() const;
+    // A further connection of its own, e.g. for a long-running select beside the main one.
+    QSqlDatabase connection(const QString &purpose);
+
+private:
+    bool openConnection(const QString &name, const QString &path, QString *error) const;
+    QString connectionString(const QString &path) const;
+
+    QString m_baseDir;
+    QString m_prefix;
+    DatabaseAccount m_account;
+    DataModule *m_previous = nullptr;
+};

@@ -1,0 +1,174 @@
+#include "app/statement.h"
+
+#include "app/datamodule.h"
+
+#include <QSet>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QtDebug>
+
+namespace {
+
+QSet<QString> &openTransactions()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+QSqlDatabase orMain(const QSqlDatabase &db)
+{
+    return db.isValid() ? db : DataModule::mainDb();
+}
+
+} // namespace
+
+Statement::Statement(const QString &sql, QSqlDatabase db)
+    : m_db(orMain(db)), m_query(m_db), m_sql(sql)
+{
+}
+
+Statement &Statement::bind(const QVariant &value)
+{
+    m_positional.append(value);
+    return *this;
+}
+
+Statement &Statement::bind(const QString &name, const QVariant &value)
+{
+    m_named.append({name.startsWith(QLatin1Char(':')) ? name : QLatin1Char(':') + name, value});
+    return *this;
+}
+
+bool Statement::run(bool isSelect)
+{
+    m_error.clear();
+    m_query.finish();
+    if (!m_db.isOpen()) {
+        m_error = QStringLiteral("Нет соединения с базой данных");
+        qWarning().noquote() << "database not open:" << m_sql;
+        return false;
+    }
+    m_query.setForwardOnly(true);
+    bool ok = m_query.prepare(m_sql);
+    if (ok) {
+        for (const QVariant &v : std::as_const(m_positional))
+            m_query.addBindValue(v);
+        for (const auto &[name, v] : std::as_const(m_named))
+            m_query.bindValue(name, v);
+        ok = m_query.exec();
+    }
+    if (!ok) {
+        m_error = m_query.lastError().text();
+        qWarning().noquote() << "statement failed:" << m_error << "\n  " << m_sql;
+        return false;
+    }
+    Q_UNUSED(isSelect);
+    return true;
+}
+
+bool Statement::exec()
+{
+    if (Transaction::isOpenOn(m_db))
+        return run(false);
+    // A statement of its own: committed when it succeeded, undone when it failed.
+    if (!m_db.transaction()) {
+        m_error = m_db.lastError().text();
+        return false;
+    }
+    if (!run(false)) {
+        m_query.finish();
+        m_db.rollback();
+        return false;
+    }
+    m_query.finish();
+    if (!m_db.commit()) {
+        m_error = m_db.lastError().text();
+        m_db.rollback();
+        return false;
+    }
+    return true;
+}
+
+bool Statement::select() { return run(true); }
+
+bool Statement::next() { return m_query.next(); }
+
+QVariant Statement::value(int column) const { return m_query.value(column); }
+
+QVariant Statement::value(const QString &column) const { return m_query.value(column); }
+
+QString Statement::text(const QString &column) const
+{
+    return m_query.value(column).toString().trimmed();
+}
+
+int Statement::rowCount()
+{
+    int n = 0;
+    while (m_query.next())
+        ++n;
+    return n;
+}
+
+QVariant Statement::scalar()
+{
+    if (!select() || !next())
+        return {};
+    const QVariant v = value(0);
+    m_query.finish();
+    return v;
+}
+
+bool Statement::hasRow()
+{
+    const bool row = select() && next();
+    m_query.finish();
+    return row;
+}
+
+Transaction::Transaction(QSqlDatabase db) : m_db(orMain(db))
+{
+    if (isOpenOn(m_db)) {
+        m_error = QStringLiteral("transaction already open");
+        return;
+    }
+    m_active = m_db.transaction();
+    if (m_active)
+        openTransactions().insert(m_db.connectionName());
+    else
+        m_error = m_db.lastError().text();
+}
+
+Transaction::~Transaction()
+{
+    if (m_active)
+        rollback();
+}
+
+bool Transaction::commit()
+{
+    if (!m_active)
+        return false;
+    openTransactions().remove(m_db.connectionName());
+    m_active = false;
+    if (m_db.commit())
+        return true;
+    m_error = m_db.lastError().text();
+    qWarning().noquote() << "commit failed:" << m_error;
+    m_db.rollback();
+    return false;
+}
+
+void Transaction::rollback()
+{
+    if (!m_active)
+        return;
+    openTransactions().remove(m_db.connectionName());
+    m_active = false;
+    m_db.rollback();
+}
+
+bool Transaction::isOpenOn(const QSqlDatabase &db)
+{
+    return openTransactions().contains(db.connectionName());
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The one way statements reach the database.
+//
+// A statement runs with bound values. Outside a Transaction each data-changing statement commits
+// on success and rolls back on failure; inside one it joins it, and the Transaction decides.
+// Failures are logged and left to the caller to report.
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+
+class Statement {
+public:
+    explicit Statement(const QString &sql, QSqlDatabase db = QSqlDatabase());
+
+    Statement &bind(const QVariant &value);                     // next '?'
+    Statement &bind(const QString &name, const QVariant &value); // ':name'
+
+    // Runs anything that is not a select.
+    bool exec();
+    // Runs a select; rows are then read with next()/value().
+    bool select();
+    bool next();
+    QVariant value(int column) const;
+    QVariant value(const QString &column) const;
+    QString text(const QString &column) const; // trimmed text of a column
+    int rowCount();                            // reads the rest of the rows, counting them
+
+    // Convenience: select, and the first column of the first row (invalid when no row).
+    QVariant scalar();
+    bool hasRow(); // select, and whether a row came back
+
+    QString error() const { return m_error; }
+    QSqlQuery &query() { return m_query; }
+
+private:
+    bool run(bool isSelect);
+
+    QSqlDatabase m_db;
+    QSqlQuery m_query;
+    QString m_sql;
+    QList<QVariant> m_positional;
+    QList<QPair<QString, QVariant>> m_named;
+    QString m_error;
+};
+
+// One explicit transaction on a connection: statements run while it is alive join it.
+// Destroyed without commit() it rolls back, so an operation is applied whole or not at all.
+class Transaction {
+public:
+    explicit Transaction(QSqlDatabase db = QSqlDatabase());
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    bool isActive() const { return m_active; }
+    bool commit();
+    void rollback();
+    QString error() const { return m_error; }
+
+    static bool isOpenOn(const QSqlDatabase &db);
+
+private:
+    QSqlDatabase m_db;
+    bool m_active = false;
+    QString m_error;
+};

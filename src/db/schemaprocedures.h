@@ -1,0 +1,29 @@
+#pragma once
+// Texts of the stored procedures: those that come with a new database file (base procedures)
+// and those the start-up upgrade creates or replaces (program procedures, numbered 1 to 13 in
+// the order the upgrade refers to them). Every text is one complete
+// "CREATE OR ALTER PROCEDURE" statement in Firebird 3 PSQL, ready to run as it is.
+//
+// How each procedure is meant to be called (EXECUTE PROCEDURE or SELECT ... FROM) is written in
+// the comment above its text in the .cpp file. Procedures that change data and return a key end
+// with one SUSPEND after all their work, so both call forms behave the same; callers use
+// EXECUTE PROCEDURE for them.
+#include <QString>
+#include <QStringList>
+
+namespace SchemaProcedures {
+
+// Procedure number 1..13: DOC_DETAIL_WRITE_PROC, GOODSCHECKSETTINGS_WRITE, GOODSCHECK_EDIT,
+// GOOD_DATA, GOODS_TEMP_ADDRECORD, DOCUMENTS_ADD_RECORD, DOC_WRITE, DOC_DETAIL_WRITE,
+// GOOD_IS_WEIGHT_12, DOC_GOODMOVE_SAVE_12, DOC_GOODMOVE_BACK_12, CDNAreas_UPDATE,
+// SOLD_IC_WRITE_PROC. Any other number gives an empty string.
+QString programProcedure(int number);
+
+// Name of program procedure `number` as the catalogue stores it (upper case), empty when unknown.
+QString programProcedureName(int number);
+
+// The procedures of a new database file. They use only the base tables and base columns, so
+// they compile before the upgrade has run.
+QStringList baseProcedures();
+
+} // namespace SchemaProcedures

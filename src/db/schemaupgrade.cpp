@@ -1,0 +1,272 @@
+#include "db/schemaupgrade.h"
+
+#include "app/statement.h"
+#include "db/schemaprocedures.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+const char *kMarkSoldTrigger =
+    "CREATE TRIGGER MARKSOLD_BI ACTIVE BEFORE INSERT POSITION 0 ON MARKCODESOLD AS \n"
+    "begin if(new.record_id is null) then \n new.record_id= NEXT VALUE FOR gen_marksold_id ; \nend";
+
+const char *kGoodsTempTrigger =
+    "CREATE TRIGGER GOODS_TEMP_BI FOR GOODS_TEMP  ACTIVE BEFORE INSERT POSITION 0 AS \n"
+    " begin if(new.g_record_id is null) then \n new.g_record_id=gen_id(gen_record_id,1); \nend";
+
+const char *kCdnTrigger =
+    "CREATE TRIGGER CDN_UPDATE_BI FOR CDN_UPDATE ACTIVE BEFORE INSERT POSITION 0 AS \n"
+    "begin if(new.id_record is null) then \n new.id_record= NEXT VALUE FOR gen_cdnquery_id ; \nend";
+
+} // namespace
+
+SchemaUpgrade::SchemaUpgrade(QSqlDatabase db) : m_db(db), m_catalog(db) {}
+
+QString SchemaUpgrade::logPath() const
+{
+    QString file = m_db.databaseName();
+    const int colon = file.indexOf(QLatin1Char(':'));
+    if (colon > 1) // "server:path"
+        file = file.mid(colon + 1);
+    return QFileInfo(file).absolutePath() + QStringLiteral("/upgrade.log");
+}
+
+void SchemaUpgrade::fail(const QString &what, const QString &error)
+{
+    m_failures.append(what + QStringLiteral(": ") + error);
+    QFile log(logPath());
+    if (!log.open(QIODevice::Append | QIODevice::Text))
+        return;
+    QTextStream out(&log);
+    out << QDateTime::currentDateTime().toString(Qt::ISODate) << "  " << what << "\n    " << error << "\n";
+}
+
+bool SchemaUpgrade::ddl(const QString &sql, bool counts)
+{
+    Statement st(sql, m_db);
+    if (st.exec())
+        return true;
+    if (counts)
+        fail(sql.simplified().left(120), st.error());
+    return false;
+}
+
+void SchemaUpgrade::addColumn(const QString &table, const QString &column, const QString &type)
+{
+    if (!m_catalog.hasColumn(table, column))
+        ddl(QStringLiteral("ALTER TABLE %1 ADD %2 %3;").arg(table, column, type));
+}
+
+void SchemaUpgrade::createTable(const QString &table, const QString &sql)
+{
+    if (!m_catalog.hasTable(table))
+        ddl(sql);
+}
+
+void SchemaUpgrade::procedureWhenMissing(const QString &name, int number)
+{
+    if (!m_catalog.hasProcedure(name))
+        ddl(SchemaProcedures::programProcedure(number));
+}
+
+void SchemaUpgrade::procedureAlways(int number)
+{
+    ddl(SchemaProcedures::programProcedure(number));
+}
+
+bool SchemaUpgrade::run()
+{
+    m_failures.clear();
+    documents();
+    documentsDetail();
+    procedureShapes();
+    createTable(QStringLiteral("GOODSCHECK_SETTINGS"),
+                QStringLiteral("CREATE TABLE GOODSCHECK_SETTINGS (HEAD_ROW1 VARCHAR(100), HEAD_ROW2 VARCHAR(100), "
+                               "HEAD_ROW3 VARCHAR(100), HEAD_ADDRESS VARCHAR(100), GC_NUMBERPREF VARCHAR(10), "
+                               "GC_NUMBER INTEGER);"));
+    markCodeSold();
+    procedureWhenMissing(QStringLiteral("GOODSCHECKSETTINGS_WRITE"), 2);
+    procedureWhenMissing(QStringLiteral("DOCUMENTS_ADD_RECORD"), 6);
+    createTable(QStringLiteral("GOODSCHECK"),
+                QStringLiteral("CREATE TABLE GOODSCHECK (NUMPOS INTEGER, G_CODE INTEGER, G_ART VARCHAR(15), "
+                               "G_NAME VARCHAR(80), G_PRICE VARCHAR(15), G_SUMM VARCHAR(15), G_COUNT VARCHAR(15), "
+                               "G_EDIZM VARCHAR(10));"));
+    procedureWhenMissing(QStringLiteral("GOODSCHECK_EDIT"), 3);
+    partners();
+    goodsTemp();
+    procedureWhenMissing(QStringLiteral("GOODS_TEMP_ADDRECORD"), 5);
+    options();
+    createTable(QStringLiteral("QUANTITYMEASURESUSED"),
+                QStringLiteral("CREATE TABLE QUANTITYMEASURESUSED (QMU_ORDERNUMBER SMALLINT, "
+                               "QMU_PRINTVALUE VARCHAR(10), QMU_FFDVALUE SMALLINT, QMU_DESCRIPTION VARCHAR(150));"));
+    addColumn(QStringLiteral("GOODS"), QStringLiteral("GOOD_EDIZM_FFD"), QStringLiteral("SMALLINT"));
+    addColumn(QStringLiteral("GOODS"), QStringLiteral("GOOD_PACKCOUNT"), QStringLiteral("INTEGER"));
+    procedureWhenMissing(QStringLiteral("DOC_WRITE"), 7);
+    procedureAlways(8);
+    procedureWhenMissing(QStringLiteral("GOOD_IS_WEIGHT_12"), 9);
+    procedureWhenMissing(QStringLiteral("DOC_GOODMOVE_SAVE_12"), 10);
+    procedureWhenMissing(QStringLiteral("DOC_GOODMOVE_BACK_12"), 11);
+    cdnTables();
+    procedureWhenMissing(QStringLiteral("CDNAREAS_UPDATE"), 12);
+    createTable(QStringLiteral("MARKTYPEUSED"),
+                QStringLiteral("CREATE TABLE MARKTYPEUSED (MARKTYPENAME VARCHAR(40), MARKTYPECODE INTEGER);"));
+    procedureAlways(13);
+    indexes();
+    return m_failures.isEmpty();
+}
+
+void SchemaUpgrade::documents()
+{
+    const QString t = QStringLiteral("DOCUMENTS");
+    addColumn(t, QStringLiteral("DOC_GC_NUMBER"), QStringLiteral("INTEGER"));
+    addColumn(t, QStringLiteral("DOC_GC_PREFNUMBER"), QStringLiteral("VARCHAR(10)"));
+    addColumn(t, QStringLiteral("DOC_SNO"), QStringLiteral("SMALLINT"));
+}
+
+void SchemaUpgrade::documentsDetail()
+{
+    const QString t = QStringLiteral("DOCUMENTS_DETAIL");
+    addColumn(t, QStringLiteral("DD_GTIN"), QStringLiteral("VARCHAR(14)"));
+    // Serial numbers of marking codes reach 20 characters; a narrower column would refuse the
+    // record of a check the register has already printed.
+    addColumn(t, QStringLiteral("DD_SERIAL_GTIN"), QStringLiteral("VARCHAR(20)"));
+    bool isVarchar = false;
+    const int serialLength = m_catalog.textColumnLength(t, QStringLiteral("DD_SERIAL_GTIN"), &isVarchar);
+    if (isVarchar && serialLength >= 0 && serialLength < 20)
+        ddl(QStringLiteral("ALTER TABLE DOCUMENTS_DETAIL ALTER DD_SERIAL_GTIN TYPE VARCHAR(20);"));
+    addColumn(t, QStringLiteral("DD_DM_FULL"), QStringLiteral("VARCHAR(150)"));
+    addColumn(t, QStringLiteral("DD_MARKTYPE"), QStringLiteral("SMALLINT"));
+    addColumn(t, QStringLiteral("DD_GOOD_EDIZM"), QStringLiteral("SMALLINT"));
+    addColumn(t, QStringLiteral("DD_TAXRATE"), QStringLiteral("SMALLINT"));
+    addColumn(t, QStringLiteral("DD_COUNTRY_CODE"), QStringLiteral("SMALLINT"));
+    addColumn(t, QStringLiteral("DD_FRACTIONAL_COUNT"), QStringLiteral("VARCHAR(15)"));
+}
+
+void SchemaUpgrade::procedureShapes()
+{
+    if (m_catalog.procedureInputs(QStringLiteral("DOC_DETAIL_WRITE_PROC")) != 15)
+        ddl(SchemaProcedures::programProcedure(1));
+    if (m_catalog.procedureOutputs(QStringLiteral("GOOD_DATA")) < 8)
+        ddl(SchemaProcedures::programProcedure(4));
+}
+
+void SchemaUpgrade::markCodeSold()
+{
+    // One transaction: the table, its sequence and its trigger appear together or not at all.
+    const QString table = QStringLiteral("MARKCODESOLD");
+    QStringList steps;
+    if (m_catalog.hasTable(table)) {
+        if (!m_catalog.hasColumn(table, QStringLiteral("DATESALE")))
+            steps << QStringLiteral("ALTER TABLE MARKCODESOLD ADD DATESALE DATE;");
+        if (!m_catalog.hasColumn(table, QStringLiteral("PARENT")))
+            steps << QStringLiteral("ALTER TABLE MARKCODESOLD ADD PARENT VARCHAR(40);");
+        if (!m_catalog.hasColumn(table, QStringLiteral("RECORD_ID"))) {
+            steps << QStringLiteral("ALTER TABLE MARKCODESOLD ADD RECORD_ID INTEGER;");
+            if (!m_catalog.hasSequence(QStringLiteral("GEN_MARKSOLD_ID")))
+                steps << QStringLiteral("CREATE SEQUENCE GEN_MARKSOLD_ID;");
+            if (!m_catalog.hasTrigger(QStringLiteral("MARKSOLD_BI")))
+                steps << QString::fromLatin1(kMarkSoldTrigger);
+        }
+    } else {
+        steps << QStringLiteral("CREATE TABLE MARKCODESOLD (RECORD_ID INTEGER, DATESALE DATE, "
+                                "IDENTCODE VARCHAR(40), FRACTIONALCOUNT VARCHAR(10), PARENT VARCHAR(40));");
+        if (!m_catalog.hasSequence(QStringLiteral("GEN_MARKSOLD_ID")))
+            steps << QStringLiteral("CREATE SEQUENCE GEN_MARKSOLD_ID;");
+        steps << QString::fromLatin1(kMarkSoldTrigger);
+    }
+    if (steps.isEmpty())
+        return;
+    Transaction tr(m_db);
+    for (const QString &sql : std::as_const(steps)) {
+        Statement st(sql, m_db);
+        if (!st.exec()) {
+            tr.rollback();
+            fail(sql.simplified().left(120), st.error());
+            return;
+        }
+    }
+    if (!tr.commit())
+        fail(QStringLiteral("MARKCODESOLD"), tr.error());
+}
+
+void SchemaUpgrade::partners()
+{
+    if (m_catalog.columnCount(QStringLiteral("SUPPLIERS")) != 7)
+        return;
+    // The new columns are committed first: the data conversion below must see them.
+    if (!ddl(QStringLiteral("ALTER TABLE SUPPLIERS ADD SU_MOBILTEL VARCHAR(10), ADD SU_SUPPLIER SMALLINT, "
+                            "ADD SU_BUYER SMALLINT, ADD SU_LOYALTYPROG SMALLINT;")))
+        return;
+    // The flag conversion runs whole or not at all: done halfway it could never be resumed,
+    // because the table no longer has the old layout.
+    const QStringList conversion = {
+        QStringLiteral("UPDATE SUPPLIERS SET SU_SUPPLIER=1;"),
+        QStringLiteral("UPDATE SUPPLIERS SET SU_WORK=2  WHERE COALESCE(SU_WORK,0)=0; "),
+        QStringLiteral("UPDATE SUPPLIERS SET SU_WORK=0  WHERE SU_WORK=1; "),
+        QStringLiteral("UPDATE SUPPLIERS SET SU_WORK=1  WHERE SU_WORK=2; "),
+    };
+    Transaction tr(m_db);
+    for (const QString &sql : conversion) {
+        Statement st(sql, m_db);
+        if (!st.exec()) {
+            tr.rollback();
+            fail(sql.simplified(), st.error());
+            return;
+        }
+    }
+    if (!tr.commit())
+        fail(QStringLiteral("SUPPLIERS conversion"), tr.error());
+}
+
+void SchemaUpgrade::goodsTemp()
+{
+    ddl(QStringLiteral("DELETE FROM GOODS_TEMP;"));
+    addColumn(QStringLiteral("GOODS_TEMP"), QStringLiteral("G_BARCODE"), QStringLiteral("VARCHAR(32)"));
+    addColumn(QStringLiteral("GOODS_TEMP"), QStringLiteral("G_RECORD_ID"), QStringLiteral("INTEGER"));
+    if (m_catalog.hasSequence(QStringLiteral("GEN_RECORD_ID")))
+        ddl(QStringLiteral("ALTER SEQUENCE GEN_RECORD_ID RESTART WITH 0;"), false);
+    else
+        ddl(QStringLiteral("CREATE SEQUENCE GEN_RECORD_ID;"));
+    if (!m_catalog.hasTrigger(QStringLiteral("GOODS_TEMP_BI")))
+        ddl(QString::fromLatin1(kGoodsTempTrigger), false);
+}
+
+void SchemaUpgrade::options()
+{
+    const QString table = QStringLiteral("OPTIONS");
+    if (!m_catalog.hasTable(table)) {
+        ddl(QStringLiteral("CREATE TABLE OPTIONS (OPTION_NAME VARCHAR(30), OPTION_VALUE VARCHAR(50));"));
+        return;
+    }
+    bool isVarchar = false;
+    const int length = m_catalog.textColumnLength(table, QStringLiteral("OPTION_VALUE"), &isVarchar);
+    if (isVarchar && length >= 0 && length < 80)
+        ddl(QStringLiteral(" ALTER TABLE OPTIONS ALTER OPTION_VALUE TYPE VARCHAR(80);"));
+}
+
+void SchemaUpgrade::cdnTables()
+{
+    createTable(QStringLiteral("CDN_UPDATE"),
+                QStringLiteral("CREATE TABLE CDN_UPDATE (ID_RECORD INTEGER NOT NULL, TIMEUPDATE TIMESTAMP, "
+                               "CONSTRAINT PK_CDN_UPDATE PRIMARY KEY (ID_RECORD));"));
+    createTable(QStringLiteral("CDN_AREAS"),
+                QStringLiteral("CREATE TABLE CDN_AREAS (ID_UPDATE INTEGER, CDN_NAME VARCHAR(50), "
+                               "CDN_DELAY INTEGER, CDN_DELAY_EX INTEGER, CDN_BLOCKED SMALLINT, "
+                               "BLOCKED_TIME TIMESTAMP, CONSTRAINT FK_CDN_AREAS FOREIGN KEY (ID_UPDATE) "
+                               "REFERENCES CDN_UPDATE (ID_RECORD) ON DELETE CASCADE ON UPDATE CASCADE);"));
+    if (!m_catalog.hasSequence(QStringLiteral("GEN_CDNQUERY_ID")))
+        ddl(QStringLiteral("CREATE SEQUENCE GEN_CDNQUERY_ID;"));
+    if (!m_catalog.hasTrigger(QStringLiteral("CDN_UPDATE_BI")))
+        ddl(QString::fromLatin1(kCdnTrigger));
+}
+
+void SchemaUpgrade::indexes()
+{
+    // Sold codes are looked up by code at every scan of a marked unit.
+    if (m_catalog.hasTable(QStringLiteral("MARKCODESOLD")) && !m_catalog.hasIndex(QStringLiteral("IX_MARKCODESOLD_CODE")))
+        ddl(QStringLiteral("CREATE INDEX IX_MARKCODESOLD_CODE ON MARKCODESOLD (IDENTCODE);"));
+}

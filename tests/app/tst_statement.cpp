@@ -1,0 +1,84 @@
+#include "app/statement.h"
+#include "testdatabase.h"
+
+#include <QtTest>
+
+class TestStatement : public QObject {
+    Q_OBJECT
+
+    static int count(const QString &table)
+    {
+        return Statement(QStringLiteral("SELECT COUNT(*) FROM ") + table).scalar().toInt();
+    }
+
+private slots:
+    void init() { QVERIFY(m_db.emplace().isOpen()); }
+    void cleanup() { m_db.reset(); }
+
+    void commitsEachStatementOnItsOwn()
+    {
+        QVERIFY(Statement(QStringLiteral("INSERT INTO COUNTRIES (COUNTRY_ID_RECORD, COUNTRY_CODE, COUNTRY_NAME) "
+                                         "VALUES (?, ?, ?)"))
+                    .bind(1).bind(643).bind(QStringLiteral("Россия")).exec());
+        // A second connection sees it only when it was committed.
+        QSqlDatabase other = m_db->module().connection(QStringLiteral("other"));
+        QCOMPARE(Statement(QStringLiteral("SELECT COUNT(*) FROM COUNTRIES"), other).scalar().toInt(), 1);
+    }
+
+    void failedStatementIsReportedAndLeavesNothing()
+    {
+        Statement bad(QStringLiteral("INSERT INTO COUNTRIES (COUNTRY_ID_RECORD, COUNTRY_NAME) VALUES (?, ?)"));
+        bad.bind(QVariant()).bind(QStringLiteral("Без ключа"));
+        QVERIFY(!bad.exec());
+        QVERIFY(!bad.error().isEmpty());
+        QCOMPARE(count(QStringLiteral("COUNTRIES")), 0);
+        // The connection stays usable.
+        QVERIFY(Statement(QStringLiteral("INSERT INTO COUNTRIES (COUNTRY_ID_RECORD) VALUES (5)")).exec());
+    }
+
+    void namedAndPositionalBindsKeepQuotes()
+    {
+        const QString name = QStringLiteral("Кот д'Ивуар'); DELETE FROM COUNTRIES; --");
+        QVERIFY(Statement(QStringLiteral("INSERT INTO COUNTRIES (COUNTRY_ID_RECORD, COUNTRY_NAME) VALUES (:id, :name)"))
+                    .bind(QStringLiteral("id"), 7).bind(QStringLiteral("name"), name).exec());
+        Statement read(QStringLiteral("SELECT COUNTRY_NAME FROM COUNTRIES WHERE COUNTRY_ID_RECORD=?"));
+        read.bind(7);
+        QCOMPARE(read.scalar().toString(), name);
+    }
+
+    void transactionAppliesWholeOrNothing()
+    {
+        {
+            Transaction tr;
+            QVERIFY(tr.isActive());
+            QVERIFY(Statement(QStringLiteral("INSERT INTO COUNTRIES (COUNTRY_ID_RECORD) VALUES (1)")).exec());
+            QVERIFY(!Statement(QStringLiteral("INSERT INTO COUNTRIES (COUNTRY_ID_RECORD) VALUES (1)")).exec());
+            // Destroyed without commit: the first insert is undone too.
+        }
+        QCOMPARE(count(QStringLiteral("COUNTRIES")), 0);
+        {
+            Transaction tr;
+            QVERIFY(Statement(QStringLiteral("INSERT INTO COUNTRIES (COUNTRY_ID_RECORD) VALUES (1)")).exec());
+            QVERIFY(Statement(QStringLiteral("INSERT INTO COUNTRIES (COUNTRY_ID_RECORD) VALUES (2)")).exec());
+            QVERIFY(tr.commit());
+        }
+        QCOMPARE(count(QStringLiteral("COUNTRIES")), 2);
+    }
+
+    void statementsAfterTransactionCommitOnTheirOwnAgain()
+    {
+        {
+            Transaction tr;
+            tr.rollback();
+        }
+        QVERIFY(Statement(QStringLiteral("INSERT INTO COUNTRIES (COUNTRY_ID_RECORD) VALUES (3)")).exec());
+        QSqlDatabase other = m_db->module().connection(QStringLiteral("other"));
+        QCOMPARE(Statement(QStringLiteral("SELECT COUNT(*) FROM COUNTRIES"), other).scalar().toInt(), 1);
+    }
+
+private:
+    std::optional<TestDatabase> m_db;
+};
+
+QTEST_GUILESS_MAIN(TestStatement)
+#include "tst_statement.moc"

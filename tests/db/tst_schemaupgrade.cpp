@@ -1,0 +1,236 @@
+#include "app/statement.h"
+#include "db/schemabase.h"
+#include "db/schemacatalog.h"
+#include "db/schemaprocedures.h"
+#include "db/schemaupgrade.h"
+#include "testdatabase.h"
+
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+// Every table with the columns the program relies on, added ones included.
+const QMap<QString, QStringList> &expectedColumns()
+{
+    static const QMap<QString, QStringList> columns = {
+        {"USERS", {"USER_ID", "USER_FIO", "USER_INN", "USER_POST", "USER_PASSWORD", "USER_BARCODE", "USER_RIGHTS"}},
+        {"GOODS", {"GOOD_ID", "GOOD_NAME", "GOOD_PRICE", "GOOD_TYPE", "GOOD_W", "GOOD_EDIZM", "GOOD_EDIZM_FFD",
+                   "GOOD_NALOG", "GOOD_COUNTRY_CODE", "GOOD_MARKTYPE", "GOOD_PACKCOUNT", "GOOD_ISGOOD",
+                   "GOOD_PARENTGROUP", "GOOD_COUNT"}},
+        {"GOODS_BARCODE", {"GOOD_ID", "GOOD_BARCODE", "BARCODE_COEFF"}},
+        {"BARCODE_WEIGHT_PREFIX", {"PREF"}},
+        {"COUNTRIES", {"COUNTRY_ID_RECORD", "COUNTRY_CODE", "COUNTRY_NAME"}},
+        {"COMPANY_INFO", {"COMPANY_NAME", "COMPANY_FULLNAME", "COMPANY_INN", "BOSS_FIO", "BOSS_POST", "SALESPOINT_INFO"}},
+        {"DOCUMENTS", {"DOC_ID", "DOC_TYPE", "DOC_CHECK_TYPE", "DOC_NUMBER", "DOC_FPD", "DOC_DATE_D", "DOC_TIME_T",
+                       "DOC_SUMM_FULL", "DOC_PAY_NAL", "DOC_PAY_EL", "DOC_PAY_ADVANCE", "DOC_PAY_CREDIT",
+                       "DOC_PAY_MEETING", "DOC_SNO", "DOC_USER", "DOC_BUYER_NAME", "DOC_BUYER_INN",
+                       "DOC_GC_NUMBER", "DOC_GC_PREFNUMBER"}},
+        {"DOCUMENTS_DETAIL", {"DD_DOC_ID", "DD_GOOD_ID", "DD_GOOD_NAME", "DD_GOOD_TYPE", "DD_GOOD_PRICE_MAIN",
+                              "DD_GOOD_PRICE_CURRENT", "DD_GOOD_COUNT", "DD_GOOD_EDIZM", "DD_GOOD_PAYTYPE",
+                              "DD_DECLARE_NUMBER", "DD_GTIN", "DD_SERIAL_GTIN", "DD_DM_FULL", "DD_MARKTYPE",
+                              "DD_TAXRATE", "DD_COUNTRY_CODE", "DD_FRACTIONAL_COUNT"}},
+        {"SUPPLIERS", {"SU_ID", "SU_NAMEFULL", "SU_NAMESHORT", "SU_INN", "SU_CONTACTS", "SU_PERSON", "SU_WORK",
+                       "SU_MOBILTEL", "SU_SUPPLIER", "SU_BUYER", "SU_LOYALTYPROG"}},
+        {"GOODS_TEMP", {"G_ID", "G_NAME", "G_PRICE", "G_EDIZM", "G_COUNTRY", "G_DECLAR_NUMBER", "G_BARCODE", "G_RECORD_ID"}},
+        {"PORTIONS", {"P_RECORD_ID", "P_GOOD_ID", "P_GOOD_COUNT", "P_GOOD_COUNT_OFFS", "P_DATE", "P_DOC_ID",
+                      "P_SUPPLIER_ID", "P_DECLAR_NUMBER", "P_CONFIRM"}},
+        {"MARKTYPERRUSED", {"MARKTYPECODE"}},
+        {"OPTIONS", {"OPTION_NAME", "OPTION_VALUE"}},
+        {"GOODSCHECK_SETTINGS", {"HEAD_ROW1", "HEAD_ROW2", "HEAD_ROW3", "HEAD_ADDRESS", "GC_NUMBERPREF", "GC_NUMBER"}},
+        {"GOODSCHECK", {"NUMPOS", "G_CODE", "G_ART", "G_NAME", "G_PRICE", "G_SUMM", "G_COUNT", "G_EDIZM"}},
+        {"MARKCODESOLD", {"RECORD_ID", "DATESALE", "IDENTCODE", "FRACTIONALCOUNT", "PARENT"}},
+        {"QUANTITYMEASURESUSED", {"QMU_ORDERNUMBER", "QMU_PRINTVALUE", "QMU_FFDVALUE", "QMU_DESCRIPTION"}},
+        {"CDN_UPDATE", {"ID_RECORD", "TIMEUPDATE"}},
+        {"CDN_AREAS", {"ID_UPDATE", "CDN_NAME", "CDN_DELAY", "CDN_DELAY_EX", "CDN_BLOCKED", "BLOCKED_TIME"}},
+        {"MARKTYPEUSED", {"MARKTYPENAME", "MARKTYPECODE"}},
+    };
+    return columns;
+}
+
+const QStringList kProcedures = {
+    "DOC_DETAIL_WRITE_PROC", "GOODSCHECKSETTINGS_WRITE", "GOODSCHECK_EDIT", "GOOD_DATA", "GOODS_TEMP_ADDRECORD",
+    "DOCUMENTS_ADD_RECORD", "DOC_WRITE", "DOC_DETAIL_WRITE", "GOOD_IS_WEIGHT_12", "DOC_GOODMOVE_SAVE_12",
+    "DOC_GOODMOVE_BACK_12", "CDNAREAS_UPDATE", "SOLD_IC_WRITE_PROC",
+    "USERS_IO_PROC", "COMPANY_EDIT_PROC", "GOODS_IO_PROC", "BARCODE_IO_PROC", "BARCODE_RECEIVING_PROC",
+    "BARCODE_PREFIX_IO", "DELETE_ALL_BARCODES", "EXISTS_GOOD_ID", "GOOD_DELETE", "MAX_GOOD_ID_PROC",
+    "PARENTGROUP_CHANGE_PROC", "GOODS_TEMP_EDIT", "GOODS_TEMP_CLEAR", "GOOD_IS_WEIGHT", "DOC_STATUS_PROC",
+    "DOC_GOODMOVE_DRAG", "DOC_GOODMOVE_DELETE", "SUPPLIERS_EDIT"};
+
+bool exec(const QString &sql, QSqlDatabase db)
+{
+    Statement st(sql, db);
+    if (!st.exec()) {
+        qWarning() << st.error();
+        return false;
+    }
+    return true;
+}
+
+// A database of an older release: base tables only, the partner table in its old 7-column
+// layout with a few partners, no OPTIONS, and the 14-parameter line procedure.
+class OldDatabase {
+public:
+    OldDatabase()
+    {
+        module.emplace(dir.path());
+        QDir().mkpath(module->dbDir());
+        QString error;
+        ok = module->createEmptyFile(module->filePath(), &error) && module->open(&error);
+        if (!ok) {
+            qWarning() << error;
+            return;
+        }
+        QSqlDatabase db = module->db();
+        for (const QString &sql : SchemaBase::tableStatements())
+            ok = ok && exec(sql, db);
+        ok = ok && exec("INSERT INTO SUPPLIERS (SU_ID, SU_NAMESHORT, SU_WORK) VALUES (1, 'Null', NULL)", db)
+             && exec("INSERT INTO SUPPLIERS (SU_ID, SU_NAMESHORT, SU_WORK) VALUES (2, 'One', 1)", db)
+             && exec("INSERT INTO SUPPLIERS (SU_ID, SU_NAMESHORT, SU_WORK) VALUES (3, 'Zero', 0)", db)
+             && exec("INSERT INTO GOODS_TEMP (G_ID, G_NAME) VALUES (1, 'left over')", db)
+             && exec("CREATE PROCEDURE DOC_DETAIL_WRITE_PROC (I_DOC_ID INTEGER, I_GOOD_ID INTEGER, "
+                     "I_GOOD_NAME VARCHAR(80), I_GOOD_TYPE VARCHAR(5), I_GOOD_PRICE_MAIN VARCHAR(10), "
+                     "I_GOOD_PRICE_CURRENT VARCHAR(10), I_GOOD_COUNT VARCHAR(10), I_GOOD_EDIZM SMALLINT, "
+                     "I_GOOD_PAYTYPE INTEGER, I_CHECKTYPE INTEGER, I_DECLAR VARCHAR(32), I_GTIN VARCHAR(14), "
+                     "I_SERIAL_GTIN VARCHAR(14), I_DM_FULL VARCHAR(150)) AS BEGIN END",
+                     db);
+    }
+
+    QTemporaryDir dir;
+    std::optional<DataModule> module;
+    bool ok = false;
+};
+
+QMap<int, int> partnerFlags(QSqlDatabase db)
+{
+    QMap<int, int> flags;
+    Statement st(QStringLiteral("SELECT SU_ID, SU_WORK, SU_SUPPLIER FROM SUPPLIERS"), db);
+    if (st.select())
+        while (st.next())
+            flags[st.value(0).toInt()] = st.value(1).toInt() * 10 + st.value(2).toInt();
+    return flags;
+}
+
+} // namespace
+
+class TestSchemaUpgrade : public QObject {
+    Q_OBJECT
+
+    static void verifyFullSchema(QSqlDatabase db)
+    {
+        SchemaCatalog catalog(db);
+        for (auto it = expectedColumns().begin(); it != expectedColumns().end(); ++it) {
+            QVERIFY2(catalog.hasTable(it.key()), qPrintable(it.key()));
+            for (const QString &column : it.value())
+                QVERIFY2(catalog.hasColumn(it.key(), column), qPrintable(it.key() + "." + column));
+        }
+        for (const QString &p : kProcedures)
+            QVERIFY2(catalog.hasProcedure(p), qPrintable(p));
+        for (const char *s : {"GEN_RECORD_ID", "GEN_MARKSOLD_ID", "GEN_CDNQUERY_ID"})
+            QVERIFY2(catalog.hasSequence(QLatin1String(s)), s);
+        for (const char *t : {"MARKSOLD_BI", "GOODS_TEMP_BI", "CDN_UPDATE_BI"})
+            QVERIFY2(catalog.hasTrigger(QLatin1String(t)), t);
+        QCOMPARE(catalog.procedureInputs(QStringLiteral("DOC_DETAIL_WRITE_PROC")), 15);
+        QVERIFY(catalog.procedureOutputs(QStringLiteral("GOOD_DATA")) >= 8);
+    }
+
+private slots:
+    void freshDatabaseHasTheFullSchema()
+    {
+        TestDatabase db;
+        QVERIFY2(db.isOpen(), qPrintable(db.error()));
+        verifyFullSchema(db.connection());
+        bool isVarchar = false;
+        QCOMPARE(SchemaCatalog(db.connection()).textColumnLength("OPTIONS", "OPTION_VALUE", &isVarchar), 80);
+        QVERIFY(isVarchar);
+    }
+
+    void secondRunChangesOnlyWhatItAlwaysDoes()
+    {
+        TestDatabase db;
+        QSqlDatabase c = db.connection();
+        QVERIFY(SchemaUpgrade(c).run());
+        QVERIFY(exec("INSERT INTO GOODS_TEMP (G_ID, G_NAME) VALUES (1, 'a')", c));
+        QVERIFY(exec("INSERT INTO GOODS_TEMP (G_ID, G_NAME) VALUES (2, 'b')", c));
+        QVERIFY(exec("INSERT INTO SUPPLIERS (SU_ID, SU_NAMESHORT, SU_WORK) VALUES (9, 'x', 1)", c));
+
+        SchemaUpgrade again(c);
+        QVERIFY2(again.run(), qPrintable(again.failures().join('\n')));
+        QCOMPARE(Statement("SELECT COUNT(*) FROM GOODS_TEMP", c).scalar().toInt(), 0);
+        QVERIFY(exec("INSERT INTO GOODS_TEMP (G_ID, G_NAME) VALUES (3, 'c')", c));
+        QCOMPARE(Statement("SELECT G_RECORD_ID FROM GOODS_TEMP", c).scalar().toInt(), 1);
+        // The partner conversion does not run again on the new layout.
+        QCOMPARE(partnerFlags(c).value(9), 10);
+        verifyFullSchema(c);
+    }
+
+    void oldDatabaseIsUpgradedOnceAndThenStaysPut()
+    {
+        OldDatabase old;
+        QVERIFY(old.ok);
+        QSqlDatabase c = old.module->db();
+        SchemaCatalog catalog(c);
+        QCOMPARE(catalog.procedureInputs("DOC_DETAIL_WRITE_PROC"), 14);
+
+        SchemaUpgrade first(c);
+        QVERIFY2(first.run(), qPrintable(first.failures().join('\n')));
+        verifyFullSchema(c);
+        // No OPTIONS before: created at its first, narrow size.
+        QCOMPARE(catalog.textColumnLength("OPTIONS", "OPTION_VALUE"), 50);
+        // Null or 0 becomes active (1), 1 becomes inactive (0); everybody is a supplier.
+        const QMap<int, int> flags = partnerFlags(c);
+        QCOMPARE(flags.value(1), 11);
+        QCOMPARE(flags.value(2), 1);
+        QCOMPARE(flags.value(3), 11);
+        QCOMPARE(Statement("SELECT COUNT(*) FROM GOODS_TEMP", c).scalar().toInt(), 0);
+
+        SchemaUpgrade second(c);
+        QVERIFY2(second.run(), qPrintable(second.failures().join('\n')));
+        QCOMPARE(catalog.textColumnLength("OPTIONS", "OPTION_VALUE"), 80);
+        QCOMPARE(partnerFlags(c), flags);
+        QCOMPARE(catalog.columnCount("SUPPLIERS"), 11);
+    }
+
+    void failedStepIsLoggedAndTheOthersRun()
+    {
+        OldDatabase old;
+        QVERIFY(old.ok);
+        QSqlDatabase c = old.module->db();
+        QVERIFY(exec("DROP TABLE DOCUMENTS_DETAIL", c));
+
+        SchemaUpgrade upgrade(c);
+        QVERIFY(!upgrade.run());
+        QVERIFY(!upgrade.failures().isEmpty());
+        QFile log(upgrade.logPath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(log.readAll().contains("DD_GTIN"));
+        SchemaCatalog catalog(c);
+        // Steps after the failing ones still ran.
+        QVERIFY(catalog.hasTable("OPTIONS"));
+        QVERIFY(catalog.hasTable("MARKTYPEUSED"));
+        QVERIFY(catalog.hasProcedure("SOLD_IC_WRITE_PROC"));
+        QCOMPARE(catalog.columnCount("SUPPLIERS"), 11);
+    }
+
+    void markCodeSoldIsCompletedAsOneStep()
+    {
+        OldDatabase old;
+        QVERIFY(old.ok);
+        QSqlDatabase c = old.module->db();
+        QVERIFY(exec("CREATE TABLE MARKCODESOLD (IDENTCODE VARCHAR(40), FRACTIONALCOUNT VARCHAR(10))", c));
+        QVERIFY(exec("INSERT INTO MARKCODESOLD (IDENTCODE) VALUES ('old')", c));
+        QVERIFY(SchemaUpgrade(c).run());
+        QVERIFY(exec("INSERT INTO MARKCODESOLD (IDENTCODE) VALUES ('new')", c));
+        Statement st("SELECT RECORD_ID FROM MARKCODESOLD WHERE IDENTCODE='new'", c);
+        QVERIFY(st.scalar().toInt() >= 1);
+    }
+
+    void serialNumberColumnHoldsTwentyCharacters()
+    {
+        TestDatabase db;
+        QCOMPARE(SchemaCatalog(db.connection()).textColumnLength("DOCUMENTS_DETAIL", "DD_SERIAL_GTIN"), 20);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSchemaUpgrade)
+#include "tst_schemaupgrade.moc"
