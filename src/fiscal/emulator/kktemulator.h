@@ -1,0 +1,114 @@
+#pragma once
+// An emulated online cash register behind the driver interface. It keeps its settings
+// (settings.ini), its state (state.json) and its paper tape (journal.txt) in its own folder:
+// the "StateDir" setting, else $TIREL_KKT_DIR, else KKT/ beside the executable.
+//
+// settings.ini, all optional:
+//   [Connection] Connected=true            false: the register does not answer
+//   [Device]     SerialNumber, ModelName
+//   [Clock]      OffsetSeconds=0           the register's clock against the computer's
+//   [Faults]     <method>\Code, <method>\Description   that method fails with this error
+//                ReceiptNotClosed=false    closeReceipt leaves the document open
+//   [Marking]    OfflineResult=3, OfflineError=0, PollsBeforeReady=0,
+//                OnlineError=0, OnlineErrorDescription=, OnlineResult=15
+#include "fiscal/fptrbackend.h"
+#include "kktjournal.h"
+#include "kktstate.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QSettings>
+#include <memory>
+
+class KktEmulator : public FptrBackend
+{
+public:
+    KktEmulator();
+
+    void setParam(int param, const QVariant &value) override;
+    int call(const QByteArray &method) override;
+    int errorCode() const override { return m_errorCode; }
+    QString errorDescription() const override { return m_errorDescription; }
+    QVariant param(int param) const override { return m_outputs.value(param); }
+    QString version() const override;
+    void setSetting(const QString &key, const QVariant &value) override;
+    QVariant setting(const QString &key) const override;
+
+private:
+    using Handler = int (KktEmulator::*)();
+    struct Method
+    {
+        Handler handler;
+        bool needsDevice;
+    };
+    static const QHash<QByteArray, Method> &methods();
+
+    int open();
+    int close();
+    int resetError();
+    int queryData();
+    int fnQueryData();
+    int operatorLogin();
+    int openShift();
+    int report();
+    int cashIncome();
+    int openReceipt();
+    int registration();
+    int payment();
+    int writeSalesNotice();
+    int closeReceipt();
+    int checkDocumentClosed();
+    int cancelReceipt();
+    int utilFormTlv();
+    int beginMarkingCodeValidation();
+    int cancelMarkingCodeValidation();
+    int getMarkingCodeValidationStatus();
+    int acceptMarkingCode();
+    int declineMarkingCode();
+
+    int succeed();
+    int fail(int code, const QString &description = QString());
+    bool injectedFault(const QByteArray &method);
+    // Refusals shared by the shift and receipt methods; 0 when allowed.
+    int refuseUnlessShiftOpen();
+    int refuseIfReceiptOpen();
+    int refuseUnlessReceiptOpen();
+
+    bool hasInput(int param) const;
+    QVariant input(int param) const;
+    QString inputText(int param) const { return input(param).toString(); }
+    void takeCashierInputs();
+
+    QString settingsPath() const;
+    QString statePath() const;
+    QString journalPath() const;
+    std::unique_ptr<QSettings> openSettings() const;
+    void writeDefaultSettings() const;
+    void useStateDir(const QString &dir);
+    void save();
+    void print(const QStringList &document);
+
+    QDateTime now() const;
+    int shiftState() const;
+    KktDocumentHead head() const;
+    KktFiscalMark nextFiscalMark(qint64 sum);
+    void finishReceipt();
+
+    QString m_stateDir;
+    std::unique_ptr<QSettings> m_settings; // read afresh for every call
+    KktState m_state;
+    bool m_opened = false;
+    int m_errorCode = 0;
+    QString m_errorDescription;
+    QList<QPair<int, QVariant>> m_inputs;
+    QHash<int, QVariant> m_outputs;
+
+    struct Validation
+    {
+        bool active = false;
+        bool ready = false;
+        int pollsLeft = 0;
+        QString code;
+    } m_validation;
+};

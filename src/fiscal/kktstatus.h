@@ -1,0 +1,29 @@
+#pragma once
+// Whether the register answered the last connection attempt, and the text of the register
+// label that goes with it. Every command that calls Open updates it; windows follow changed().
+#include <QObject>
+#include <QString>
+
+class KktStatus : public QObject
+{
+    Q_OBJECT
+public:
+    static KktStatus &instance();
+
+    static QString notConnectedText();
+
+    bool connected() const { return m_connected; }
+    QString labelText() const { return m_labelText; }
+
+    void markConnected(const QString &modelName, const QString &serialNumber);
+    void markDisconnected();
+
+signals:
+    void changed();
+
+private:
+    KktStatus();
+
+    bool m_connected = false;
+    QString m_labelText;
+};

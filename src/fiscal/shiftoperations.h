@@ -1,0 +1,48 @@
+#pragma once
+// The register commands of the main window: connection, shift opening, X report, shift closing
+// with the Z report, cash deposit and the driver version. Each works on the process-wide driver
+// object, reports to the cashier through Messages and keeps KktStatus up to date.
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// The logged-in user as the register must know it.
+struct KktCashier
+{
+    QString name;
+    QString inn;
+};
+
+enum class KktWaitMode { XReport = 1, ZReport = 2, OpenShift = 3 };
+
+// Shown while the register prints a shift document; either function may be empty.
+struct KktWait
+{
+    std::function<void(KktWaitMode)> show;
+    std::function<void()> close;
+};
+
+namespace KktCommands {
+
+// Cashier text of tag 1021 for shift documents: "Кассир" and the trimmed name.
+QString cashierText(const QString &name);
+
+// "Подключение ККТ": creates the driver object when needed, connects, reads model and serial.
+bool connectRegister(QWidget *parent = nullptr);
+// The same without any message, for the start of the program; true when connected.
+bool probeRegister();
+
+// Each answers true when the register printed the document.
+bool openShift(const KktCashier &cashier, const KktWait &wait = {}, QWidget *parent = nullptr);
+bool closeShift(const KktCashier &cashier, const KktWait &wait = {}, QWidget *parent = nullptr);
+bool xReport(const KktCashier &cashier, const KktWait &wait = {}, QWidget *parent = nullptr);
+
+// Asks the cashier for the deposit; answers the amount as text ("1500.00"), or empty / "0" for none.
+using AmountAsker = std::function<QString()>;
+bool cashIncome(const KktCashier &cashier, const AmountAsker &askAmount, QWidget *parent = nullptr);
+
+// "Версия драйвера"
+void showDriverVersion(QWidget *parent = nullptr);
+
+} // namespace KktCommands
