@@ -27,13 +27,23 @@ private slots:
 
     void failedStatementIsReportedAndLeavesNothing()
     {
+        QVERIFY(Statement(QStringLiteral("INSERT INTO COUNTRIES (COUNTRY_ID_RECORD) VALUES (1)")).exec());
         Statement bad(QStringLiteral("INSERT INTO COUNTRIES (COUNTRY_ID_RECORD, COUNTRY_NAME) VALUES (?, ?)"));
-        bad.bind(QVariant()).bind(QStringLiteral("Без ключа"));
+        bad.bind(1).bind(QStringLiteral("Дубль"));
         QVERIFY(!bad.exec());
         QVERIFY(!bad.error().isEmpty());
-        QCOMPARE(count(QStringLiteral("COUNTRIES")), 0);
+        QCOMPARE(count(QStringLiteral("COUNTRIES")), 1);
         // The connection stays usable.
         QVERIFY(Statement(QStringLiteral("INSERT INTO COUNTRIES (COUNTRY_ID_RECORD) VALUES (5)")).exec());
+    }
+
+    void invalidVariantBindsAsNull()
+    {
+        QVERIFY(Statement(QStringLiteral("INSERT INTO COUNTRIES (COUNTRY_ID_RECORD, COUNTRY_NAME, COUNTRY_CODE) "
+                                         "VALUES (?, ?, ?)"))
+                    .bind(1).bind(QVariant()).bind(QVariant()).exec());
+        QCOMPARE(Statement(QStringLiteral("SELECT COUNT(*) FROM COUNTRIES WHERE COUNTRY_NAME IS NULL "
+                                          "AND COUNTRY_CODE IS NULL")).scalar().toInt(), 1);
     }
 
     void namedAndPositionalBindsKeepQuotes()

@@ -1,0 +1,54 @@
+#pragma once
+// What the main window learns when it is first shown after a login: the checksum for the
+// marking service, the permitted mark types, the permissive-mode indicator, the tax system and
+// operation type of the check header, and the result of the schema upgrade. Plain values, so
+// the window only displays them; the register connection is made by the fiscal module.
+#include "app/companionchecksum.h"
+
+#include <QColor>
+#include <QSqlDatabase>
+#include <QString>
+#include <bitset>
+
+struct ShowState {
+    QString productCode = QStringLiteral("Тирел-А");
+    QString productVersion;
+    int productFixed1 = 1;
+    int productFixed2 = 32;
+    CompanionChecksum checksum;
+
+    // Mark types listed for the permissive-mode check (codes below 256).
+    std::bitset<256> permittedMarkTypes;
+    std::bitset<256> usedMarkTypes;
+    bool markTypesListed = false;
+
+    bool permissiveModeOn = true;
+    QString permissiveText;
+    QColor permissiveColor;
+
+    QString urlTspiot;
+    QString email;
+
+    int taxSystem = 0; // 0: not set or invalid
+    QString taxSystemText;
+    QColor taxSystemColor;
+
+    int operationType = 1;
+    QString operationText;
+    bool returnFieldVisible = false;
+    QString returnFieldHint;
+
+    int paymentMethod = 4; // full payment
+    int documentType = 3;  // cash check
+    bool upgradeSucceeded = true;
+};
+
+namespace ShowSequence {
+
+// Steps that need neither a login nor the database: product identity and the checksum.
+ShowState identity(const QString &productVersion, const QString &libDir);
+// The database steps after a normal login: mark types, settings of the header, the upgrade.
+// A service login runs none of them.
+void readDatabase(ShowState &state, QSqlDatabase db = QSqlDatabase());
+
+} // namespace ShowSequence
