@@ -593,11 +593,9 @@ int KktEmulator::closeReceipt()
     const qint64 cashMoved = receipt.paidBy(LIBFPTR_PT_CASH) - (receipt.paid() - receipt.total());
     if (!cashComesIn(receipt.type) && cashMoved > m_state.cashInDrawer)
         return fail(LIBFPTR_ERROR_NOT_ENOUGH_CASH);
-    if (m_settings->value("Faults/ReceiptNotClosed", false).toBool()) {
-        receipt.stuck = true;
-        save();
+    // A register that accepts the command but never finishes the document.
+    if (m_settings->value("Faults/ReceiptNotClosed", false).toBool())
         return succeed();
-    }
     finishReceipt();
     return succeed();
 }

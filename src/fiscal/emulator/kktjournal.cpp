@@ -190,7 +190,9 @@ QStringList cancelledReceipt(const KktDocumentHead &head, const KktReceipt &r)
 
 QStringList shiftOpened(const KktDocumentHead &head, const KktFiscalMark &mark)
 {
-    return header(head, "ОТЧЕТ ОБ ОТКРЫТИИ СМЕНЫ") << fiscalFooter(mark);
+    QStringList lines = header(head, "ОТЧЕТ ОБ ОТКРЫТИИ СМЕНЫ");
+    lines.removeLast(); // the footer draws its own rule
+    return lines << fiscalFooter(mark);
 }
 
 QStringList shiftReport(const KktDocumentHead &head, const KktShiftTotals &t, qint64 cashInDrawer,

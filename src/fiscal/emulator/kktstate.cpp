@@ -61,7 +61,6 @@ QJsonObject toJson(const KktReceipt &r)
     for (const KktPayment &p : r.payments)
         payments.append(QJsonObject{{"type", p.type}, {"sum", money(p.sum)}});
     return {{"open", r.open},
-            {"stuck", r.stuck},
             {"type", r.type},
             {"taxSystem", r.taxSystem},
             {"timeZone", r.timeZone},
@@ -78,7 +77,6 @@ KktReceipt receiptFrom(const QJsonObject &o)
 {
     KktReceipt r;
     r.open = o["open"].toBool();
-    r.stuck = o["stuck"].toBool();
     r.type = o["type"].toInt();
     r.taxSystem = o["taxSystem"].toInt();
     r.timeZone = o["timeZone"].toInt(-1);

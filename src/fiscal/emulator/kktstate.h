@@ -34,8 +34,6 @@ struct KktPayment
 struct KktReceipt
 {
     bool open = false;
-    // closeReceipt was accepted but the register did not finish the document.
-    bool stuck = false;
     int type = 0;
     int taxSystem = 0;
     int timeZone = -1;

@@ -1,0 +1,587 @@
+// The emulated register driven through FiscalDriver only, as the program drives it.
+#include "fiscal/fiscaldriver.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+QString journalOf(const QTemporaryDir &dir)
+{
+    QFile file(dir.filePath("journal.txt"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+struct Position
+{
+    QString name;
+    QString price;
+    QString quantity;
+    int unit;
+    int taxType;
+};
+
+} // namespace
+
+class TestKktEmulator : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir *m_dir = nullptr;
+    std::unique_ptr<FiscalDriver> m_kkt;
+
+    FiscalDriver &kkt() { return *m_kkt; }
+
+    std::unique_ptr<FiscalDriver> connectedDriver()
+    {
+        auto driver = std::make_unique<FiscalDriver>();
+        driver->setSetting("StateDir", m_dir->path());
+        driver->open();
+        return driver;
+    }
+
+    void openShift()
+    {
+        kkt().setParam(1021, "Кассир Иванов И.И.");
+        QCOMPARE(kkt().openShift(), 0);
+    }
+
+    int openReceipt(int type = LIBFPTR_RT_SELL)
+    {
+        kkt().setParam(LIBFPTR_PARAM_RECEIPT_TYPE, type);
+        kkt().setParam(1055, int(LIBFPTR_TT_OSN));
+        return kkt().openReceipt();
+    }
+
+    int registration(const Position &p)
+    {
+        kkt().setParam(LIBFPTR_PARAM_COMMODITY_NAME, p.name);
+        kkt().setParam(LIBFPTR_PARAM_PRICE, p.price);
+        kkt().setParam(LIBFPTR_PARAM_QUANTITY, p.quantity);
+        kkt().setParam(LIBFPTR_PARAM_MEASUREMENT_UNIT, p.unit);
+        kkt().setParam(LIBFPTR_PARAM_TAX_TYPE, p.taxType);
+        kkt().setParam(1212, 1);
+        kkt().setParam(1214, 4);
+        return kkt().registration();
+    }
+
+    int payment(int type, const QString &sum)
+    {
+        kkt().setParam(LIBFPTR_PARAM_PAYMENT_TYPE, type);
+        kkt().setParam(LIBFPTR_PARAM_PAYMENT_SUM, sum);
+        return kkt().payment();
+    }
+
+    void expectError(int result, int code, const QString &description)
+    {
+        QCOMPARE(result, code);
+        QCOMPARE(kkt().errorCode(), code);
+        QCOMPARE(kkt().errorDescription(), description);
+    }
+
+    void setClockAhead(qint64 seconds) { kkt().setSetting("Clock/OffsetSeconds", seconds); }
+
+    int shiftState()
+    {
+        kkt().queryStatus();
+        return kkt().getParamInt(LIBFPTR_PARAM_SHIFT_STATE);
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = new QTemporaryDir;
+        QVERIFY(m_dir->isValid());
+        m_kkt = connectedDriver();
+        QVERIFY2(kkt().isLoaded(), qPrintable(kkt().loadError()));
+    }
+
+    void cleanup()
+    {
+        m_kkt.reset();
+        delete m_dir;
+    }
+
+    void missingLibraryCannotBeUsed()
+    {
+        FiscalDriver missing("nosuchdriver");
+        QVERIFY(!missing.isLoaded());
+        QVERIFY(!missing.loadError().isEmpty());
+        QCOMPARE(missing.open(), int(LIBFPTR_ERROR_DRIVER_NOT_LOADED));
+        QCOMPARE(missing.errorDescription(), QString("Драйвер ККТ не загружен"));
+    }
+
+    void libraryComesFromLibFolder()
+    {
+        QVERIFY(FiscalDriver::libraryPathFor("x").endsWith("/Lib/x"));
+        QVERIFY(QDir::isAbsolutePath(FiscalDriver::libraryPathFor("x")));
+    }
+
+    void constantsByName()
+    {
+        QCOMPARE(FiscalDriver::constant("LIBFPTR_PARAM_SUM"), int(LIBFPTR_PARAM_SUM));
+        QCOMPARE(FiscalDriver::constant("LIBFPTR_RT_SELL_RETURN"), int(LIBFPTR_RT_SELL_RETURN));
+        QCOMPARE(FiscalDriver::constant("LIBFPTR_NOTHING"), -1);
+    }
+
+    void taxTypeForCode_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("taxType");
+        QTest::newRow("1") << 1 << int(LIBFPTR_TAX_VAT20);
+        QTest::newRow("5") << 5 << int(LIBFPTR_TAX_VAT0);
+        QTest::newRow("6") << 6 << int(LIBFPTR_TAX_NO);
+        QTest::newRow("9") << 9 << int(LIBFPTR_TAX_VAT105);
+        QTest::newRow("12") << 12 << int(LIBFPTR_TAX_VAT122);
+        QTest::newRow("0 refused") << 0 << -1;
+        QTest::newRow("13 refused") << 13 << -1;
+    }
+
+    void taxTypeForCode()
+    {
+        QFETCH(int, code);
+        QFETCH(int, taxType);
+        QCOMPARE(FiscalDriver::taxTypeForCode(code), taxType);
+    }
+
+    void statusOfNewRegister()
+    {
+        QCOMPARE(kkt().queryStatus(), 0);
+        QCOMPARE(kkt().getParamString(LIBFPTR_PARAM_SERIAL_NUMBER), QString("00000000000001"));
+        QCOMPARE(kkt().getParamString(LIBFPTR_PARAM_MODEL_NAME), QString("ЭМУЛЯТОР ККТ"));
+        QCOMPARE(kkt().getParamInt(LIBFPTR_PARAM_SHIFT_STATE), int(LIBFPTR_SS_CLOSED));
+        QVERIFY(qAbs(kkt().getParamDateTime(LIBFPTR_PARAM_DATE_TIME).secsTo(QDateTime::currentDateTime())) < 60);
+    }
+
+    void registerClockCanBeMoved()
+    {
+        setClockAhead(15 * 60);
+        kkt().queryStatus();
+        const qint64 ahead = QDateTime::currentDateTime().secsTo(kkt().getParamDateTime(LIBFPTR_PARAM_DATE_TIME));
+        QVERIFY(ahead > 14 * 60 && ahead < 16 * 60);
+    }
+
+    void registerThatDoesNotAnswer()
+    {
+        kkt().setSetting("Connection/Connected", false);
+        expectError(kkt().open(), LIBFPTR_ERROR_NO_CONNECTION, "Нет связи");
+        expectError(kkt().queryStatus(), LIBFPTR_ERROR_NO_CONNECTION, "Нет связи");
+    }
+
+    void nothingWithoutOpen()
+    {
+        FiscalDriver fresh;
+        fresh.setSetting("StateDir", m_dir->path());
+        QCOMPARE(fresh.queryStatus(), int(LIBFPTR_ERROR_CONNECTION_DISABLED));
+        QCOMPARE(fresh.errorDescription(), QString("Соединение не установлено"));
+        QCOMPARE(fresh.open(), 0);
+        QCOMPARE(fresh.queryStatus(), 0);
+        QCOMPARE(fresh.close(), 0);
+        QCOMPARE(fresh.queryStatus(), int(LIBFPTR_ERROR_CONNECTION_DISABLED));
+    }
+
+    void unknownMethodIsRefused()
+    {
+        QCOMPARE(kkt().call("printPicture"), int(LIBFPTR_ERROR_NOT_SUPPORTED));
+        QVERIFY(kkt().errorDescription().contains("printpicture"));
+        QCOMPARE(kkt().resetError(), 0);
+        QCOMPARE(kkt().errorCode(), 0);
+    }
+
+    void methodNamesIgnoreCase()
+    {
+        QCOMPARE(kkt().call("Open"), 0);
+        kkt().setParam(LIBFPTR_PARAM_DATA_TYPE, int(LIBFPTR_DT_STATUS));
+        QCOMPARE(kkt().call("QUERYDATA"), 0);
+    }
+
+    void fullReceipt()
+    {
+        openShift();
+        kkt().setParam(1021, "Кассир Петрова А.А.");
+        kkt().setParam(1203, "500100732259");
+        QCOMPARE(kkt().operatorLogin(), 0);
+        QCOMPARE(openReceipt(), 0);
+        QCOMPARE(registration({"Молоко 3,2%", "55.50", "2", 0, LIBFPTR_TAX_VAT20}), 0);
+        QCOMPARE(registration({"Сыр весовой", "640.00", "0.350", 11, LIBFPTR_TAX_VAT10}), 0);
+        QCOMPARE(payment(LIBFPTR_PT_ELECTRONICALLY, "100.00"), 0);
+        QCOMPARE(payment(LIBFPTR_PT_CASH, "300.00"), 0);
+        QCOMPARE(kkt().closeReceipt(), 0);
+        QCOMPARE(kkt().getParamString(LIBFPTR_PARAM_CHANGE), QString("65.00"));
+        const QString sign = kkt().getParamString(LIBFPTR_PARAM_FISCAL_SIGN);
+
+        QCOMPARE(kkt().checkDocumentClosed(), 0);
+        QVERIFY(kkt().getParamBool(LIBFPTR_PARAM_DOCUMENT_CLOSED));
+        QCOMPARE(kkt().queryLastDocument(), 0);
+        QCOMPARE(kkt().getParamInt(LIBFPTR_PARAM_DOCUMENT_NUMBER), 2);
+        QCOMPARE(kkt().getParamString(LIBFPTR_PARAM_FISCAL_SIGN), sign);
+        QCOMPARE(sign.size(), 10);
+        QVERIFY(kkt().getParamDateTime(LIBFPTR_PARAM_DATE_TIME).isValid());
+
+        kkt().queryStatus();
+        QCOMPARE(kkt().getParamString(LIBFPTR_PARAM_CASH_SUM), QString("235.00"));
+        QCOMPARE(kkt().getParamInt(LIBFPTR_PARAM_RECEIPT_TYPE), int(LIBFPTR_RT_CLOSED));
+
+        const QString journal = journalOf(*m_dir);
+        for (const QString &text : {"КАССОВЫЙ ЧЕК № 1. ПРИХОД", "Кассир Петрова А.А.", "ИНН КАССИРА 500100732259",
+                                    "Молоко 3,2%", "2 шт x 55.50", "=111.00", "0.35 кг x 640.00", "=224.00",
+                                    "=335.00", "БЕЗНАЛИЧНЫМИ", "СДАЧА", "=65.00", "СНО: ОСН", "ФД № 2"})
+            QVERIFY2(journal.contains(text), qPrintable(text));
+        QVERIFY(journal.contains("ФП " + sign));
+    }
+
+    void sumsRoundHalfAwayFromZero()
+    {
+        openShift();
+        QCOMPARE(openReceipt(), 0);
+        QCOMPARE(registration({"Гвозди", "10.01", "0.250", 11, LIBFPTR_TAX_NO}), 0); // 2.5025
+        QCOMPARE(registration({"Шпагат", "0.30", "0.005", 22, LIBFPTR_TAX_NO}), 0);  // 0.0015
+        kkt().queryStatus();
+        QCOMPARE(kkt().getParamString(LIBFPTR_PARAM_RECEIPT_SUM), QString("2.50"));
+        QCOMPARE(kkt().getParamInt(LIBFPTR_PARAM_RECEIPT_TYPE), int(LIBFPTR_RT_SELL));
+    }
+
+    void buyerAndIndustryRequisitePackedAsTlv()
+    {
+        openShift();
+        kkt().setParam(1227, "ООО Ромашка");
+        kkt().setParam(1228, "7701234567");
+        QCOMPARE(kkt().utilFormTlv(), 0);
+        const QByteArray buyer = kkt().getParamByteArray(LIBFPTR_PARAM_TAG_VALUE);
+        QVERIFY(!buyer.isEmpty());
+        kkt().setParam(LIBFPTR_PARAM_RECEIPT_TYPE, int(LIBFPTR_RT_SELL));
+        kkt().setParam(1256, buyer);
+        QCOMPARE(kkt().openReceipt(), 0);
+
+        kkt().setParam(1262, "030");
+        kkt().setParam(1265, "mode=horeca");
+        QCOMPARE(kkt().utilFormTlv(), 0);
+        kkt().setParam(1260, kkt().getParamByteArray(LIBFPTR_PARAM_TAG_VALUE));
+        kkt().setParam(LIBFPTR_PARAM_MARKING_CODE, QString("0104600000000000215abc\x1D" "93dGVz"));
+        QCOMPARE(registration({"Вода", "40.00", "1", 0, LIBFPTR_TAX_VAT20}), 0);
+        QCOMPARE(payment(LIBFPTR_PT_CASH, "40.00"), 0);
+        QCOMPARE(kkt().closeReceipt(), 0);
+
+        const QString journal = journalOf(*m_dir);
+        QVERIFY(journal.contains("ПОКУПАТЕЛЬ: ООО Ромашка"));
+        QVERIFY(journal.contains("ИНН ПОКУПАТЕЛЯ: 7701234567"));
+        QVERIFY(journal.contains("ОТРАСЛЕВОЙ РЕКВИЗИТ mode=horeca"));
+        QVERIFY(journal.contains("КМ 0104600000000000215abc<GS>93dGVz"));
+    }
+
+    void noReceiptInClosedShift()
+    {
+        expectError(openReceipt(), LIBFPTR_ERROR_DENIED_IN_CLOSED_SHIFT, "Смена закрыта - операция невозможна");
+    }
+
+    void shiftExpiresAfter24Hours()
+    {
+        openShift();
+        setClockAhead(24 * 3600 - 60);
+        QCOMPARE(shiftState(), int(LIBFPTR_SS_OPENED));
+        setClockAhead(24 * 3600);
+        QCOMPARE(shiftState(), int(LIBFPTR_SS_EXPIRED));
+        expectError(openReceipt(), LIBFPTR_ERROR_SHIFT_EXPIRED, "Смена превысила 24 часа");
+        kkt().setParam(LIBFPTR_PARAM_SUM, "10.00");
+        expectError(kkt().cashIncome(), LIBFPTR_ERROR_SHIFT_EXPIRED, "Смена превысила 24 часа");
+    }
+
+    void registrationOnlyInsideReceipt()
+    {
+        openShift();
+        expectError(registration({"Хлеб", "30.00", "1", 0, LIBFPTR_TAX_NO}), LIBFPTR_ERROR_DENIED_IN_CLOSED_RECEIPT,
+                    "Чек закрыт - операция невозможна");
+        expectError(payment(LIBFPTR_PT_CASH, "30.00"), LIBFPTR_ERROR_DENIED_IN_CLOSED_RECEIPT,
+                    "Чек закрыт - операция невозможна");
+    }
+
+    void badPositions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<int>("taxType");
+        QTest::addColumn<int>("error");
+        QTest::newRow("no name") << "" << "1.00" << "1" << int(LIBFPTR_TAX_NO) << int(LIBFPTR_ERROR_NO_REQUIRED_PARAM);
+        QTest::newRow("price text") << "A" << "1,00" << "1" << int(LIBFPTR_TAX_NO) << int(LIBFPTR_ERROR_INVALID_PRICE);
+        QTest::newRow("price 3 decimals") << "A" << "1.005" << "1" << int(LIBFPTR_TAX_NO) << int(LIBFPTR_ERROR_INVALID_PRICE);
+        QTest::newRow("quantity 0") << "A" << "1.00" << "0" << int(LIBFPTR_TAX_NO) << int(LIBFPTR_ERROR_INVALID_QUANTITY);
+        QTest::newRow("tax unknown") << "A" << "1.00" << "1" << 6 << int(LIBFPTR_ERROR_INVALID_TAX);
+    }
+
+    void badPositions()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, price);
+        QFETCH(QString, quantity);
+        QFETCH(int, taxType);
+        QFETCH(int, error);
+        openShift();
+        QCOMPARE(openReceipt(), 0);
+        QCOMPARE(registration({name, price, quantity, 0, taxType}), error);
+        QVERIFY(!kkt().errorDescription().isEmpty());
+    }
+
+    void advanceRegistersWithSpaceName()
+    {
+        openShift();
+        QCOMPARE(openReceipt(), 0);
+        QCOMPARE(registration({" ", "500.00", "1", 0, LIBFPTR_TAX_VAT120}), 0);
+    }
+
+    void paymentShortOfTotalIsRefused()
+    {
+        openShift();
+        QCOMPARE(openReceipt(), 0);
+        QCOMPARE(registration({"Чай", "120.00", "1", 0, LIBFPTR_TAX_VAT20}), 0);
+        QCOMPARE(payment(LIBFPTR_PT_CASH, "100.00"), 0);
+        expectError(kkt().closeReceipt(), LIBFPTR_ERROR_RECEIPT_NOT_PAID, "Сумма оплаты меньше итога чека");
+        kkt().checkDocumentClosed();
+        QVERIFY(!kkt().getParamBool(LIBFPTR_PARAM_DOCUMENT_CLOSED));
+        expectError(registration({"Сахар", "80.00", "1", 0, LIBFPTR_TAX_VAT20}), LIBFPTR_ERROR_PAYMENT_STARTED,
+                    "Оплата чека уже начата - регистрация невозможна");
+
+        QCOMPARE(kkt().cancelReceipt(), 0);
+        kkt().checkDocumentClosed();
+        QVERIFY(kkt().getParamBool(LIBFPTR_PARAM_DOCUMENT_CLOSED));
+        QVERIFY(journalOf(*m_dir).contains("ЧЕК АННУЛИРОВАН"));
+        kkt().queryLastDocument();
+        QCOMPARE(kkt().getParamInt(LIBFPTR_PARAM_DOCUMENT_NUMBER), 1);
+    }
+
+    void nonCashBeyondTotalIsRefused()
+    {
+        openShift();
+        QCOMPARE(openReceipt(), 0);
+        QCOMPARE(registration({"Чай", "120.00", "1", 0, LIBFPTR_TAX_VAT20}), 0);
+        expectError(payment(LIBFPTR_PT_ELECTRONICALLY, "150.00"), LIBFPTR_ERROR_NON_CASH_EXCEEDS_TOTAL,
+                    "Сумма безналичных оплат превышает итог чека");
+    }
+
+    void emptyReceiptCannotClose()
+    {
+        openShift();
+        QCOMPARE(openReceipt(), 0);
+        expectError(kkt().closeReceipt(), LIBFPTR_ERROR_EMPTY_RECEIPT, "Чек не содержит ни одной позиции");
+        expectError(openReceipt(), LIBFPTR_ERROR_DENIED_IN_OPENED_RECEIPT, "Чек открыт - операция невозможна");
+    }
+
+    void returnNeedsCashInDrawer()
+    {
+        openShift();
+        QCOMPARE(openReceipt(LIBFPTR_RT_SELL_RETURN), 0);
+        QCOMPARE(registration({"Чай", "120.00", "1", 0, LIBFPTR_TAX_VAT20}), 0);
+        QCOMPARE(payment(LIBFPTR_PT_CASH, "120.00"), 0);
+        expectError(kkt().closeReceipt(), LIBFPTR_ERROR_NOT_ENOUGH_CASH, "Недостаточно наличных в денежном ящике");
+        QCOMPARE(kkt().cancelReceipt(), 0);
+
+        kkt().setParam(LIBFPTR_PARAM_SUM, "200.00");
+        QCOMPARE(kkt().cashIncome(), 0);
+        QCOMPARE(openReceipt(LIBFPTR_RT_SELL_RETURN), 0);
+        QCOMPARE(registration({"Чай", "120.00", "1", 0, LIBFPTR_TAX_VAT20}), 0);
+        QCOMPARE(payment(LIBFPTR_PT_CASH, "120.00"), 0);
+        QCOMPARE(kkt().closeReceipt(), 0);
+        kkt().queryStatus();
+        QCOMPARE(kkt().getParamString(LIBFPTR_PARAM_CASH_SUM), QString("80.00"));
+        QVERIFY(journalOf(*m_dir).contains("КАССОВЫЙ ЧЕК № 1. ВОЗВРАТ ПРИХОДА"));
+    }
+
+    void injectedErrors_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("paper") << "closeReceipt" << int(LIBFPTR_ERROR_NO_PAPER) << "" << "Нет бумаги";
+        QTest::newRow("own text") << "openShift" << 235 << "Ошибка ФН, обратитесь в ЦТО" << "Ошибка ФН, обратитесь в ЦТО";
+        QTest::newRow("comma in text") << "Registration" << 99 << "Ошибка, повторите" << "Ошибка, повторите";
+        QTest::newRow("marking") << "beginMarkingCodeValidation" << 401 << "" << "Проверка КМ уже выполняется";
+    }
+
+    void injectedErrors()
+    {
+        QFETCH(QString, method);
+        QFETCH(int, code);
+        QFETCH(QString, description);
+        QFETCH(QString, expected);
+        kkt().setSetting("Faults/" + method + "/Code", code);
+        kkt().setSetting("Faults/" + method + "/Description", description);
+        QCOMPARE(kkt().queryStatus(), 0);
+        kkt().setParam(LIBFPTR_PARAM_MARKING_CODE, "010460000000000021abc");
+        expectError(kkt().call(method), code, expected);
+    }
+
+    void receiptThatDoesNotClose()
+    {
+        openShift();
+        kkt().setSetting("Faults/ReceiptNotClosed", true);
+        QCOMPARE(openReceipt(), 0);
+        QCOMPARE(registration({"Чай", "120.00", "1", 0, LIBFPTR_TAX_VAT20}), 0);
+        QCOMPARE(payment(LIBFPTR_PT_CASH, "120.00"), 0);
+        QCOMPARE(kkt().closeReceipt(), 0);
+        QCOMPARE(kkt().checkDocumentClosed(), 0);
+        QVERIFY(!kkt().getParamBool(LIBFPTR_PARAM_DOCUMENT_CLOSED));
+        QCOMPARE(kkt().cancelReceipt(), 0);
+        kkt().queryLastDocument();
+        QCOMPARE(kkt().getParamInt(LIBFPTR_PARAM_DOCUMENT_NUMBER), 1);
+        kkt().queryStatus();
+        QCOMPARE(kkt().getParamString(LIBFPTR_PARAM_CASH_SUM), QString("0.00"));
+    }
+
+    void shiftDocuments()
+    {
+        openShift();
+        QCOMPARE(shiftState(), int(LIBFPTR_SS_OPENED));
+        QCOMPARE(kkt().getParamInt(LIBFPTR_PARAM_SHIFT_NUMBER), 1);
+        expectError(kkt().openShift(), LIBFPTR_ERROR_DENIED_IN_OPENED_SHIFT, "Смена открыта - операция невозможна");
+
+        kkt().setParam(LIBFPTR_PARAM_REPORT_TYPE, int(LIBFPTR_RT_X));
+        QCOMPARE(kkt().report(), 0);
+        QCOMPARE(shiftState(), int(LIBFPTR_SS_OPENED));
+
+        kkt().setParam(LIBFPTR_PARAM_REPORT_TYPE, int(LIBFPTR_RT_CLOSE_SHIFT));
+        QCOMPARE(kkt().report(), 0);
+        QCOMPARE(shiftState(), int(LIBFPTR_SS_CLOSED));
+        kkt().queryLastDocument();
+        QCOMPARE(kkt().getParamInt(LIBFPTR_PARAM_DOCUMENT_NUMBER), 2);
+
+        kkt().setParam(LIBFPTR_PARAM_REPORT_TYPE, int(LIBFPTR_RT_CLOSE_SHIFT));
+        expectError(kkt().report(), LIBFPTR_ERROR_DENIED_IN_CLOSED_SHIFT, "Смена закрыта - операция невозможна");
+        expectError(kkt().report(), LIBFPTR_ERROR_NO_REQUIRED_PARAM, "Не указан обязательный параметр");
+
+        const QString journal = journalOf(*m_dir);
+        QVERIFY(journal.contains("ОТЧЕТ ОБ ОТКРЫТИИ СМЕНЫ"));
+        QVERIFY(journal.contains("X-ОТЧЕТ"));
+        QVERIFY(journal.contains("ОТЧЕТ О ЗАКРЫТИИ СМЕНЫ"));
+        QVERIFY(journal.indexOf("X-ОТЧЕТ") < journal.indexOf("ОТЧЕТ О ЗАКРЫТИИ СМЕНЫ"));
+
+        openShift();
+        QCOMPARE(shiftState(), int(LIBFPTR_SS_OPENED));
+        QCOMPARE(kkt().getParamInt(LIBFPTR_PARAM_SHIFT_NUMBER), 2);
+    }
+
+    void expiredShiftClosesWithZReport()
+    {
+        openShift();
+        setClockAhead(25 * 3600);
+        kkt().setParam(LIBFPTR_PARAM_REPORT_TYPE, int(LIBFPTR_RT_CLOSE_SHIFT));
+        QCOMPARE(kkt().report(), 0);
+        QCOMPARE(shiftState(), int(LIBFPTR_SS_CLOSED));
+    }
+
+    void cashIncome()
+    {
+        kkt().setParam(LIBFPTR_PARAM_SUM, "100.00");
+        expectError(kkt().cashIncome(), LIBFPTR_ERROR_DENIED_IN_CLOSED_SHIFT, "Смена закрыта - операция невозможна");
+        openShift();
+        kkt().setParam(LIBFPTR_PARAM_SUM, "abc");
+        expectError(kkt().cashIncome(), LIBFPTR_ERROR_INVALID_SUM, "Неверная сумма");
+        kkt().setParam(LIBFPTR_PARAM_SUM, "1500.50");
+        QCOMPARE(kkt().cashIncome(), 0);
+        kkt().queryStatus();
+        QCOMPARE(kkt().getParamString(LIBFPTR_PARAM_CASH_SUM), QString("1500.50"));
+        QVERIFY(journalOf(*m_dir).contains("ВНЕСЕНИЕ"));
+        QVERIFY(journalOf(*m_dir).contains("=1500.50"));
+    }
+
+    void stateSurvivesRestart()
+    {
+        openShift();
+        kkt().setParam(LIBFPTR_PARAM_SUM, "50.00");
+        QCOMPARE(kkt().cashIncome(), 0);
+        QCOMPARE(openReceipt(), 0);
+        QCOMPARE(registration({"Чай", "120.00", "1", 0, LIBFPTR_TAX_VAT20}), 0);
+        QCOMPARE(payment(LIBFPTR_PT_CASH, "120.00"), 0);
+        QCOMPARE(kkt().closeReceipt(), 0);
+        const QString sign = kkt().getParamString(LIBFPTR_PARAM_FISCAL_SIGN);
+        QCOMPARE(openReceipt(), 0);
+        QCOMPARE(registration({"Кофе", "300.00", "1", 0, LIBFPTR_TAX_VAT20}), 0);
+
+        m_kkt.reset();
+        m_kkt = connectedDriver();
+        QCOMPARE(shiftState(), int(LIBFPTR_SS_OPENED));
+        QCOMPARE(kkt().getParamInt(LIBFPTR_PARAM_SHIFT_NUMBER), 1);
+        QCOMPARE(kkt().getParamInt(LIBFPTR_PARAM_RECEIPT_NUMBER), 1);
+        QCOMPARE(kkt().getParamString(LIBFPTR_PARAM_CASH_SUM), QString("170.00"));
+        QCOMPARE(kkt().getParamInt(LIBFPTR_PARAM_RECEIPT_TYPE), int(LIBFPTR_RT_SELL));
+        QCOMPARE(kkt().getParamString(LIBFPTR_PARAM_RECEIPT_SUM), QString("300.00"));
+        kkt().queryLastDocument();
+        QCOMPARE(kkt().getParamInt(LIBFPTR_PARAM_DOCUMENT_NUMBER), 2);
+        QCOMPARE(kkt().getParamString(LIBFPTR_PARAM_FISCAL_SIGN), sign);
+        QCOMPARE(payment(LIBFPTR_PT_CASH, "300.00"), 0);
+        QCOMPARE(kkt().closeReceipt(), 0);
+        QVERIFY(journalOf(*m_dir).contains("КАССОВЫЙ ЧЕК № 2. ПРИХОД"));
+    }
+
+    void stateFolderFromEnvironment()
+    {
+        QTemporaryDir other;
+        qputenv("TIREL_KKT_DIR", other.path().toUtf8());
+        FiscalDriver driver;
+        qunsetenv("TIREL_KKT_DIR");
+        QCOMPARE(driver.setting("StateDir").toString(), QDir::cleanPath(other.path()));
+        QVERIFY(QFile::exists(other.filePath("settings.ini")));
+    }
+
+    void markingCodeValidation()
+    {
+        kkt().setParam(LIBFPTR_PARAM_MARKING_CODE_TYPE, int(LIBFPTR_MCT12_AUTO));
+        kkt().setParam(LIBFPTR_PARAM_MARKING_CODE, "0104600000000000215abc");
+        kkt().setParam(LIBFPTR_PARAM_MARKING_CODE_STATUS, 1);
+        kkt().setParam(LIBFPTR_PARAM_MARKING_WAIT_FOR_VALIDATION_RESULT, true);
+        QCOMPARE(kkt().beginMarkingCodeValidation(), 0);
+        QCOMPARE(kkt().getParamInt(LIBFPTR_PARAM_MARKING_CODE_VALIDATION_RESULT), 3);
+        QCOMPARE(kkt().getParamInt(LIBFPTR_PARAM_MARKING_CODE_OFFLINE_VALIDATION_ERROR), int(LIBFPTR_CER_OK));
+        kkt().setParam(LIBFPTR_PARAM_MARKING_CODE, "0104600000000000215abc");
+        expectError(kkt().beginMarkingCodeValidation(), 401, "Проверка КМ уже выполняется");
+        expectError(kkt().acceptMarkingCode(), LIBFPTR_ERROR_MARKING_VALIDATION_NOT_READY,
+                    "Результат проверки КМ ещё не получен");
+        QCOMPARE(kkt().getMarkingCodeValidationStatus(), 0);
+        QVERIFY(kkt().getParamBool(LIBFPTR_PARAM_MARKING_CODE_VALIDATION_READY));
+        QCOMPARE(kkt().getParamInt(LIBFPTR_PARAM_MARKING_CODE_ONLINE_VALIDATION_ERROR), 0);
+        QCOMPARE(kkt().acceptMarkingCode(), 0);
+        QCOMPARE(kkt().getParamInt(LIBFPTR_PARAM_MARKING_CODE_ONLINE_VALIDATION_RESULT), 15);
+        expectError(kkt().cancelMarkingCodeValidation(), LIBFPTR_ERROR_MARKING_VALIDATION_NOT_STARTED,
+                    "Проверка КМ не запущена");
+    }
+
+    void markingAnswersFromSettings()
+    {
+        kkt().setSetting("Marking/OfflineResult", 0);
+        kkt().setSetting("Marking/OfflineError", int(LIBFPTR_CER_NO_KEYS));
+        kkt().setSetting("Marking/PollsBeforeReady", 2);
+        kkt().setSetting("Marking/OnlineError", 5);
+        kkt().setSetting("Marking/OnlineErrorDescription", "Нет связи с ОИСМ");
+        kkt().setSetting("Marking/OnlineResult", 7);
+        kkt().setParam(LIBFPTR_PARAM_MARKING_CODE, "0104600000000000215abc");
+        QCOMPARE(kkt().beginMarkingCodeValidation(), 0);
+        QCOMPARE(kkt().getParamInt(LIBFPTR_PARAM_MARKING_CODE_VALIDATION_RESULT), 0);
+        QCOMPARE(kkt().getParamInt(LIBFPTR_PARAM_MARKING_CODE_OFFLINE_VALIDATION_ERROR), int(LIBFPTR_CER_NO_KEYS));
+        for (int poll = 0; poll < 2; ++poll) {
+            QCOMPARE(kkt().getMarkingCodeValidationStatus(), 0);
+            QVERIFY(!kkt().getParamBool(LIBFPTR_PARAM_MARKING_CODE_VALIDATION_READY));
+        }
+        QCOMPARE(kkt().getMarkingCodeValidationStatus(), 0);
+        QVERIFY(kkt().getParamBool(LIBFPTR_PARAM_MARKING_CODE_VALIDATION_READY));
+        QCOMPARE(kkt().getParamInt(LIBFPTR_PARAM_MARKING_CODE_ONLINE_VALIDATION_ERROR), 5);
+        QCOMPARE(kkt().getParamString(LIBFPTR_PARAM_MARKING_CODE_ONLINE_VALIDATION_ERROR_DESCRIPTION),
+                 QString("Нет связи с ОИСМ"));
+        QCOMPARE(kkt().getParamInt(LIBFPTR_PARAM_MARKING_CODE_ONLINE_VALIDATION_RESULT), 7);
+        QCOMPARE(kkt().declineMarkingCode(), 0);
+
+        kkt().setParam(LIBFPTR_PARAM_MARKING_CODE, "0104600000000000215abc");
+        QCOMPARE(kkt().beginMarkingCodeValidation(), 0);
+        QCOMPARE(kkt().cancelMarkingCodeValidation(), 0);
+        expectError(kkt().beginMarkingCodeValidation(), LIBFPTR_ERROR_NO_REQUIRED_PARAM, "Не указан код маркировки");
+    }
+
+    void driverVersion()
+    {
+        QCOMPARE(kkt().version(), QString("1.0.0"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestKktEmulator)
+#include "tst_kktemulator.moc"
