@@ -1,0 +1,58 @@
+#pragma once
+// What logins do to the main window: access levels, the workplace lock, the cashier labels.
+//
+// The main window is found by the object names of app/uinames.h; any part that is missing is
+// skipped, so these functions work on any QWidget.
+//
+// Lock flag contract: the main window carries the dynamic bool property "locked" (read it with
+// MainWindowAccess::isLocked()). Only lock() and unlock() change it. A main window that also
+// derives from WorkplaceHost is told when the lock begins, so it can clear its entry line and
+// close its on-screen numeric keyboard.
+#include "users/currentcashier.h"
+
+class QWidget;
+
+class WorkplaceHost {
+public:
+    virtual ~WorkplaceHost() = default;
+    // Called by lock() after the flag is set: clear the entry line, close the numeric keyboard.
+    virtual void workplaceLocked() = 0;
+};
+
+namespace MainWindowAccess {
+
+inline constexpr const char *LockedProperty = "locked";
+// On lblUser: the id of the user who logged in by a card on the sales screen.
+inline constexpr const char *UserIdProperty = "userId";
+
+// Menus, panels and buttons by access level; then, for a login through the login dialog, the
+// buttons "ШК", "КОД" and "Поиск по названию" are enabled. Levels 0 and 1 do not undo level 2.
+void applyAccessLevel(QWidget *mainWindow, AccessLevel level, const QString &loginWindow);
+// The same for CurrentCashier.
+void applyAccessLevel(QWidget *mainWindow);
+
+// lblPost: the post and two spaces ("Кассир  " without a post); lblUser: the full name.
+void showCashier(QWidget *mainWindow, const CashierRecord &cashier);
+// lblINN: the INN when it is exactly 12 digits, else empty.
+void showInn(QWidget *mainWindow, const QString &inn);
+
+bool isLocked(const QWidget *mainWindow);
+void lock(QWidget *mainWindow);
+void unlock(QWidget *mainWindow);
+
+// After "Смена кассира" ended with OK: labels from CurrentCashier, unlock, access level.
+void afterCashierChange(QWidget *mainWindow);
+// A card row handed over by the sales screen: the user becomes CurrentCashier (window "fmReg"),
+// labels and lblINN are set, the workplace is unlocked and the access level applied.
+void cardLogin(QWidget *mainWindow, const CashierRecord &user);
+// Looks the scanned code up as a user card and, when found, does cardLogin(). False (and no
+// change at all, the lock included) when no user has this card.
+bool loginByCard(QWidget *mainWindow, const QString &scannedCode);
+
+// Menu "Смена кассира": shows the change-of-cashier dialog modally; on OK afterCashierChange().
+// True when the cashier changed.
+bool changeCashier(QWidget *mainWindow);
+// Menu "Пользователи": the users window, modal.
+void showUsers(QWidget *mainWindow);
+
+} // namespace MainWindowAccess
