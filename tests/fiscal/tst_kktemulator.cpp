@@ -94,6 +94,8 @@ private slots:
     {
         m_dir = new QTemporaryDir;
         QVERIFY(m_dir->isValid());
+        // Keeps even the first look of a new driver object away from the build's own KKT folder.
+        qputenv("TIREL_KKT_DIR", m_dir->path().toUtf8());
         m_kkt = connectedDriver();
         QVERIFY2(kkt().isLoaded(), qPrintable(kkt().loadError()));
     }
@@ -102,6 +104,7 @@ private slots:
     {
         m_kkt.reset();
         delete m_dir;
+        qunsetenv("TIREL_KKT_DIR");
     }
 
     void missingLibraryCannotBeUsed()
@@ -520,7 +523,6 @@ private slots:
         QTemporaryDir other;
         qputenv("TIREL_KKT_DIR", other.path().toUtf8());
         FiscalDriver driver;
-        qunsetenv("TIREL_KKT_DIR");
         QCOMPARE(driver.setting("StateDir").toString(), QDir::cleanPath(other.path()));
         QVERIFY(QFile::exists(other.filePath("settings.ini")));
     }
