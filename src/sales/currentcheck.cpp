@@ -722,6 +722,13 @@ void CurrentCheck::setReturnFiscalSign(const QString &digits)
     emit headerChanged();
 }
 
+void CurrentCheck::setAgencyMarks(bool commission, bool agentReward)
+{
+    m_header.commission = commission;
+    m_header.agentReward = agentReward && !commission;
+    emit headerChanged();
+}
+
 bool CurrentCheck::checkHoldsMarkedGood()
 {
     for (const CheckLine &l : m_lines)

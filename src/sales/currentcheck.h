@@ -150,6 +150,8 @@ public:
     void setRecipient(const QString &recipient, int kind);
     void setSellerEmail(const QString &email);
     void setReturnFiscalSign(const QString &digits);
+    // Commission sale and agent's fee exclude each other; nothing prints them.
+    void setAgencyMarks(bool commission, bool agentReward);
     // True when a line holds a marked good; with none, the marking-code list is emptied.
     bool checkHoldsMarkedGood();
 

@@ -1,0 +1,349 @@
+#include "sales/discounts.h"
+
+#include "app/messages.h"
+#include "sales/numericfield.h"
+#include "sales/refusalbox.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int PercentLength = 2;
+constexpr int PercentDecimals = 0;
+constexpr int SumLength = 9;
+constexpr int SumDecimals = 2;
+constexpr int MarkTypeWithoutDiscount = 4;
+
+// round2(base x percent / 100): the largest sum discount the limit allows on the base.
+Money limitAmount(Money base, Money percentLimit)
+{
+    return Money::fromRatio(decimal::Wide(base.units()) * percentLimit.units(), 100 * Money::scale);
+}
+
+bool holdsMarkTypeWithoutDiscount(const CurrentCheck &check)
+{
+    for (int row = 1; row <= check.rowCount(); ++row)
+        if (check.line(row).hasData && check.line(row).markType == MarkTypeWithoutDiscount)
+            return true;
+    return false;
+}
+
+bool hasSerialInCodeList(const CurrentCheck &check, qint64 goodId)
+{
+    const QString id = QString::number(goodId);
+    for (const SerialGtinRow &r : check.serialGtin())
+        if (r[GtinColumn::GoodId].trimmed() == id && !r[GtinColumn::Serial].isEmpty())
+            return true;
+    return false;
+}
+
+} // namespace
+
+std::optional<Money> discountLimitFrom(const QString &maxDiscountText)
+{
+    const auto m = Money::parse(maxDiscountText);
+    if (!m || m->isZero() || m->isNegative())
+        return std::nullopt;
+    return m;
+}
+
+// --- DiscountEntry ---
+
+DiscountEntry::DiscountEntry(CurrentCheck &check, DiscountLevel level, std::function<QString()> maxDiscountText)
+    : m_check(check)
+    , m_level(level)
+    , m_maxDiscountText(std::move(maxDiscountText))
+{
+}
+
+QString DiscountEntry::caption() const
+{
+    return m_level == DiscountLevel::Check ? DiscountMessages::CheckCaption : DiscountMessages::LineCaption;
+}
+
+void DiscountEntry::type(QChar key)
+{
+    const bool percent = m_mode == DiscountMode::Percent;
+    field() = typeIntoNumericField(field(), key, percent ? PercentLength : SumLength,
+                                   percent ? PercentDecimals : SumDecimals);
+}
+
+void DiscountEntry::backspace()
+{
+    field().chop(1);
+}
+
+void DiscountEntry::clearField()
+{
+    field().clear();
+}
+
+void DiscountEntry::reset()
+{
+    m_percent.clear();
+    m_sum.clear();
+    m_mode = DiscountMode::Percent;
+}
+
+DiscountEntry::Outcome DiscountEntry::enter()
+{
+    const QString v = text().isEmpty() ? QStringLiteral("0") : text();
+    if (!Rate::parse(v)) {
+        Messages::warning(DiscountMessages::BadFormat);
+        return Outcome::Close;
+    }
+    const std::optional<Money> limit = discountLimitFrom(m_maxDiscountText ? m_maxDiscountText() : QString());
+    return m_level == DiscountLevel::Check ? enterForCheck(v, limit) : enterForLine(v, limit);
+}
+
+DiscountEntry::Outcome DiscountEntry::store(const std::optional<CheckRefusal> &refusal,
+                                            const std::function<CheckRefusals()> &give)
+{
+    // What the recalculation would refuse is refused here, limit or no limit, and the
+    // cashier may correct the value.
+    if (refusal) {
+        showRefusal(*refusal);
+        return Outcome::StayOpen;
+    }
+    showRefusals(give());
+    return Outcome::Close;
+}
+
+DiscountEntry::Outcome DiscountEntry::enterForCheck(const QString &v, std::optional<Money> limit)
+{
+    const Rate value = *Rate::parse(v);
+    if (value.isZero()) {
+        showRefusals(m_check.giveCheckDiscount(Discount::noneZero()));
+        return Outcome::Close;
+    }
+    Discount discount;
+    if (m_mode == DiscountMode::Percent) {
+        if (limit && *limit < round2(value)) {
+            Messages::warning(DiscountMessages::LimitExceeded);
+            return Outcome::StayOpen;
+        }
+        discount = Discount::percent(value);
+    } else {
+        if (limit && round2(value) > limitAmount(m_check.listPriceTotal(), *limit)) {
+            Messages::warning(DiscountMessages::LimitExceeded);
+            return Outcome::StayOpen;
+        }
+        discount = Discount::sum(round2(value));
+    }
+    return store(m_check.validateCheckDiscount(discount),
+                 [this, discount] { return m_check.giveCheckDiscount(discount); });
+}
+
+DiscountEntry::Outcome DiscountEntry::enterForLine(const QString &v, std::optional<Money> limit)
+{
+    const int row = m_check.currentRow();
+    const Rate value = *Rate::parse(v);
+    if (value.rounded<3>().isZero()) {
+        showRefusals(m_check.giveLineDiscount(row, Discount::noneZero()));
+        return Outcome::Close;
+    }
+    Discount discount;
+    if (m_mode == DiscountMode::Percent) {
+        if (limit && *limit < round2(value)) {
+            Messages::warning(DiscountMessages::LimitExceeded);
+            return Outcome::StayOpen;
+        }
+        discount = Discount::percent(value);
+    } else {
+        const CheckLine &l = m_check.line(row);
+        if (limit && round2(value) > limitAmount(multiply(l.listPrice, l.quantity), *limit)) {
+            Messages::warning(DiscountMessages::LineSumLimitExceeded);
+            return Outcome::StayOpen;
+        }
+        discount = Discount::sum(round2(value));
+    }
+    return store(m_check.validateLineDiscount(row, discount),
+                 [this, row, discount] { return m_check.giveLineDiscount(row, discount); });
+}
+
+// --- DiscountCommands ---
+
+DiscountCommands::DiscountCommands(CurrentCheck &check, DiscountDialogOpener open)
+    : m_check(check)
+    , m_open(std::move(open))
+{
+}
+
+bool DiscountCommands::giveLineDiscount()
+{
+    const int row = m_check.currentRow();
+    if (!m_check.isActive(row))
+        return false;
+    if (!m_check.checkDiscount().isNone()) {
+        showRefusal({CheckMessages::LineDiscountUnderCheckDiscount, CheckMessages::OperationUnavailableCaption});
+        return false;
+    }
+    const CheckLine &l = m_check.line(row);
+    if (l.markType == MarkTypeWithoutDiscount && hasSerialInCodeList(m_check, l.goodId))
+        return false;
+    if (m_open)
+        m_open(DiscountLevel::Line);
+    return true;
+}
+
+bool DiscountCommands::giveCheckDiscount()
+{
+    if (m_check.listPriceTotal() <= Money())
+        return false;
+    if (holdsMarkTypeWithoutDiscount(m_check))
+        return false;
+    if (m_open)
+        m_open(DiscountLevel::Check);
+    return true;
+}
+
+DiscountCommands::ContextMenuState DiscountCommands::contextMenuState(const CurrentCheck &check)
+{
+    ContextMenuState s;
+    const CheckLine &current = check.line(check.currentRow());
+    const bool sale = check.header().operationType == 1;
+    s.checkDiscountVisible = sale;
+    s.lineDiscountVisible = sale && check.checkDiscount().isNone() && current.markType != MarkTypeWithoutDiscount;
+    s.changePriceVisible = current.markType != MarkTypeWithoutDiscount;
+    return s;
+}
+
+// --- TfmDiscount ---
+
+TfmDiscount::TfmDiscount(CurrentCheck &check, DiscountLevel level, std::function<QString()> maxDiscountText,
+                         QWidget *parent)
+    : QDialog(parent)
+    , m_entry(check, level, std::move(maxDiscountText))
+{
+    setObjectName(QStringLiteral("fmDiscount"));
+    setWindowTitle(m_entry.caption());
+    auto *group = new QGroupBox(QStringLiteral("  Задать скидку  "), this);
+    auto *grid = new QGridLayout(group);
+    m_percentRadio = new QRadioButton(QStringLiteral("Процентная скидка"), group);
+    m_sumRadio = new QRadioButton(QStringLiteral("Суммовая скидка"), group);
+    m_percentField = new QLineEdit(group);
+    m_sumField = new QLineEdit(group);
+    for (QLineEdit *f : {m_percentField, m_sumField}) {
+        f->setReadOnly(true);
+        f->setAlignment(Qt::AlignRight);
+        f->setContextMenuPolicy(Qt::NoContextMenu);
+    }
+    m_percentField->setObjectName(QStringLiteral("edPercent"));
+    m_sumField->setObjectName(QStringLiteral("edSum"));
+    grid->addWidget(m_percentRadio, 0, 0);
+    grid->addWidget(m_percentField, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("%"), group), 0, 2);
+    grid->addWidget(m_sumRadio, 1, 0);
+    grid->addWidget(m_sumField, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("руб."), group), 1, 2);
+    connect(m_percentRadio, &QRadioButton::clicked, this, [this] { selectMode(DiscountMode::Percent); });
+    connect(m_sumRadio, &QRadioButton::clicked, this, [this] { selectMode(DiscountMode::Sum); });
+
+    auto *pad = new QGridLayout;
+    const QStringList keys{QStringLiteral("7"), QStringLiteral("8"), QStringLiteral("9"),
+                           QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6"),
+                           QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                           QStringLiteral("0"), QStringLiteral("00")};
+    for (int i = 0; i < keys.size(); ++i) {
+        auto *b = new QPushButton(keys[i], this);
+        b->setFocusPolicy(Qt::NoFocus);
+        pad->addWidget(b, i / 3, i % 3);
+        const QString key = keys[i];
+        connect(b, &QPushButton::clicked, this, [this, key] {
+            for (QChar c : key)
+                pressKey(c);
+        });
+    }
+    auto *back = new QPushButton(QStringLiteral("←"), this);
+    auto *clear = new QPushButton(QStringLiteral("С"), this);
+    auto *enter = new QPushButton(QStringLiteral("↵"), this);
+    auto *cancel = new QPushButton(QStringLiteral("ОТМЕНА"), this);
+    for (QPushButton *b : {back, clear, enter, cancel})
+        b->setFocusPolicy(Qt::NoFocus);
+    pad->addWidget(back, 3, 2);
+    pad->addWidget(clear, 0, 3);
+    pad->addWidget(enter, 1, 3, 3, 1);
+    connect(back, &QPushButton::clicked, this, &TfmDiscount::pressBackspace);
+    connect(clear, &QPushButton::clicked, this, &TfmDiscount::pressClear);
+    connect(enter, &QPushButton::clicked, this, &TfmDiscount::pressEnter);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(pad);
+    layout->addWidget(cancel);
+    refresh();
+}
+
+void TfmDiscount::selectMode(DiscountMode mode)
+{
+    m_entry.setMode(mode);
+    refresh();
+}
+
+void TfmDiscount::pressKey(QChar key)
+{
+    m_entry.type(key);
+    refresh();
+}
+
+void TfmDiscount::pressBackspace()
+{
+    m_entry.backspace();
+    refresh();
+}
+
+void TfmDiscount::pressClear()
+{
+    m_entry.clearField();
+    refresh();
+}
+
+void TfmDiscount::pressEnter()
+{
+    if (m_entry.enter() == DiscountEntry::Outcome::Close)
+        accept();
+}
+
+void TfmDiscount::refresh()
+{
+    m_percentRadio->setChecked(m_entry.mode() == DiscountMode::Percent);
+    m_sumRadio->setChecked(m_entry.mode() == DiscountMode::Sum);
+    m_percentField->setText(m_entry.percentText());
+    m_sumField->setText(m_entry.sumText());
+}
+
+void TfmDiscount::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: pressEnter(); return;
+    case Qt::Key_Backspace: pressBackspace(); return;
+    case Qt::Key_Delete: pressClear(); return;
+    case Qt::Key_Escape: reject(); return;
+    default: break;
+    }
+    if (!event->text().isEmpty())
+        pressKey(event->text().at(0));
+}
+
+void TfmDiscount::showEvent(QShowEvent *event)
+{
+    m_entry.setMode(DiscountMode::Percent);
+    refresh();
+    QDialog::showEvent(event);
+}
+
+void TfmDiscount::hideEvent(QHideEvent *event)
+{
+    m_entry.reset();
+    refresh();
+    QDialog::hideEvent(event);
+}

@@ -1,0 +1,328 @@
+#include "sales/lineedits.h"
+
+#include "app/messages.h"
+#include "db/codetables.h"
+#include "sales/refusalbox.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int MarkTypeWithFixedPrice = 4;
+const QString WeighedUnitCodes[] = {QStringLiteral("11"), QStringLiteral("41")};
+
+struct PaymentObjectItem {
+    const char16_t *title;
+    const char16_t *letters;
+};
+constexpr PaymentObjectItem paymentObjectItems[] = {
+    {u"товар, кроме подакцизного", u"Т"},
+    {u"подакцизный товар", u"АТ"},
+    {u"работа", u"Р"},
+    {u"услуга", u"У"},
+};
+
+bool isTaxRateAnswer(int answer)
+{
+    return CodeTables::isValidTaxRate(answer - CodeTables::TaxRateAnswerOffset);
+}
+
+} // namespace
+
+QString LineEditMessages::removeQuestion(const QString &name, int row)
+{
+    return QStringLiteral("Вы действительно желаете удалить из чека позицию     \r\n< ") + name
+           + QStringLiteral(" > (строка ") + QString::number(row) + QStringLiteral(") ?     ");
+}
+
+LineEdits::LineEdits(CurrentCheck &check, EditOptions options)
+    : m_check(check)
+    , m_options(std::move(options))
+{
+}
+
+bool LineEdits::removeLine(RemoveSource source)
+{
+    const int row = m_check.currentRow();
+    if (!m_check.isActive(row))
+        return false;
+    QString name = m_check.line(row).name.trimmed();
+    if (name.isEmpty())
+        name = LineEditMessages::FreePriceName;
+    if (source == RemoveSource::Cashier && !Messages::ask(LineEditMessages::removeQuestion(name, row)))
+        return false;
+    showRefusals(m_check.removeLine(row));
+    return true;
+}
+
+bool LineEdits::cancelCheck()
+{
+    bool holdsLines = false;
+    for (int row = 1; row <= m_check.rowCount() && !holdsLines; ++row)
+        holdsLines = !m_check.line(row).isFree();
+    if (!holdsLines || !Messages::ask(LineEditMessages::CancelQuestion))
+        return false;
+    showRefusals(m_check.clear());
+    return true;
+}
+
+bool LineEdits::currentLineEditable(const QString &inputLine) const
+{
+    return inputLine.isEmpty() && m_check.isActive(m_check.currentRow());
+}
+
+bool LineEdits::changeQuantity(const QString &inputLine)
+{
+    if (!currentLineEditable(inputLine))
+        return false;
+    if (!CodeTables::isValidPaymentMethod(m_check.header().paymentMethod)) {
+        Messages::error(LineEditMessages::UnknownPaymentMethod);
+        return false;
+    }
+    const int row = m_check.currentRow();
+    const CheckLine &l = m_check.line(row);
+    if (l.markType == 0) {
+        if (m_openEntry)
+            m_openEntry(EntryQuantity, LineEditMessages::QuantityCaption,
+                        [this](const QString &v) { return applyQuantity(v); });
+        return true;
+    }
+    int counted = 0;
+    switch (markedQuantityAgreement(row, &counted)) {
+    case CodesAgreement::PiecesDiffer:
+        Messages::error(LineEditMessages::MarkedPiecesMismatch);
+        return false;
+    case CodesAgreement::WeighedDiffer:
+        Messages::error(LineEditMessages::MarkedWeighedMismatch);
+        return false;
+    case CodesAgreement::Agree:
+        break;
+    }
+    if (m_openMarked)
+        m_openMarked({l.markType, l.name, l.goodId, counted});
+    return true;
+}
+
+LineEdits::CodesAgreement LineEdits::markedQuantityAgreement(int row, int *codesCounted) const
+{
+    const CheckLine &l = m_check.line(row);
+    const QString id = l.goodIdText();
+    const bool weighed = l.unitCode == WeighedUnitCodes[0] || l.unitCode == WeighedUnitCodes[1];
+    const bool pieces = l.unitCode == QStringLiteral("0");
+    Quantity weighedSum;
+    qint64 pieceSum = 0;
+    int counted = 0;
+    for (const SerialGtinRow &r : m_check.serialGtin()) {
+        if (r[GtinColumn::GoodId] != id)
+            continue;
+        ++counted;
+        weighedSum += Quantity::parse(r[GtinColumn::Amount]).value_or(Quantity());
+        bool ok = false;
+        const int numerator = r[GtinColumn::Numerator].toInt(&ok);
+        pieceSum += ok && numerator != 0 ? numerator : 1;
+    }
+    if (codesCounted)
+        *codesCounted = counted;
+    if (weighed && weighedSum != l.quantity)
+        return CodesAgreement::WeighedDiffer;
+    if (pieces && (!l.quantity.isWhole() || l.quantity.wholePart() != pieceSum))
+        return CodesAgreement::PiecesDiffer;
+    return CodesAgreement::Agree;
+}
+
+bool LineEdits::applyQuantity(const QString &value)
+{
+    const auto q = Quantity::parse(value);
+    if (!q || q->isZero())
+        return true;
+    const CheckRefusals refusals = m_check.applyQuantity(m_check.currentRow(), *q);
+    showRefusals(refusals);
+    // A fraction on a piece line is the one refusal the cashier corrects in the open dialog.
+    for (const CheckRefusal &r : refusals)
+        if (r.text == CheckMessages::FractionalPiece)
+            return false;
+    return true;
+}
+
+bool LineEdits::changePrice(const QString &inputLine)
+{
+    if (!currentLineEditable(inputLine))
+        return false;
+    if (m_check.line(m_check.currentRow()).markType == MarkTypeWithFixedPrice)
+        return false;
+    if (m_openEntry)
+        m_openEntry(EntryPrice, LineEditMessages::PriceCaption,
+                    [this](const QString &v) { return applyPrice(v); });
+    return true;
+}
+
+bool LineEdits::applyPrice(const QString &value)
+{
+    const auto p = Money::parse(value);
+    if (!p || p->isZero())
+        return true;
+    showRefusals(m_check.applyListPrice(m_check.currentRow(), *p));
+    return true;
+}
+
+std::optional<QString> LineEdits::askTaxCode()
+{
+    const int system = m_check.header().taxSystem;
+    const bool simplified = system == CodeTables::SimplifiedIncome || system == CodeTables::SimplifiedIncomeExpense;
+    const bool usnWithVat = m_options.usnWithVat && m_options.usnWithVat();
+    if (!(system == CodeTables::General || (simplified && usnWithVat)) || !m_askTaxRate)
+        return std::nullopt;
+    const std::optional<int> answer = m_askTaxRate(QStringLiteral("Укажите ставку НДС"));
+    if (!answer || !isTaxRateAnswer(*answer))
+        return std::nullopt;
+    return QString::number(*answer - CodeTables::TaxRateAnswerOffset);
+}
+
+bool LineEdits::freePriceLine(const QString &inputLine)
+{
+    if (inputLine.isEmpty() || QString(inputLine).remove(u'.') == u"0")
+        return false;
+    m_check.goodInfo().clear();
+    const auto price = Money::parse(inputLine);
+    if (!price || price->isZero() || inputLine.contains(u','))
+        return false;
+    CheckRefusals refusals;
+    const int row = m_check.writeFreePriceLine(*price, QString(), &refusals);
+    showRefusals(refusals);
+    if (const auto taxCode = askTaxCode())
+        m_check.setLineTaxCode(row, *taxCode);
+    m_check.setCurrentRow(row);
+    return true;
+}
+
+bool LineEdits::changeName()
+{
+    const int row = m_check.currentRow();
+    if (!m_check.isActive(row) || m_check.line(row).goodId != 0 || !m_askName)
+        return false;
+    const CheckLine &l = m_check.line(row);
+    FreeLineNaming current{l.name, l.paymentObject, std::nullopt};
+    if (CodeTables::isValidUnitText(l.unitCode))
+        current.unitCode = l.unitCode.trimmed().toInt();
+    const std::optional<FreeLineNaming> chosen = m_askName(current);
+    if (!chosen)
+        return false;
+    m_check.setLineName(row, chosen->name.trimmed());
+    m_check.setLinePaymentObject(row, paymentObjectLetters().contains(chosen->paymentObject)
+                                          ? chosen->paymentObject : paymentObjectLetters().first());
+    if (chosen->unitCode)
+        m_check.setLineUnitCode(row, QString::number(*chosen->unitCode));
+    return true;
+}
+
+void LineEdits::cellDoubleClicked(int row, int column, const QString &inputLine)
+{
+    if (row < 1 || row > m_check.rowCount())
+        return;
+    m_check.setCurrentRow(row);
+    switch (static_cast<GridColumn>(column)) {
+    case GridColumn::Name: changeName(); break;
+    case GridColumn::Price: changePrice(inputLine); break;
+    case GridColumn::Quantity: changeQuantity(inputLine); break;
+    case GridColumn::Country:
+        if (m_openCountry)
+            m_openCountry(row);
+        break;
+    case GridColumn::CustomsDeclaration:
+        if (m_openDeclaration)
+            m_openDeclaration(row);
+        break;
+    default: break;
+    }
+}
+
+QStringList LineEdits::paymentObjectLetters()
+{
+    QStringList l;
+    for (const auto &item : paymentObjectItems)
+        l.append(QString::fromUtf16(item.letters));
+    return l;
+}
+
+QStringList LineEdits::paymentObjectTitles()
+{
+    QStringList l;
+    for (const auto &item : paymentObjectItems)
+        l.append(QString::fromUtf16(item.title));
+    return l;
+}
+
+// --- TfmChangeName ---
+
+TfmChangeName::TfmChangeName(const FreeLineNaming &current, QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("fmChangeName"));
+    setWindowTitle(QStringLiteral("Наименование товара"));
+    m_name = new QLineEdit(current.name, this);
+    m_name->setObjectName(QStringLiteral("edName"));
+    m_name->setContextMenuPolicy(Qt::NoContextMenu);
+    m_name->setCursorPosition(m_name->text().size());
+    auto *clear = new QToolButton(this);
+    clear->setText(QStringLiteral("×"));
+    connect(clear, &QToolButton::clicked, m_name, &QLineEdit::clear);
+
+    m_paymentObject = new QComboBox(this);
+    m_paymentObject->setObjectName(QStringLiteral("cmbPaymentObject"));
+    const QStringList titles = LineEdits::paymentObjectTitles();
+    for (int i = 0; i < titles.size(); ++i)
+        m_paymentObject->addItem(titles[i], i + 1);
+    m_paymentObject->setCurrentIndex(LineEdits::paymentObjectLetters().indexOf(current.paymentObject.trimmed()));
+
+    m_unit = new QComboBox(this);
+    m_unit->setObjectName(QStringLiteral("cmbUnit"));
+    for (int code : CodeTables::unitCodes())
+        m_unit->addItem(CodeTables::unitName(code), code);
+    m_unit->setCurrentIndex(current.unitCode ? m_unit->findData(*current.unitCode) : -1);
+
+    auto *ok = new QPushButton(QStringLiteral("ОК"), this);
+    auto *cancel = new QPushButton(QStringLiteral("ОТМЕНА"), this);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *nameRow = new QHBoxLayout;
+    nameRow->addWidget(m_name);
+    nameRow->addWidget(clear);
+    auto *form = new QFormLayout;
+    form->addRow(nameRow);
+    form->addRow(QStringLiteral("признак предмета расчета"), m_paymentObject);
+    form->addRow(QStringLiteral("мера количества"), m_unit);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+}
+
+FreeLineNaming TfmChangeName::result() const
+{
+    FreeLineNaming r;
+    r.name = m_name->text().trimmed();
+    const int index = m_paymentObject->currentIndex();
+    const QStringList letters = LineEdits::paymentObjectLetters();
+    r.paymentObject = index >= 0 ? letters[index] : letters.first();
+    if (m_unit->currentIndex() >= 0)
+        r.unitCode = m_unit->currentData().toInt();
+    return r;
+}
+
+std::optional<FreeLineNaming> TfmChangeName::ask(const FreeLineNaming &current, QWidget *parent)
+{
+    TfmChangeName dialog(current, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.result();
+}
