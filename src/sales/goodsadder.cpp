@@ -1,0 +1,358 @@
+#include "sales/goodsadder.h"
+
+#include "app/messages.h"
+#include "db/codetables.h"
+#include "sales/currentcheck.h"
+#include "sales/goodsaddtexts.h"
+
+#include <limits>
+
+namespace T = GoodsAddTexts;
+
+namespace {
+
+bool isPrepaymentSign(int sign) { return sign >= 1 && sign <= 3; }
+constexpr int FullPaymentSign = 4;
+
+// A barcode of the catalog as the check keeps it: without leading zeros, and nothing for the
+// in-store range 20..29 whose codes mean nothing outside the shop.
+QString eanOf(const QString &barcode)
+{
+    const QString ean = GoodsLookup::withoutLeadingZeros(barcode);
+    const int firstTwo = ean.left(2).toInt();
+    return ean.size() >= 2 && firstTwo >= 20 && firstTwo <= 29 ? QString() : ean;
+}
+
+} // namespace
+
+GoodsAdder::GoodsAdder(CurrentCheck *check, QSqlDatabase db) : m_check(check), m_lookup(db) {}
+
+AddOutcome GoodsAdder::refuse(const QString &text)
+{
+    Messages::error(text, m_parent);
+    return AddOutcome::Refused;
+}
+
+bool GoodsAdder::lookupFailed(const GoodsLookup &lookup)
+{
+    if (lookup.error().isEmpty())
+        return false;
+    Messages::error(T::databaseError(lookup.error()), m_parent);
+    return true;
+}
+
+AddOutcome GoodsAdder::addByBarcode(const QString &typed, bool locked)
+{
+    const QString code = typed.trimmed();
+    m_check->goodInfo().clear();
+    if (locked) {
+        const bool loggedIn = !code.isEmpty() && m_cardLogin && m_cardLogin(code);
+        return loggedIn ? AddOutcome::CardLogin : AddOutcome::Ignored;
+    }
+    if (code.size() <= 4)
+        return AddOutcome::Ignored;
+    const bool weight = m_lookup.isWeightPrefix(code);
+    if (lookupFailed(m_lookup))
+        return AddOutcome::Refused;
+    if (weight)
+        return addWeighed(code);
+
+    QString gtin;
+    const QList<FoundGood> rows = m_lookup.byBarcode(code, &gtin);
+    if (lookupFailed(m_lookup))
+        return AddOutcome::Refused;
+    if (rows.isEmpty()) {
+        if (code.size() < 15 && m_cardLogin && m_cardLogin(code))
+            return AddOutcome::CardLogin;
+        Messages::warning(T::barcodeNotFound(code), m_parent);
+        return AddOutcome::NotFound;
+    }
+    if (rows.size() > 1) {
+        const auto chosen = m_chooser ? m_chooser(ChoiceMode::Barcode, rows) : std::nullopt;
+        return chosen ? AddOutcome::Added : AddOutcome::Cancelled;
+    }
+    return addSingleFound(rows.first(), code, gtin);
+}
+
+void GoodsAdder::fillGoodInfo(const FoundGood &g, const QString &code, const QString &gtin)
+{
+    TGoodInfo &info = m_check->goodInfo();
+    info.clear();
+    info.ID = int(g.id);
+    info.Name = g.name;
+    info.GoodType = g.goodType;
+    info.Nalog = g.taxText.toInt();
+    info.Weighting = g.weighed ? 1 : 0;
+    info.PackCount = g.packCount;
+    info.Edizm = g.unitCode.value_or(-1);
+    info.Country = g.countryCode();
+    info.MarkType = g.markType;
+    info.CurrentPrice = g.price;
+    info.CurrentPriceF = Money::parse(g.price).value_or(Money());
+    info.barcodeFull = code;
+    info.EAN = eanOf(g.barcode);
+    info.GTIN = gtin.isEmpty() ? g.barcode : gtin;
+}
+
+bool GoodsAdder::taxIsInteger(const FoundGood &g) const
+{
+    bool ok = false;
+    g.taxText.toInt(&ok);
+    return ok;
+}
+
+AddOutcome GoodsAdder::addSingleFound(const FoundGood &found, const QString &code, const QString &gtin)
+{
+    FoundGood g = found;
+    fillGoodInfo(g, code, gtin);
+    if (!taxIsInteger(g))
+        return refuse(T::barcodeBadTax(QString::number(g.id), T::shortName(g.name)));
+    const CheckHeader &h = m_check->header();
+    if (isPrepaymentSign(h.paymentMethod)) {
+        g.markType = 0;
+        m_check->goodInfo().MarkType = 0;
+        m_check->goodInfo().EAN.clear();
+    } else if (h.paymentMethod == FullPaymentSign) {
+        if (g.isForeign() && h.legalEntityTicked)
+            return refuse(T::foundForeign(T::shortName(g.name)));
+        if (!g.hasValidUnit())
+            return refuse(T::foundBadUnit(T::shortName(g.name)));
+    } else {
+        return refuse(T::BarcodeUnknownSign);
+    }
+    if (!Money::parse(g.price))
+        return refuse(T::badPrice(T::shortName(g.name)));
+    if (g.markType != 0)
+        return *markedByOperation(g, code);
+    return addUnmarked(g, true);
+}
+
+std::optional<AddOutcome> GoodsAdder::markedByOperation(const FoundGood &g, const QString &code)
+{
+    const int operation = m_check->header().operationType;
+    if (operation != CodeTables::Sale && operation != CodeTables::SaleReturn)
+        return refuse(T::markedNotForOperation(CodeTables::operationUpperName(operation)));
+    if (m_markedHandler)
+        return m_markedHandler(g, code);
+    m_check->goodInfo().clear();
+    return refuse(T::MarkedNotYetSupported);
+}
+
+AddOutcome GoodsAdder::addUnmarked(const FoundGood &g, bool priceConflictTest)
+{
+    const auto price = Money::parse(g.price);
+    if (!price)
+        return refuse(T::badPrice(T::shortName(g.name)));
+    if (priceConflictTest) {
+        if (const auto conflict = m_check->priceConflict(g.id, *price))
+            return refuse(conflict->text);
+    }
+    if (const int row = m_check->findById(g.id)) {
+        m_check->addQuantity(row, Quantity::fromWhole(1));
+        m_check->setCurrentRow(row);
+    } else {
+        NewCheckLine nl;
+        nl.goodId = g.id;
+        nl.name = g.name;
+        nl.listPrice = *price;
+        nl.weighed = g.weighed;
+        nl.paymentObject = g.goodType;
+        nl.country = g.country;
+        nl.markType = 0;
+        nl.barcode = m_check->goodInfo().EAN;
+        nl.unitCode = g.unitCode ? QString::number(*g.unitCode) : QString();
+        nl.taxCode = g.taxText;
+        m_check->setCurrentRow(m_check->writeNewLine(nl));
+    }
+    finishChange();
+    return AddOutcome::Added;
+}
+
+AddOutcome GoodsAdder::addWeighed(const QString &code)
+{
+    const WeightBarcode wb = WeightBarcode::parse(code);
+    const QList<FoundGood> rows = m_lookup.byWeightCode(wb);
+    if (lookupFailed(m_lookup))
+        return AddOutcome::Refused;
+    if (rows.isEmpty()) {
+        Messages::error(T::WeightNotFound, m_parent);
+        return AddOutcome::NotFound;
+    }
+    if (rows.size() > 1) {
+        const auto chosen = m_chooser ? m_chooser(ChoiceMode::Weight, rows) : std::nullopt;
+        if (!chosen || *chosen < 0 || *chosen >= rows.size())
+            return AddOutcome::Cancelled;
+        return addWeight(rows.at(*chosen), wb.grams);
+    }
+    if (!weightChecksPass(rows.first()))
+        return AddOutcome::Refused;
+    return addWeight(rows.first(), wb.grams);
+}
+
+bool GoodsAdder::weightChecksPass(const FoundGood &g)
+{
+    const CheckHeader &h = m_check->header();
+    if (isPrepaymentSign(h.paymentMethod))
+        return true;
+    if (h.paymentMethod != FullPaymentSign) {
+        refuse(T::WeightUnknownSign);
+        return false;
+    }
+    if (g.isForeign() && h.legalEntityTicked) {
+        refuse(T::foundForeign(T::shortName(g.name)));
+        return false;
+    }
+    if (!g.hasValidUnit()) {
+        refuse(T::foundBadUnit(T::shortName(g.name)));
+        return false;
+    }
+    return true;
+}
+
+AddOutcome GoodsAdder::addWeight(const FoundGood &g, int grams)
+{
+    const auto price = Money::parse(g.price);
+    if (!price)
+        return refuse(T::badPrice(T::shortName(g.name)));
+    const Quantity weight = Quantity::fromUnits(grams);
+    if (const int row = m_check->findById(g.id)) {
+        m_check->addQuantity(row, weight);
+        m_check->setCurrentRow(row);
+    } else {
+        NewCheckLine nl;
+        nl.goodId = g.id;
+        nl.name = g.name;
+        nl.listPrice = *price;
+        nl.weighed = true;
+        nl.quantity = weight;
+        nl.paymentObject = g.goodType;
+        nl.country = g.country;
+        nl.markType = g.markType;
+        nl.unitCode = g.unitCode ? QString::number(*g.unitCode) : QString();
+        nl.taxCode = g.taxText;
+        nl.writeWeighingFlag = false;
+        m_check->setCurrentRow(m_check->writeNewLine(nl));
+    }
+    finishChange();
+    return AddOutcome::Added;
+}
+
+AddOutcome GoodsAdder::addByCode(const QString &typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return AddOutcome::Ignored;
+    bool ok = false;
+    const qint64 id = text.toLongLong(&ok);
+    if (!ok) {
+        Messages::error(T::CodeNotInteger, m_parent);
+        return AddOutcome::BadInput;
+    }
+    m_check->goodInfo().clear();
+    const bool inRange = id >= std::numeric_limits<qint32>::min() && id <= std::numeric_limits<qint32>::max();
+    const QList<FoundGood> rows = inRange ? m_lookup.byId(id) : QList<FoundGood>();
+    if (lookupFailed(m_lookup))
+        return AddOutcome::Refused;
+    if (rows.isEmpty()) {
+        Messages::error(T::codeNotFound(text), m_parent);
+        return AddOutcome::NotFound;
+    }
+    if (rows.size() > 1)
+        return refuse(T::CodeSeveralRows);
+    return addFoundById(rows.first(), text);
+}
+
+AddOutcome GoodsAdder::addFoundById(const FoundGood &found, const QString &idText)
+{
+    FoundGood g = found;
+    fillGoodInfo(g, QString(), QString());
+    if (!taxIsInteger(g))
+        return refuse(T::barcodeBadTax(QString::number(g.id), T::shortName(g.name)));
+    const CheckHeader &h = m_check->header();
+    if (isPrepaymentSign(h.paymentMethod)) {
+        g.markType = 0;
+        m_check->goodInfo().MarkType = 0;
+    } else if (h.paymentMethod == FullPaymentSign) {
+        if (g.isForeign() && h.legalEntityTicked)
+            return refuse(T::foundForeign(T::shortName(g.name)));
+        if (!g.hasValidUnit())
+            return refuse(T::codeBadUnit(idText, T::shortName(g.name)));
+    } else {
+        return refuse(T::BarcodeUnknownSign);
+    }
+    if (g.markType != 0)
+        return *markedByOperation(g, QString());
+    return addUnmarked(g, false);
+}
+
+AddOutcome GoodsAdder::addFromNameSearch(const FoundGood &found)
+{
+    FoundGood g = found;
+    fillGoodInfo(g, QString(), QString());
+    const CheckHeader &h = m_check->header();
+    if (h.paymentMethod == FullPaymentSign && g.isForeign() && h.legalEntityTicked)
+        return refuse(T::SearchForeign);
+    if (!g.hasValidUnit())
+        return refuse(T::searchBadUnit(g.name));
+    if (isPrepaymentSign(h.paymentMethod)) {
+        g.markType = 0;
+        m_check->goodInfo().MarkType = 0;
+    } else if (h.paymentMethod != FullPaymentSign) {
+        return refuse(T::SearchUnknownSign);
+    }
+    if (g.markType != 0)
+        return *markedByOperation(g, QString());
+    return addUnmarked(g, false);
+}
+
+bool GoodsAdder::acceptChoice(ChoiceMode mode, const FoundGood &good)
+{
+    return mode == ChoiceMode::Barcode ? acceptBarcodeChoice(good) : acceptWeightChoice(good);
+}
+
+bool GoodsAdder::acceptBarcodeChoice(const FoundGood &found)
+{
+    FoundGood g = found;
+    m_check->goodInfo().clear();
+    const CheckHeader &h = m_check->header();
+    if (isPrepaymentSign(h.paymentMethod)) {
+        g.markType = 0;
+    } else if (h.paymentMethod == FullPaymentSign) {
+        if (g.isForeign() && h.legalEntityTicked)
+            return refuse(T::ChoiceForeign), false;
+        if (!g.hasValidUnit())
+            return refuse(T::choiceBadUnit(g.name)), false;
+    } else {
+        return refuse(T::ChoiceUnknownSign), false;
+    }
+    fillGoodInfo(g, QString(), QString());
+    if (!taxIsInteger(g))
+        return refuse(T::ChosenBadTax), false;
+    if (g.markType != 0) {
+        const AddOutcome outcome = *markedByOperation(g, QString());
+        return outcome == AddOutcome::Added || outcome == AddOutcome::Marked;
+    }
+    return addUnmarked(g, false) == AddOutcome::Added;
+}
+
+bool GoodsAdder::acceptWeightChoice(const FoundGood &g)
+{
+    const CheckHeader &h = m_check->header();
+    if (isPrepaymentSign(h.paymentMethod))
+        return true;
+    if (h.paymentMethod != FullPaymentSign)
+        return refuse(T::WeightChoiceUnknownSign), false;
+    if (g.isForeign() && h.legalEntityTicked)
+        return refuse(T::ChoiceForeign), false;
+    if (!g.hasValidUnit())
+        return refuse(T::weightChoiceBadUnit(g.name)), false;
+    return true;
+}
+
+void GoodsAdder::finishChange()
+{
+    const CheckRefusals refusals = m_check->recalculate();
+    for (const CheckRefusal &r : refusals)
+        Messages::error(r.text, m_parent);
+    m_check->goodInfo().clear();
+}
