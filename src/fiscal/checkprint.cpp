@@ -1,0 +1,520 @@
+#include "fiscal/checkprint.h"
+
+#include "app/messages.h"
+#include "db/codetables.h"
+#include "fiscal/fiscaldriver.h"
+#include "fiscal/kktstatus.h"
+#include "fiscal/pendingrecords.h"
+#include "sales/currentcheck.h"
+
+using namespace CodeTables;
+
+namespace CheckPrintTexts {
+QString badCashier() { return QStringLiteral("Некорректные данные пользователя:     \r\n\r\nотсутствуют ФИО."); }
+QString badOperation()
+{
+    return QStringLiteral(" В программе произошел сбой: \r\n 'некорректное значение признака расчета'.     \r\n\r\n"
+                          " Перезапустите программу и продолжите работу.     \r\n\r\n"
+                          " Сообщите о возникшей проблеме разработчику программы.     ");
+}
+QString noDriver()
+{
+    return QStringLiteral("Не могу подключиться к драйверу ККТ.     \r\nПроверьте, установлен ли Драйвер ККТ АТОЛ версии 10.     ");
+}
+QString noLink() { return QStringLiteral("Нет связи с ККТ.    "); }
+QString shiftClosed() { return QStringLiteral("Смена в ККТ закрыта. Печать чека невозможна.    "); }
+QString shiftExpired() { return QStringLiteral("Смена в ККТ превысила 24 часа.    \r\nПечать чека невозможна.    "); }
+QString imputedTaxSystem()
+{
+    return QStringLiteral("В программе возникла ошибка:    \r\n'некорректная СНО - ЕНВД'.    \r\n\r\n"
+                          "Укажите требуемую СНО и продолжите работу.    \r\n\r\n"
+                          "Сообщите о возникшей проблеме разработчику программы.    ");
+}
+QString openFailed(int code, const QString &description)
+{
+    return QStringLiteral("Ошибка при открытии чека.    \r\n Код ошибки ") + QString::number(code) + QStringLiteral("\r\n'")
+         + description + QStringLiteral("'    ");
+}
+QString noName()
+{
+    return QStringLiteral("В программе произошла ошибка:    \r\nотсутствует название товара.    \r\n\r\n"
+                          "Перезапустите программу и продолжите работу.    \r\n\r\n"
+                          "При повторении ошибки сообщите разработчику программы.    ");
+}
+QString unknownMarkType()
+{
+    return QStringLiteral("При работе программы произошла ошибка:    \r\nНеизвестный тип маркировки.    \r\n\r\n"
+                          "Перезапустите программу и продолжите работу.    \r\n\r\n"
+                          "При повторении ошибки сообщите разработчику программы.    ");
+}
+QString badTaxRate()
+{
+    return QStringLiteral("При работе программы произошла ошибка:    \r\nнекорректное значение реквизита 'Ставка НДС'.    \r\n\r\n"
+                          "Перезапустите программу и продолжите работу.    \r\n"
+                          "При повторении ошибки сообщите разработчику программы.    ");
+}
+QString closeFailed(const QString &description)
+{
+    return QStringLiteral("При печати чека произошла ошибка:    \r\nОтвет драйвера: '") + description
+         + QStringLiteral("'    \r\n\r\nЧек не будет записан в Базу Данных.    ");
+}
+QString notClosed() { return QStringLiteral("При печати чека произошла ошибка:    \r\nЧек в ККТ не закрылся и будет отменен.    "); }
+QString paymentMismatch()
+{
+    return QStringLiteral("Сумма оплаты (наличными + безналичными + предоплатой)     \n\rне совпадает с суммой чека!\r\n\r\n"
+                          "Закройте окно 'Расчёт с покупателем' и повторите попытку расчета.     \r\n\r\n"
+                          "При повторении ситуации сообщите о проблеме разработчику.     ");
+}
+QString stateUnknown(const QString &description)
+{
+    return QStringLiteral("ККТ не ответила, закрыт ли чек:    \r\nОтвет драйвера: '") + description
+         + QStringLiteral("'    \r\n\r\nПроверьте связь с ККТ.    \r\nПовторить запрос?    ");
+}
+QString stateStillUnknown()
+{
+    return QStringLiteral("Состояние чека в ККТ неизвестно.    \r\n\r\n"
+                          "Не печатайте чек повторно: проверьте связь с ККТ     \r\n"
+                          "и нажмите ''ПЕЧАТАТЬ ЧЕК'', чтобы снова запросить ККТ.    ");
+}
+QString unresolvedClose()
+{
+    return QStringLiteral("Состояние чека в ККТ неизвестно.    \r\n\r\n"
+                          "Чек останется на экране. Перед повторной печатью     \r\n"
+                          "проверьте по ККТ, не был ли он уже напечатан.    \r\n\r\nЗакрыть окно?    ");
+}
+QString keptForLater(int waiting)
+{
+    return QStringLiteral(" Напечатанный чек сохранён и будет записан в БД     \r\n при следующем запуске программы.     \r\n\r\n")
+         + PendingRecords::waitingText(waiting);
+}
+} // namespace CheckPrintTexts
+
+using namespace CheckPrintTexts;
+
+namespace {
+
+const QString fourSpaces = QStringLiteral("    ");
+
+// An in-store or weight code (13 digits from 20 to 29) is no product code.
+bool isProductCode(const QString &code)
+{
+    QString g = code.trimmed();
+    if (g.isEmpty())
+        return false;
+    while (g.startsWith(u'0'))
+        g.remove(0, 1);
+    if (g.size() != 13)
+        return true;
+    bool ok = false;
+    const int prefix = g.left(2).toInt(&ok);
+    return !(ok && prefix >= 20 && prefix <= 29);
+}
+
+int receiptTypeFor(int operation)
+{
+    switch (operation) {
+    case Sale: return LIBFPTR_RT_SELL;
+    case SaleReturn: return LIBFPTR_RT_SELL_RETURN;
+    case Expense: return LIBFPTR_RT_BUY;
+    default: return LIBFPTR_RT_BUY_RETURN;
+    }
+}
+
+int taxSystemTag(int taxSystem)
+{
+    switch (taxSystem) {
+    case General: return LIBFPTR_TT_OSN;
+    case SimplifiedIncome: return LIBFPTR_TT_USN_INCOME;
+    case SimplifiedIncomeExpense: return LIBFPTR_TT_USN_INCOME_OUTCOME;
+    case Agricultural: return LIBFPTR_TT_ESN;
+    case Patent: return LIBFPTR_TT_PATENT;
+    default: return -1;
+    }
+}
+
+int toInt(const QString &text) { return text.trimmed().toInt(); }
+
+} // namespace
+
+CheckPrinter::CheckPrinter(QWidget *parent) : m_parent(parent), m_pendingFolder(PendingRecords::defaultFolder()) {}
+
+bool CheckPrinter::refuse(const QString &text)
+{
+    Messages::error(text, m_parent);
+    return false;
+}
+
+bool CheckPrinter::refuseAndClose(const QString &text)
+{
+    Messages::error(text, m_parent);
+    m_driver->close();
+    return false;
+}
+
+bool CheckPrinter::cancelAndClose(const QString &text)
+{
+    m_driver->cancelReceipt();
+    return refuseAndClose(text);
+}
+
+// After the receipt opened, a refused call leaves it open: it is cancelled and the driver's
+// own words are shown.
+bool CheckPrinter::succeeded(int result)
+{
+    if (result == LIBFPTR_OK)
+        return true;
+    return cancelAndClose(m_driver->errorDescription() + fourSpaces);
+}
+
+CheckPrinter::State CheckPrinter::print(const CheckPrintJob &job)
+{
+    if (m_state == Unresolved) {
+        resolveUnknownState(QString());
+        return m_state;
+    }
+    if (m_state != NotPrinted)
+        return m_state;
+    m_job = job;
+    m_recordWritten = m_recordKept = false;
+    if (!checkBeforeDriver() || !connectAndReadStatus() || !prepareRecord() || !loginCashier()
+        || !setReceiptHeader() || !openReceipt())
+        return m_state;
+    for (const CheckFullRow &row : std::as_const(m_job.rows))
+        if (!registerPosition(row))
+            return m_state;
+    if (!sendSalesNotice() || !pay())
+        return m_state;
+    closeAndVerify();
+    return m_state;
+}
+
+bool CheckPrinter::checkBeforeDriver()
+{
+    const QString name = m_job.cashierName.trimmed();
+    if (name.isEmpty() || name == QLatin1String("ZELTO") || m_job.serviceLogin)
+        return refuse(badCashier());
+    if (!isValidOperation(m_job.operationType))
+        return refuse(badOperation());
+    const CheckPayment &p = m_job.payment;
+    if (p.cash + p.electronic + p.prepayment != p.total || p.cash.isNegative() || p.electronic.isNegative()
+        || p.prepayment.isNegative())
+        return refuse(paymentMismatch());
+    m_driver = FiscalDriver::existing();
+    if (!m_driver)
+        return refuse(noDriver());
+    return true;
+}
+
+bool CheckPrinter::connectAndReadStatus()
+{
+    if (m_driver->open() != LIBFPTR_OK) {
+        KktStatus::instance().markDisconnected();
+        return refuse(noLink());
+    }
+    m_driver->resetError();
+    if (m_driver->queryStatus() != LIBFPTR_OK)
+        return refuseAndClose(m_driver->errorDescription() + fourSpaces);
+    m_registerTime = m_driver->getParamDateTime(LIBFPTR_PARAM_DATE_TIME);
+    const int shift = m_driver->getParamInt(LIBFPTR_PARAM_SHIFT_STATE);
+    if (shift == LIBFPTR_SS_CLOSED)
+        return refuseAndClose(shiftClosed());
+    if (shift == LIBFPTR_SS_EXPIRED)
+        return refuseAndClose(shiftExpired());
+    // Kept to tell later whether a document the register stayed silent about was closed.
+    m_documentNumberBefore = m_driver->queryLastDocument() == LIBFPTR_OK
+                                 ? m_driver->getParamInt(LIBFPTR_PARAM_DOCUMENT_NUMBER)
+                                 : -1;
+    return true;
+}
+
+// The record is drawn up before anything is printed: what it could not hold is never printed.
+bool CheckPrinter::prepareRecord()
+{
+    CheckRecord &r = m_record;
+    r = CheckRecord();
+    r.operationType = m_job.operationType;
+    r.paymentMethod = m_job.paymentMethod;
+    r.taxSystem = m_job.taxSystem;
+    r.cashier = m_job.cashierName.trimmed().left(CheckRecordWriter::CashierNameLength).trimmed();
+    r.date = m_registerTime.date();
+    r.time = m_registerTime.time();
+    r.total = m_job.payment.total.toText();
+    r.cash = m_job.payment.cash;
+    r.electronic = m_job.payment.electronic;
+    r.prepayment = m_job.payment.prepayment;
+    r.hasBuyer = m_job.buyerFlag;
+    r.buyerName = m_job.buyerFlag ? m_job.buyerName.trimmed() : QString();
+    r.buyerInn = m_job.buyerFlag ? m_job.buyerInn.trimmed() : QString();
+    r.rows = m_job.rows;
+    const QString misfit = CheckRecordWriter::whatDoesNotFit(r);
+    if (!misfit.isEmpty())
+        return refuseAndClose(CheckRecordTexts::wontFit(misfit));
+    return true;
+}
+
+bool CheckPrinter::loginCashier()
+{
+    m_driver->setParam(1021, m_record.cashier);
+    if (m_driver->operatorLogin() != LIBFPTR_OK)
+        return refuseAndClose(m_driver->errorDescription() + fourSpaces);
+    m_driver->resetError();
+    return true;
+}
+
+bool CheckPrinter::setReceiptHeader()
+{
+    QByteArray buyer;
+    if (m_job.buyerFlag) {
+        m_driver->setParam(1227, m_job.buyerName.trimmed());
+        m_driver->setParam(1228, m_job.buyerInn.trimmed());
+        if (m_driver->utilFormTlv() != LIBFPTR_OK)
+            return refuseAndClose(m_driver->errorDescription() + fourSpaces);
+        buyer = m_driver->getParamByteArray(LIBFPTR_PARAM_TAG_VALUE);
+    }
+    const int taxTag = taxSystemTag(m_job.taxSystem);
+    if (taxTag < 0)
+        return refuseAndClose(imputedTaxSystem());
+    if (m_job.buyerFlag)
+        m_driver->setParam(1256, buyer);
+    m_driver->setParam(LIBFPTR_PARAM_RECEIPT_TYPE, receiptTypeFor(m_job.operationType));
+    if (!m_job.recipient.trimmed().isEmpty()) {
+        m_driver->setParam(1008, m_job.recipient.trimmed());
+        m_driver->setParam(1117, m_job.sellerEmail.trimmed());
+    }
+    m_driver->setParam(1055, taxTag);
+    if (m_job.operationType == SaleReturn && !m_job.returnFiscalSign.trimmed().isEmpty())
+        m_driver->setParam(1192, m_job.returnFiscalSign.trimmed());
+    return true;
+}
+
+bool CheckPrinter::openReceipt()
+{
+    if (m_driver->openReceipt() == LIBFPTR_OK)
+        return true;
+    return refuseAndClose(openFailed(m_driver->errorCode(), m_driver->errorDescription()));
+}
+
+bool CheckPrinter::setIndustryRequisite(const CheckFullRow &row, QByteArray &packed)
+{
+    const QString requisite = row[FullColumn::IndustryRequisite].trimmed();
+    if (requisite.isEmpty())
+        return true;
+    m_driver->setParam(1262, QStringLiteral("030"));
+    m_driver->setParam(1263, QStringLiteral("21.11.2023"));
+    m_driver->setParam(1264, QStringLiteral("1944"));
+    m_driver->setParam(1265, row[FullColumn::IndustryRequisite]);
+    if (!succeeded(m_driver->utilFormTlv()))
+        return false;
+    packed = m_driver->getParamByteArray(LIBFPTR_PARAM_TAG_VALUE);
+    return true;
+}
+
+bool CheckPrinter::setTax(const CheckFullRow &row)
+{
+    const bool byRate = m_job.taxSystem == General
+                     || ((m_job.taxSystem == SimplifiedIncome || m_job.taxSystem == SimplifiedIncomeExpense)
+                         && m_job.usnWithNds.trimmed() == QLatin1String("1"));
+    if (!byRate) {
+        m_driver->setParam(LIBFPTR_PARAM_TAX_TYPE, int(LIBFPTR_TAX_NO));
+        return true;
+    }
+    const int type = FiscalDriver::taxTypeForCode(toInt(row[FullColumn::TaxRate]));
+    if (type < 0)
+        return cancelAndClose(badTaxRate());
+    m_driver->setParam(LIBFPTR_PARAM_TAX_TYPE, type);
+    return true;
+}
+
+bool CheckPrinter::registerPosition(const CheckFullRow &row)
+{
+    const bool advance = m_job.paymentMethod == Advance;
+    if (row[FullColumn::Name].isEmpty() && !advance)
+        return cancelAndClose(noName());
+    QByteArray industry;
+    if (!setIndustryRequisite(row, industry))
+        return false;
+    const int markType = toInt(row[FullColumn::MarkType]);
+    const int unit = toInt(row[FullColumn::Unit]);
+    m_driver->setParam(LIBFPTR_PARAM_COMMODITY_NAME, advance ? QStringLiteral(" ") : row[FullColumn::Name]);
+    if (markType == 0) {
+        m_driver->setParam(LIBFPTR_PARAM_PRICE, row[FullColumn::Price]);
+        m_driver->setParam(LIBFPTR_PARAM_QUANTITY, row[FullColumn::Quantity]);
+        m_driver->setParam(LIBFPTR_PARAM_MEASUREMENT_UNIT, unit);
+        if (!setTax(row))
+            return false;
+        if (isProductCode(row[FullColumn::Gtin]))
+            m_driver->setParam(LIBFPTR_PARAM_PRODUCT_CODE, row[FullColumn::Gtin]);
+    } else if (markType >= 4 && markType <= 50) {
+        if (unit == UnitKilogram || unit == UnitLitre) {
+            m_driver->setParam(LIBFPTR_PARAM_PRICE, row[FullColumn::Price]);
+            m_driver->setParam(LIBFPTR_PARAM_QUANTITY, row[FullColumn::Quantity]);
+            m_driver->setParam(LIBFPTR_PARAM_MEASUREMENT_UNIT, unit);
+        } else {
+            const Money price = Money::parse(row[FullColumn::Price]).value_or(Money());
+            const Quantity quantity = Quantity::parse(row[FullColumn::Quantity]).value_or(Quantity());
+            m_driver->setParam(LIBFPTR_PARAM_PRICE, multiply(price, quantity).toText());
+            m_driver->setParam(LIBFPTR_PARAM_QUANTITY, QStringLiteral("1"));
+            m_driver->setParam(LIBFPTR_PARAM_MEASUREMENT_UNIT, 0);
+            if (!row[FullColumn::Fraction].isEmpty())
+                m_driver->setParam(LIBFPTR_PARAM_MARKING_FRACTIONAL_QUANTITY, row[FullColumn::Fraction]);
+        }
+        if (!setTax(row))
+            return false;
+        m_driver->setParam(LIBFPTR_PARAM_MARKING_CODE, row[FullColumn::MarkCode]);
+        m_driver->setParam(LIBFPTR_PARAM_MARKING_CODE_STATUS, toInt(row[FullColumn::PlannedStatus]));
+        m_driver->setParam(LIBFPTR_PARAM_MARKING_CODE_ONLINE_VALIDATION_RESULT, toInt(row[FullColumn::OnlineValidation]));
+        m_driver->setParam(LIBFPTR_PARAM_MARKING_PROCESSING_MODE, 0);
+    } else {
+        return cancelAndClose(unknownMarkType());
+    }
+    m_driver->setParam(1212, toInt(row[FullColumn::PaymentObject]));
+    m_driver->setParam(1214, m_job.paymentMethod);
+    if (m_job.buyerFlag && !row[FullColumn::Country].trimmed().isEmpty()) {
+        m_driver->setParam(1230, row[FullColumn::Country]);
+        m_driver->setParam(1231, row[FullColumn::CustomsDeclaration]);
+    }
+    if (!industry.isEmpty())
+        m_driver->setParam(1260, industry);
+    return succeeded(m_driver->registration());
+}
+
+bool CheckPrinter::sendSalesNotice()
+{
+    if (!m_job.holdsMarkedGood)
+        return true;
+    if (m_job.timeZone >= 0 && m_job.timeZone <= 11)
+        m_driver->setParam(1011, m_job.timeZone == 0 ? int(LIBFPTR_TIME_ZONE_DEVICE) : LIBFPTR_TIME_ZONE_1 + m_job.timeZone - 1);
+    return succeeded(m_driver->writeSalesNotice());
+}
+
+bool CheckPrinter::pay()
+{
+    const CheckPayment &p = m_job.payment;
+    const std::pair<int, Money> payments[] = {{LIBFPTR_PT_ELECTRONICALLY, p.electronic},
+                                              {LIBFPTR_PT_PREPAID, p.prepayment},
+                                              {LIBFPTR_PT_CASH, p.cash}};
+    for (const auto &[type, sum] : payments) {
+        if (sum.isZero())
+            continue;
+        m_driver->setParam(LIBFPTR_PARAM_PAYMENT_TYPE, type);
+        m_driver->setParam(LIBFPTR_PARAM_PAYMENT_SUM, sum.toText());
+        if (!succeeded(m_driver->payment()))
+            return false;
+    }
+    return true;
+}
+
+// A failed close may still have closed the document, so the register is asked in any case.
+void CheckPrinter::closeAndVerify()
+{
+    const bool closeAccepted = m_driver->closeReceipt() == LIBFPTR_OK;
+    const QString closeError = closeAccepted ? QString() : m_driver->errorDescription();
+    if (m_driver->checkDocumentClosed() != LIBFPTR_OK) {
+        resolveUnknownState(m_driver->errorDescription());
+        return;
+    }
+    if (m_driver->getParamBool(LIBFPTR_PARAM_DOCUMENT_CLOSED))
+        whenClosed();
+    else
+        whenNotClosed(closeAccepted ? notClosed() : closeFailed(closeError));
+}
+
+// The register did not say whether the document closed. Printing again could give the buyer two
+// checks and telling the cashier it is lost could lose one, so the register is asked until it
+// answers or the cashier stops asking; then its last document number decides.
+void CheckPrinter::resolveUnknownState(const QString &description)
+{
+    m_state = Unresolved;
+    QString lastError = description;
+    while (lastError.isEmpty() || Messages::ask(stateUnknown(lastError), m_parent)) {
+        m_driver->open();
+        if (m_driver->checkDocumentClosed() == LIBFPTR_OK) {
+            if (m_driver->getParamBool(LIBFPTR_PARAM_DOCUMENT_CLOSED))
+                whenClosed();
+            else
+                whenNotClosed(notClosed());
+            return;
+        }
+        lastError = m_driver->errorDescription();
+    }
+    if (m_documentNumberBefore >= 0 && m_driver->queryLastDocument() == LIBFPTR_OK) {
+        if (m_driver->getParamInt(LIBFPTR_PARAM_DOCUMENT_NUMBER) > m_documentNumberBefore)
+            whenClosed();
+        else
+            whenNotClosed(notClosed());
+        return;
+    }
+    Messages::error(stateStillUnknown(), m_parent);
+}
+
+void CheckPrinter::whenNotClosed(const QString &text)
+{
+    m_state = NotPrinted;
+    cancelAndClose(text);
+}
+
+void CheckPrinter::whenClosed()
+{
+    m_state = Printed;
+    readLastDocument();
+    writeRecord();
+}
+
+void CheckPrinter::readLastDocument()
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (m_driver->queryLastDocument() == LIBFPTR_OK) {
+            m_record.documentNumber = m_driver->getParamInt(LIBFPTR_PARAM_DOCUMENT_NUMBER);
+            m_record.fiscalSign = m_driver->getParamString(LIBFPTR_PARAM_FISCAL_SIGN);
+            return;
+        }
+    }
+}
+
+void CheckPrinter::writeRecord()
+{
+    const CheckRecordWriter::Result result = CheckRecordWriter::write(m_record);
+    if (result.ok()) {
+        m_recordWritten = true;
+        return;
+    }
+    m_recordKept = PendingRecords::keep(m_record, m_pendingFolder);
+    if (!m_recordKept) {
+        Messages::error(CheckRecordTexts::lineFailed(), m_parent);
+        return;
+    }
+    Messages::error(CheckRecordTexts::headerFailed(), m_parent);
+    Messages::warning(keptForLater(PendingRecords::count(m_pendingFolder)), m_parent);
+}
+
+void resetSaleAfterPrint(CurrentCheck &check, int operDefault, int taxSystem)
+{
+    const int operation = isValidOperation(operDefault) ? operDefault : int(Sale);
+    check.reset(operation, taxSystem);
+    check.setDiscountButtonsEnabled(operation != SaleReturn, operation != SaleReturn);
+}
+
+CheckPrintJob checkPrintJob(const CurrentCheck &check, int taxSystem, const CheckPayment &payment,
+                            const QString &cashierName, bool serviceLogin, int timeZone, const QString &usnWithNds)
+{
+    const CheckHeader &h = check.header();
+    CheckPrintJob job;
+    job.operationType = h.operationType;
+    job.paymentMethod = h.paymentMethod;
+    job.taxSystem = taxSystem;
+    job.cashierName = cashierName;
+    job.serviceLogin = serviceLogin;
+    job.buyerFlag = h.legalEntity;
+    job.buyerName = h.buyerName;
+    job.buyerInn = h.buyerInn;
+    job.recipient = h.recipient;
+    job.sellerEmail = h.sellerEmail;
+    job.returnFiscalSign = h.returnFiscalSign;
+    for (int row : check.activeRows())
+        job.holdsMarkedGood = job.holdsMarkedGood || check.line(row).markType != 0;
+    job.timeZone = timeZone;
+    job.usnWithNds = usnWithNds;
+    job.rows = check.checkFull();
+    job.payment = payment;
+    return job;
+}

@@ -1,0 +1,127 @@
+#pragma once
+// Printing one fiscal check: the sequence of driver calls from the cashier's login to the closed
+// document, every refusal before the receipt opens, the cancellation of the receipt on every
+// failure after it, and the database record of the printed check. No widgets here; the
+// check-information window (checkprintdialog.h) shows the amounts and drives this class.
+#include "fiscal/checkrecord.h"
+
+#include <QDateTime>
+#include <functional>
+
+class CurrentCheck;
+class FiscalDriver;
+class QWidget;
+
+// The amounts of the payment dialog.
+struct CheckPayment {
+    Money total;
+    Money cash;
+    Money electronic;
+    Money prepayment;
+    Money handedOver;
+};
+
+// Everything a print needs, read from the check, its header, the payment and the settings.
+struct CheckPrintJob {
+    int operationType = 1;
+    int paymentMethod = 4;
+    int taxSystem = 0;
+    QString cashierName;
+    bool serviceLogin = false;
+    bool buyerFlag = false;
+    QString buyerName;
+    QString buyerInn;
+    QString recipient;
+    QString sellerEmail;
+    QString returnFiscalSign;
+    bool holdsMarkedGood = false;
+    int timeZone = 0;
+    QString usnWithNds;   // the setting as stored
+    QList<CheckFullRow> rows;
+    CheckPayment payment;
+};
+
+namespace CheckPrintTexts {
+QString badCashier();
+QString badOperation();
+QString noDriver();
+QString noLink();
+QString shiftClosed();
+QString shiftExpired();
+QString imputedTaxSystem();
+QString openFailed(int code, const QString &description);
+QString noName();
+QString unknownMarkType();
+QString badTaxRate();
+QString closeFailed(const QString &description);
+QString notClosed();
+QString paymentMismatch();
+QString stateUnknown(const QString &description);
+QString stateStillUnknown();
+QString unresolvedClose();
+QString keptForLater(int waiting);
+} // namespace CheckPrintTexts
+
+class CheckPrinter {
+public:
+    // 0 not printed, -1 printed, 1 the register has not said whether the document closed.
+    enum State { NotPrinted = 0, Printed = -1, Unresolved = 1 };
+
+    explicit CheckPrinter(QWidget *parent = nullptr);
+
+    State state() const { return m_state; }
+    // Prints the job once; any state but NotPrinted does nothing (a check is never sent twice),
+    // except Unresolved, which asks the register again about the same document.
+    State print(const CheckPrintJob &job);
+
+    // The record of the printed check and how its write went.
+    const CheckRecord &record() const { return m_record; }
+    bool recordWritten() const { return m_recordWritten; }
+    bool recordKept() const { return m_recordKept; }
+
+    // Tests: the folder of records kept for later (default: beside the database).
+    void setPendingFolder(const QString &folder) { m_pendingFolder = folder; }
+
+private:
+    bool refuse(const QString &text);
+    bool refuseAndClose(const QString &text);
+    bool cancelAndClose(const QString &text);
+    bool succeeded(int result);
+    bool checkBeforeDriver();
+    bool connectAndReadStatus();
+    bool prepareRecord();
+    bool loginCashier();
+    bool setReceiptHeader();
+    bool openReceipt();
+    bool registerPosition(const CheckFullRow &row);
+    bool setTax(const CheckFullRow &row);
+    bool setIndustryRequisite(const CheckFullRow &row, QByteArray &packed);
+    bool sendSalesNotice();
+    bool pay();
+    void closeAndVerify();
+    void resolveUnknownState(const QString &description);
+    void whenClosed();
+    void whenNotClosed(const QString &text);
+    void readLastDocument();
+    void writeRecord();
+
+    QWidget *m_parent = nullptr;
+    FiscalDriver *m_driver = nullptr;
+    State m_state = NotPrinted;
+    CheckPrintJob m_job;
+    QDateTime m_registerTime;
+    qint64 m_documentNumberBefore = -1;
+    CheckRecord m_record;
+    bool m_recordWritten = false;
+    bool m_recordKept = false;
+    QString m_pendingFolder;
+};
+
+// After a printed check: the check is emptied and its attributes return to the defaults
+// (operation OperDefault, tax system TaxSystem, full payment, no buyer, no recipient).
+void resetSaleAfterPrint(CurrentCheck &check, int operDefault, int taxSystem);
+
+// The job of the check under composition with the payment amounts and the settings.
+CheckPrintJob checkPrintJob(const CurrentCheck &check, int taxSystem, const CheckPayment &payment,
+                            const QString &cashierName, bool serviceLogin, int timeZone,
+                            const QString &usnWithNds);

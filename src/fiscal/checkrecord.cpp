@@ -1,0 +1,349 @@
+#include "fiscal/checkrecord.h"
+
+#include "app/statement.h"
+#include "db/codetables.h"
+
+#include <QJsonArray>
+
+namespace CheckRecordTexts {
+QString headerFailed() { return QStringLiteral(" При записи чека в БД произошла ошибка.     "); }
+QString lineFailed()
+{
+    return QStringLiteral(" При записи чека в БД произошла ошибка.     \r\n\r\n Чек не будет записан в БД. ");
+}
+QString stockFailed()
+{
+    return QStringLiteral(" При записи чека в БД произошел сбой.      \r\n\r\n Чек не будет зафиксирован в БД.     ");
+}
+QString wontFit(const QString &what)
+{
+    return QStringLiteral(" Чек не может быть записан в БД:     \r\n ") + what
+         + QStringLiteral("     \r\n\r\n Печать чека невозможна.     ");
+}
+} // namespace CheckRecordTexts
+
+// ---------------------------------------------------------------- JSON
+
+namespace {
+
+const char *const dateFormat = "yyyy-MM-dd";
+const char *const timeFormat = "HH:mm:ss";
+
+QJsonArray rowToJson(const CheckFullRow &row)
+{
+    QJsonArray cells;
+    for (const QString &cell : row.cells)
+        cells.append(cell);
+    return cells;
+}
+
+std::optional<CheckFullRow> rowFromJson(const QJsonValue &value)
+{
+    const QJsonArray cells = value.toArray();
+    if (cells.size() != CheckFullRow::columnCount)
+        return std::nullopt;
+    CheckFullRow row;
+    for (int i = 0; i < CheckFullRow::columnCount; ++i)
+        row.cells[i] = cells.at(i).toString();
+    return row;
+}
+
+std::optional<Money> moneyFrom(const QJsonObject &json, const char *key)
+{
+    return Money::parse(json.value(QLatin1String(key)).toString());
+}
+
+} // namespace
+
+QJsonObject CheckRecord::toJson() const
+{
+    QJsonArray rowArray;
+    for (const CheckFullRow &row : rows)
+        rowArray.append(rowToJson(row));
+    return QJsonObject{
+        {"operationType", operationType},
+        {"paymentMethod", paymentMethod},
+        {"taxSystem", taxSystem},
+        {"cashier", cashier},
+        {"documentNumber", QString::number(documentNumber)},
+        {"fiscalSign", fiscalSign},
+        {"date", date.toString(QLatin1String(dateFormat))},
+        {"time", time.toString(QLatin1String(timeFormat))},
+        {"total", total},
+        {"cash", cash.toText()},
+        {"electronic", electronic.toText()},
+        {"prepayment", prepayment.toText()},
+        {"hasBuyer", hasBuyer},
+        {"buyerName", buyerName},
+        {"buyerInn", buyerInn},
+        {"rows", rowArray},
+    };
+}
+
+std::optional<CheckRecord> CheckRecord::fromJson(const QJsonObject &json)
+{
+    CheckRecord r;
+    r.operationType = json.value("operationType").toInt();
+    r.paymentMethod = json.value("paymentMethod").toInt();
+    r.taxSystem = json.value("taxSystem").toInt();
+    r.cashier = json.value("cashier").toString();
+    bool numberOk = false;
+    r.documentNumber = json.value("documentNumber").toString().toLongLong(&numberOk);
+    r.fiscalSign = json.value("fiscalSign").toString();
+    r.date = QDate::fromString(json.value("date").toString(), QLatin1String(dateFormat));
+    r.time = QTime::fromString(json.value("time").toString(), QLatin1String(timeFormat));
+    r.total = json.value("total").toString();
+    const auto cash = moneyFrom(json, "cash");
+    const auto electronic = moneyFrom(json, "electronic");
+    const auto prepayment = moneyFrom(json, "prepayment");
+    if (!numberOk || !cash || !electronic || !prepayment || !CodeTables::isValidOperation(r.operationType))
+        return std::nullopt;
+    r.cash = *cash;
+    r.electronic = *electronic;
+    r.prepayment = *prepayment;
+    r.hasBuyer = json.value("hasBuyer").toBool();
+    r.buyerName = json.value("buyerName").toString();
+    r.buyerInn = json.value("buyerInn").toString();
+    for (const QJsonValue &value : json.value("rows").toArray()) {
+        const auto row = rowFromJson(value);
+        if (!row)
+            return std::nullopt;
+        r.rows.append(*row);
+    }
+    return r;
+}
+
+// ---------------------------------------------------------------- writing
+
+namespace CheckRecordWriter {
+
+namespace {
+
+QVariant nullText() { return QVariant(QMetaType(QMetaType::QString)); }
+QVariant textOrNull(const QString &text) { return text.isEmpty() ? nullText() : QVariant(text); }
+
+int integerOr0(const QString &text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
+bool alreadyPresent(const CheckRecord &r, QSqlDatabase db)
+{
+    if (r.fiscalSign.isEmpty() || r.documentNumber == 0)
+        return false;
+    Statement s(QStringLiteral("SELECT DOC_ID FROM DOCUMENTS WHERE DOC_TYPE = 3 AND DOC_NUMBER = ? AND DOC_FPD = ?"), db);
+    s.bind(r.documentNumber).bind(r.fiscalSign);
+    return s.hasRow();
+}
+
+std::optional<int> writeHeader(const CheckRecord &r, QSqlDatabase db, QString &error)
+{
+    Statement s(QStringLiteral(
+                    "SELECT O_DOC_ID FROM DOC_WRITE(:I_DOC_TYPE, :I_DOC_CHECKTYPE, :I_DOC_NUMBER, :I_DOC_FPD, "
+                    ":I_DOC_DATE, :I_DOC_TIME, :I_DOC_SUMM_FULL, :I_DOC_PAY_NAL, :I_DOC_PAY_EL, "
+                    ":I_DOC_PAY_ADVANCE, :I_DOC_PAY_CREDIT, :I_DOC_PAY_MEETING, :I_DOC_SNO, :I_DOC_USER, "
+                    ":I_DOC_BUYER_NAME, :I_DOC_BUYER_INN)"),
+                db);
+    s.bind(QStringLiteral("I_DOC_TYPE"), 3)
+        .bind(QStringLiteral("I_DOC_CHECKTYPE"), r.operationType)
+        .bind(QStringLiteral("I_DOC_NUMBER"), r.documentNumber)
+        .bind(QStringLiteral("I_DOC_FPD"), r.fiscalSign)
+        .bind(QStringLiteral("I_DOC_DATE"), r.date.toString(QStringLiteral("dd.MM.yyyy")))
+        .bind(QStringLiteral("I_DOC_TIME"), r.time.toString(QStringLiteral("hh:mm")))
+        .bind(QStringLiteral("I_DOC_SUMM_FULL"), r.total.trimmed())
+        .bind(QStringLiteral("I_DOC_PAY_NAL"), r.cash.toText())
+        .bind(QStringLiteral("I_DOC_PAY_EL"), r.electronic.toText())
+        .bind(QStringLiteral("I_DOC_PAY_ADVANCE"), r.prepayment.isZero() ? nullText() : QVariant(r.prepayment.toText()))
+        .bind(QStringLiteral("I_DOC_PAY_CREDIT"), nullText())
+        .bind(QStringLiteral("I_DOC_PAY_MEETING"), nullText())
+        .bind(QStringLiteral("I_DOC_SNO"), r.taxSystem)
+        .bind(QStringLiteral("I_DOC_USER"), r.cashier.trimmed())
+        .bind(QStringLiteral("I_DOC_BUYER_NAME"), r.hasBuyer ? QVariant(r.buyerName.trimmed()) : nullText())
+        .bind(QStringLiteral("I_DOC_BUYER_INN"), r.hasBuyer ? QVariant(r.buyerInn.trimmed()) : nullText());
+    if (!s.select() || !s.next()) {
+        error = s.error();
+        return std::nullopt;
+    }
+    const int id = s.value(0).toInt();
+    s.query().finish();
+    return id;
+}
+
+bool writeLine(int documentId, const CheckRecord &r, const CheckFullRow &row, QSqlDatabase db, QString &error)
+{
+    Statement s(QStringLiteral(
+                    "EXECUTE PROCEDURE DOC_DETAIL_WRITE(:I_DOC_ID, :I_GOOD_ID, :I_GOOD_NAME, :I_GOOD_TYPE, "
+                    ":I_GOOD_PRICE_MAIN, :I_GOOD_PRICE_CURRENT, :I_GOOD_COUNT, :I_GOOD_EDIZM, :I_GOOD_PAYTYPE, "
+                    ":I_MARKTYPE, :I_TAXRATE, :I_GTIN, :I_SERIAL_GTIN, :I_DM_FULL, :I_COUNTRY_CODE, :I_DECLAR, "
+                    ":I_FRACTIONAL_COUNT)"),
+                db);
+    s.bind(QStringLiteral("I_DOC_ID"), documentId)
+        .bind(QStringLiteral("I_GOOD_ID"), integerOr0(row[FullColumn::GoodId]))
+        .bind(QStringLiteral("I_GOOD_NAME"), row[FullColumn::Name])
+        .bind(QStringLiteral("I_GOOD_TYPE"), row[FullColumn::PaymentObject])
+        .bind(QStringLiteral("I_GOOD_PRICE_MAIN"), row[FullColumn::BasePrice])
+        .bind(QStringLiteral("I_GOOD_PRICE_CURRENT"), row[FullColumn::Price])
+        .bind(QStringLiteral("I_GOOD_COUNT"), row[FullColumn::Quantity])
+        .bind(QStringLiteral("I_GOOD_EDIZM"), integerOr0(row[FullColumn::Unit]))
+        .bind(QStringLiteral("I_GOOD_PAYTYPE"), r.paymentMethod)
+        .bind(QStringLiteral("I_MARKTYPE"), integerOr0(row[FullColumn::MarkType]))
+        .bind(QStringLiteral("I_TAXRATE"), integerOr0(row[FullColumn::TaxRate]))
+        .bind(QStringLiteral("I_GTIN"), textOrNull(row[FullColumn::Gtin]))
+        .bind(QStringLiteral("I_SERIAL_GTIN"), textOrNull(row[FullColumn::Serial]))
+        .bind(QStringLiteral("I_DM_FULL"), textOrNull(row[FullColumn::MarkCode]))
+        .bind(QStringLiteral("I_COUNTRY_CODE"), integerOr0(row[FullColumn::Country]))
+        .bind(QStringLiteral("I_DECLAR"), textOrNull(row[FullColumn::CustomsDeclaration]))
+        .bind(QStringLiteral("I_FRACTIONAL_COUNT"), row[FullColumn::Fraction]);
+    if (s.exec())
+        return true;
+    error = s.error();
+    return false;
+}
+
+// Sales and returns of purchases take goods out; returns of sales and purchases bring them in.
+bool subtracts(int operationType)
+{
+    return operationType == CodeTables::Sale || operationType == CodeTables::ExpenseReturn;
+}
+
+bool marksCountedByUnit(int markType, bool subtracting)
+{
+    if (markType == 16)
+        return subtracting;
+    return markType == 5 || (markType >= 9 && markType <= 13) || markType == 15 || (markType >= 17 && markType <= 50);
+}
+
+QString wholeText(Quantity q) { return q.rounded<0>().toText(); }
+
+bool updateStock(const CheckRecord &r, const CheckFullRow &row, QSqlDatabase db, QString &error)
+{
+    const int goodId = integerOr0(row[FullColumn::GoodId]);
+    Statement read(QStringLiteral("SELECT COALESCE(GOOD_MARKTYPE,0) AS GOOD_MARKTYPE,  CASE WHEN UPPER(GOOD_W)='ДА' OR "
+                                  "GOOD_W='1' THEN 1  ELSE 0 END AS FRACTIONAL_ALLOW, GOOD_COUNT, GOOD_PACKCOUNT,  "
+                                  "GOOD_EDIZM_FFD  FROM GOODS WHERE GOOD_ID=?"),
+                   db);
+    read.bind(goodId);
+    if (!read.select()) {
+        error = read.error();
+        return false;
+    }
+    if (!read.next())
+        return true; // a free-price line or a good deleted meanwhile: no stock to move
+    StockGood good;
+    good.markType = read.value(0).toInt();
+    good.fractionalAllowed = read.value(1).toInt() == 1;
+    good.count = read.value(2).toString().trimmed();
+    read.query().finish();
+    const auto count = newStockCount(good, row, r.operationType);
+    if (!count)
+        return true;
+    Statement write(QStringLiteral("UPDATE GOODS SET GOOD_COUNT = ? WHERE GOOD_ID = ?"), db);
+    write.bind(*count).bind(goodId);
+    if (write.exec())
+        return true;
+    error = write.error();
+    return false;
+}
+
+} // namespace
+
+std::optional<QString> newStockCount(const StockGood &good, const CheckFullRow &row, int operationType)
+{
+    const bool subtracting = subtracts(operationType);
+    const Quantity stored = Quantity::parse(good.count).value_or(Quantity());
+    const int rowMarkType = integerOr0(row[FullColumn::MarkType]);
+    const auto moved = [&](Quantity q) { return subtracting ? stored - q : stored + q; };
+    const auto quantity = Quantity::parse(row[FullColumn::Quantity]);
+    if (rowMarkType == 0) {
+        if (!quantity)
+            return std::nullopt;
+        const Quantity n = moved(*quantity);
+        return good.fractionalAllowed ? n.toText() : wholeText(n);
+    }
+    if (rowMarkType == 4) {
+        const QString factor = row[FullColumn::StockFactor].trimmed();
+        if (!good.fractionalAllowed && factor == QLatin1String("1"))
+            return wholeText(moved(Quantity::fromWhole(1)));
+        if (factor == QLatin1String("10"))
+            return wholeText(moved(Quantity::fromWhole(10)));
+        return std::nullopt;
+    }
+    if (!marksCountedByUnit(rowMarkType, subtracting) || !quantity)
+        return std::nullopt;
+    const int unit = integerOr0(row[FullColumn::Unit]);
+    if (unit == CodeTables::UnitPiece && !good.fractionalAllowed)
+        return wholeText(moved(*quantity));
+    if (unit == CodeTables::UnitKilogram)
+        return moved(*quantity).toText();
+    return std::nullopt;
+}
+
+QString whatDoesNotFit(const CheckRecord &r)
+{
+    const auto tooLong = [](const QString &text, int length) { return text.size() > length; };
+    if (tooLong(r.cashier.trimmed(), CashierNameLength))
+        return QStringLiteral("ФИО кассира длиннее 50 символов.");
+    if (r.hasBuyer && tooLong(r.buyerName.trimmed(), 50))
+        return QStringLiteral("название покупателя длиннее 50 символов.");
+    if (r.hasBuyer && tooLong(r.buyerInn.trimmed(), 12))
+        return QStringLiteral("ИНН покупателя длиннее 12 символов.");
+    if (tooLong(r.total.trimmed(), 10))
+        return QStringLiteral("слишком большая сумма чека.");
+    for (int i = 0; i < r.rows.size(); ++i) {
+        const CheckFullRow &row = r.rows.at(i);
+        const QString where = QStringLiteral(" (позиция ") + QString::number(i + 1) + u')';
+        if (tooLong(row[FullColumn::Name], 150))
+            return QStringLiteral("наименование длиннее 150 символов") + where + u'.';
+        if (tooLong(row[FullColumn::BasePrice], 10) || tooLong(row[FullColumn::Price], 10)
+            || tooLong(row[FullColumn::Quantity], 10))
+            return QStringLiteral("слишком большая цена или количество") + where + u'.';
+        if (tooLong(row[FullColumn::Gtin], 14) || tooLong(row[FullColumn::Serial], 20)
+            || tooLong(row[FullColumn::MarkCode], 150) || tooLong(row[FullColumn::CustomsDeclaration], 32)
+            || tooLong(row[FullColumn::Fraction], 15) || tooLong(row[FullColumn::PaymentObject], 5))
+            return QStringLiteral("слишком длинный реквизит товара") + where + u'.';
+        const int country = integerOr0(row[FullColumn::Country]);
+        if (country < 0 || country > 32767)
+            return QStringLiteral("некорректный код страны") + where + u'.';
+    }
+    return {};
+}
+
+Result write(const CheckRecord &record, QSqlDatabase db)
+{
+    Result result;
+    Transaction transaction(db);
+    if (!transaction.isActive()) {
+        result.error = transaction.error();
+        return result;
+    }
+    if (alreadyPresent(record, db)) {
+        result.outcome = Outcome::AlreadyPresent;
+        return result;
+    }
+    const auto id = writeHeader(record, db, result.error);
+    if (!id)
+        return result;
+    result.documentId = *id;
+    const bool movesStock = record.paymentMethod == CodeTables::FullPayment;
+    for (const CheckFullRow &row : record.rows) {
+        if (!writeLine(*id, record, row, db, result.error)) {
+            result.outcome = Outcome::LineFailed;
+            return result;
+        }
+        if (movesStock && !updateStock(record, row, db, result.error)) {
+            result.outcome = Outcome::StockFailed;
+            return result;
+        }
+    }
+    if (!transaction.commit()) {
+        result.outcome = Outcome::LineFailed;
+        result.error = transaction.error();
+        return result;
+    }
+    result.outcome = Outcome::Written;
+    return result;
+}
+
+} // namespace CheckRecordWriter

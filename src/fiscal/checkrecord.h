@@ -1,0 +1,73 @@
+#pragma once
+// The database record of a check the register has printed: the header (DOC_WRITE), one line per
+// printed position (DOC_DETAIL_WRITE) and, for a full-payment check, the stock of each good.
+// The whole record is written in one transaction, so it is either all there or not at all;
+// a record whose write fails can be kept aside (pendingrecords.h) and written later.
+#include "db/money.h"
+#include "sales/checktypes.h"
+
+#include <QDate>
+#include <QJsonObject>
+#include <QSqlDatabase>
+#include <QTime>
+
+struct CheckRecord {
+    int operationType = 1;
+    int paymentMethod = 4;
+    int taxSystem = 0;
+    QString cashier;          // trimmed
+    qint64 documentNumber = 0;
+    QString fiscalSign;
+    QDate date;               // the register's clock, read before printing
+    QTime time;
+    QString total;            // as shown, trimmed
+    Money cash;
+    Money electronic;
+    Money prepayment;
+    bool hasBuyer = false;
+    QString buyerName;
+    QString buyerInn;
+    QList<CheckFullRow> rows;
+
+    QJsonObject toJson() const;
+    static std::optional<CheckRecord> fromJson(const QJsonObject &json);
+    bool operator==(const CheckRecord &) const = default;
+};
+
+namespace CheckRecordTexts {
+QString headerFailed();
+QString lineFailed();
+QString stockFailed();
+// The record would not fit its columns: told before anything is sent to the register.
+QString wontFit(const QString &what);
+} // namespace CheckRecordTexts
+
+namespace CheckRecordWriter {
+
+enum class Outcome { Written, AlreadyPresent, HeaderFailed, LineFailed, StockFailed };
+
+struct Result {
+    Outcome outcome = Outcome::HeaderFailed;
+    int documentId = 0;
+    QString error;
+    bool ok() const { return outcome == Outcome::Written || outcome == Outcome::AlreadyPresent; }
+};
+
+// Writes the record whole, or nothing. A record whose fiscal document is already in the
+// database (same number and fiscal sign) is not written again.
+Result write(const CheckRecord &record, QSqlDatabase db = QSqlDatabase());
+
+// What of the record the database columns cannot hold; empty when it fits.
+QString whatDoesNotFit(const CheckRecord &record);
+// Longest cashier name the record keeps.
+constexpr int CashierNameLength = 50;
+
+// The stock after the row, from the stored count, or nothing when the stock stays as it is.
+struct StockGood {
+    int markType = 0;
+    bool fractionalAllowed = false;
+    QString count;
+};
+std::optional<QString> newStockCount(const StockGood &good, const CheckFullRow &row, int operationType);
+
+} // namespace CheckRecordWriter

@@ -1,0 +1,463 @@
+#include "sales/settlement.h"
+
+#include "app/messages.h"
+#include "db/codetables.h"
+
+#include <QHash>
+
+using namespace CodeTables;
+
+namespace SettlementTexts {
+
+QString badOperation()
+{
+    return QStringLiteral(" При работе программы произошел сбой:     \r\n 'некорректный признак расчета'.     \r\n\r\n"
+                          " Перезапустите программу и продолжите работу.     \r\n\r\n"
+                          " Сообщите о возникшей проблеме разработчику.     ");
+}
+
+QString unsupportedMethod(int paymentMethod, int operation)
+{
+    return QStringLiteral(" Признак способа расчета ''") + paymentMethodName(paymentMethod) + QStringLiteral("''")
+         + QStringLiteral(" не поддерживается     ") + QStringLiteral("\r\n") + QStringLiteral(" для признака расчета ''")
+         + operationUpperName(operation) + QStringLiteral("''.     ");
+}
+
+QString unknownMethod()
+{
+    return QStringLiteral(" При работе программы возникла ошибка:     \r\n 'неизвестный признак способа расчета'.     \r\n\r\n"
+                          " Перезапустите программу и продолжите работу.     \r\n\r\n"
+                          " Сообщите о возникшей проблеме разработчику программы.     ");
+}
+
+QString badTaxSystem()
+{
+    return QStringLiteral(" При работе программы возникла ошибка:     \r\n"
+                          " 'некорректное значение системы налогообложения (СНО)'.     \r\n\r\n"
+                          " Укажите требуемую СНО и продолжите работу.     \r\n\r\n"
+                          " Сообщите о возникшей проблеме разработчику программы.     ");
+}
+
+QString imputedTaxSystem()
+{
+    return QStringLiteral(" При работе программы возникла ошибка:     \r\n 'некорректное значение СНО - ЕНВД'.     \r\n\r\n"
+                          " Укажите требуемую СНО и продолжите работу.     \r\n\r\n"
+                          " Сообщите о возникшей проблеме разработчику программы.     ");
+}
+
+QString noTaxSystem() { return QStringLiteral(" Не указана или некорректное значение СНО.    "); }
+
+QString markedNotSupported(int operation)
+{
+    return QStringLiteral(" Признак расчета '") + operationUpperName(operation)
+         + QStringLiteral("' для кассовых чеков,     \r\n содержащих маркированный товар,     \r\n   НЕ ПОДДЕРЖИВАЕТСЯ!");
+}
+
+QString positionWithoutName(int row)
+{
+    return QStringLiteral(" Позиция ") + QString::number(row)
+         + QStringLiteral(":\r\n Отсутствует наименование товара/услуги.    ");
+}
+
+QString positionBadUnit(int row)
+{
+    return QStringLiteral(" Позиция ") + QString::number(row)
+         + QStringLiteral(":\r\n некорректное значение реквизита 'мера количества'.     ");
+}
+
+QString confirmPrepayment(int paymentMethod)
+{
+    return QStringLiteral(" Установлен признак способа расчета ''") + paymentMethodName(paymentMethod)
+         + QStringLiteral("''.     \r\n\r\n Этот признак будет указан для всех позиций в кассовом чеке.     \r\n\r\n Продолжить? ");
+}
+
+QString confirmAdvance(const QString &total)
+{
+    return QStringLiteral(" Установлен признак способа расчета ''АВАНС''.     \r\n\r\n"
+                          " Кассовый чек будет содержать только одну позицию без наименования     \r\n на сумму ")
+         + total + QStringLiteral("\r\n\r\n Продолжить? ");
+}
+
+QString noBuyerName() { return QStringLiteral(" Не указано название покупателя.     "); }
+QString noBuyerInn() { return QStringLiteral(" Не указан ИНН покупателя.      \r\n\r\n Всё равно продолжить?     "); }
+QString badBuyerInn() { return QStringLiteral(" Некорректный ИНН покупателя.     "); }
+
+QString shortName(const QString &name)
+{
+    return name.size() > 50 ? name.left(47) + QStringLiteral("...") : name;
+}
+
+QString badUnit(const QString &name, int row)
+{
+    return QStringLiteral(" Не указано или указано некорректное значение     \r\n реквизита 'мера количества' для позиции:     \r\n < ")
+         + shortName(name) + QStringLiteral(" > (строка ") + QString::number(row) + QStringLiteral(")     ");
+}
+
+QString unknownMarkType()
+{
+    return QStringLiteral(" В работе программы произошел сбой:   \n\r неизвестный тип маркировки.     ");
+}
+
+QString badMarkedPaymentObject(const QString &name, int row, const QString &markTypeCaption)
+{
+    return QStringLiteral(" Некорректный признак предмета расчета    \r\n для маркированного товара в строке ")
+         + QString::number(row) + QStringLiteral(":     \r\n < ") + shortName(name)
+         + QStringLiteral(" >     \r\n\r\n Тип маркировки: '") + markTypeCaption
+         + QStringLiteral("'     \r\n Допустимые значения: 'Товар', 'Подакцизный товар'.     \r\n\r\n"
+                          " Укажите в карточке товара корректное значение     \r\n реквизита 'признак предмета расчета'.     ");
+}
+
+QString taxRateForRow(int row) { return QStringLiteral("Укажите ставку НДС для товара в строке ") + QString::number(row); }
+QString taxRateForAdvance() { return QStringLiteral("Укажите ставку НДС"); }
+
+QString badUsnOptionPrepayment()
+{
+    return QStringLiteral("Сбой в работе программы:   \r\nНекорректное значение опции   \r\n'Работа по УСН облагается НДС'. ");
+}
+
+QString badUsnOptionFull()
+{
+    return QStringLiteral("В работе программы произошел сбой:   \r\nнекорректное значение опции \r\n'Работа по УСН облагается НДС'.   ");
+}
+
+QString paymentCaption(int operation)
+{
+    switch (operation) {
+    case Sale: return QStringLiteral(" Расчет с покупателем (ПРИХОД)");
+    case SaleReturn: return QStringLiteral(" ВОЗВРАТ ПРИХОДА");
+    case Expense: return QStringLiteral(" Расчет с клиентом (РАСХОД)");
+    case ExpenseReturn: return QStringLiteral(" ВОЗВРАТ РАСХОДА");
+    default: return {};
+    }
+}
+
+} // namespace SettlementTexts
+
+using namespace SettlementTexts;
+
+namespace {
+
+constexpr int NoVat = 6;
+
+CheckFullRow emptyPositionRow()
+{
+    CheckFullRow r;
+    r[FullColumn::MarkType] = QStringLiteral("0");
+    r[FullColumn::Unit] = QStringLiteral("0");
+    return r;
+}
+
+} // namespace
+
+Settlement::Settlement(CurrentCheck &check, SettlementContext context)
+    : m_check(check), m_context(std::move(context))
+{
+}
+
+SettlementResult Settlement::run()
+{
+    SettlementResult result;
+    const CheckHeader &h = m_check.header();
+    if (h.documentType != 3 || m_check.checkTotal().units() <= 0)
+        return result;
+    m_operation = h.operationType;
+    m_method = h.paymentMethod;
+    m_taxSystem = h.taxSystem;
+    m_check.checkFull().clear();
+    m_rows.clear();
+    if (!checkOperationAndMethod() || !checkTaxSystem() || !checkMarkedAllowed() || !checkNames() || !checkUnits()
+        || !confirm() || !buildRows() || !assignTaxRates())
+        return result;
+    for (const BuiltRow &built : std::as_const(m_rows))
+        m_check.checkFull().append(built.row);
+    result.taxSystem = m_taxSystem;
+    result.paymentCaption = paymentCaption(m_operation);
+    result.ready = m_check.checkTotal().units() > 0;
+    return result;
+}
+
+bool Settlement::refuse(const QString &text)
+{
+    Messages::error(text, m_context.parent);
+    return false;
+}
+
+bool Settlement::checkOperationAndMethod()
+{
+    if (!isValidOperation(m_operation))
+        return refuse(badOperation());
+    if (!isValidPaymentMethod(m_method))
+        return refuse(unknownMethod());
+    if (m_method != FullPayment && (m_operation == Expense || m_operation == ExpenseReturn))
+        return refuse(unsupportedMethod(m_method, m_operation));
+    return true;
+}
+
+bool Settlement::checkTaxSystem()
+{
+    if (m_taxSystem == Imputed)
+        return refuse(imputedTaxSystem());
+    if (!isAllowedTaxSystem(m_taxSystem))
+        return refuse(noTaxSystem());
+    const QString label = m_context.taxSystemLabel.isEmpty()
+                              ? taxSystemName(m_taxSystem, m_context.usnWithNds.trimmed() == QLatin1String("1"))
+                              : m_context.taxSystemLabel;
+    if (!taxSystemNameMatches(m_taxSystem, label))
+        return refuse(badTaxSystem());
+    return true;
+}
+
+bool Settlement::holdsMarkedLine() const
+{
+    for (int row : m_check.activeRows())
+        if (m_check.line(row).markType != 0)
+            return true;
+    return false;
+}
+
+bool Settlement::checkMarkedAllowed()
+{
+    if ((m_operation == Expense || m_operation == ExpenseReturn) && holdsMarkedLine())
+        return refuse(markedNotSupported(m_operation));
+    return true;
+}
+
+bool Settlement::checkNames()
+{
+    if (m_method == Advance)
+        return true;
+    for (int row : m_check.activeRows())
+        if (m_check.line(row).name.trimmed().isEmpty())
+            return refuse(positionWithoutName(row));
+    return true;
+}
+
+bool Settlement::checkUnits()
+{
+    if (m_method != FullPayment)
+        return true;
+    for (int row : rowsWithSum())
+        if (!isValidUnitText(m_check.line(row).unitCode))
+            return refuse(positionBadUnit(row));
+    return true;
+}
+
+bool Settlement::confirm()
+{
+    if (m_method == Prepayment100 || m_method == Prepayment)
+        return Messages::ask(confirmPrepayment(m_method), m_context.parent);
+    if (m_method == Advance)
+        return Messages::ask(confirmAdvance(m_check.checkTotal().toText()), m_context.parent);
+    return true;
+}
+
+QList<int> Settlement::rowsWithSum() const
+{
+    QList<int> rows;
+    for (int row : m_check.activeRows())
+        if (m_check.line(row).sum.units() > 0)
+            rows << row;
+    return rows;
+}
+
+bool Settlement::buildRows()
+{
+    switch (m_method) {
+    case Prepayment100:
+    case Prepayment: return buildPrepaymentRows();
+    case Advance: return buildAdvanceRow();
+    default: return buildFullPaymentRows();
+    }
+}
+
+bool Settlement::buildPrepaymentRows()
+{
+    for (int row : rowsWithSum()) {
+        const CheckLine &line = m_check.line(row);
+        CheckFullRow r = emptyPositionRow();
+        r[FullColumn::GoodId] = line.gridText(GridColumn::GoodId).trimmed();
+        r[FullColumn::Name] = line.name;
+        r[FullColumn::PaymentObject] = QString::number(PrepaymentPaymentObject);
+        r[FullColumn::BasePrice] = line.sum.toText();
+        r[FullColumn::Price] = line.sum.toText();
+        r[FullColumn::Quantity] = QStringLiteral("1");
+        m_rows.append({r, row});
+    }
+    return true;
+}
+
+bool Settlement::buildAdvanceRow()
+{
+    const CheckHeader &h = m_check.header();
+    if (h.legalEntityTicked) {
+        if (h.buyerName.trimmed().isEmpty())
+            return refuse(noBuyerName());
+        const QString inn = h.buyerInn.trimmed();
+        if (inn.isEmpty()) {
+            if (!Messages::ask(noBuyerInn(), m_context.parent))
+                return false;
+        } else if (inn.size() != 10 && inn.size() != 12) {
+            return refuse(badBuyerInn());
+        }
+    }
+    CheckFullRow r = emptyPositionRow();
+    const QString total = m_check.checkTotal().toText();
+    r[FullColumn::PaymentObject] = QString::number(PrepaymentPaymentObject);
+    r[FullColumn::BasePrice] = total;
+    r[FullColumn::Price] = total;
+    r[FullColumn::Quantity] = QStringLiteral("1");
+    m_rows.append({r, 0});
+    return true;
+}
+
+bool Settlement::buildFullPaymentRows()
+{
+    for (int row : rowsWithSum()) {
+        const CheckLine &line = m_check.line(row);
+        const bool ok = line.markType == 0 ? buildUnmarkedRow(row, line) : buildMarkedRows(row, line);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool Settlement::buildUnmarkedRow(int row, const CheckLine &line)
+{
+    if (line.name.trimmed().isEmpty())
+        return refuse(CheckMessages::missingName(row));
+    if (!isValidUnitText(line.unitCode))
+        return refuse(badUnit(line.name, row));
+    CheckFullRow r;
+    r[FullColumn::GoodId] = line.gridText(GridColumn::GoodId).trimmed();
+    r[FullColumn::Name] = line.name;
+    r[FullColumn::PaymentObject] = QString::number(paymentObjectCodeFromCell(line.paymentObject));
+    r[FullColumn::BasePrice] = line.goodId ? line.listPrice.toText() : line.price.toText();
+    r[FullColumn::Price] = line.price.toText();
+    r[FullColumn::Quantity] = line.quantityText();
+    r[FullColumn::Country] = line.country;
+    r[FullColumn::MarkType] = QStringLiteral("0");
+    r[FullColumn::Gtin] = line.barcode;
+    r[FullColumn::StockFactor] = QStringLiteral("0");
+    r[FullColumn::Unit] = line.unitCode.trimmed();
+    m_rows.append({r, row});
+    return true;
+}
+
+bool Settlement::buildMarkedRows(int row, const CheckLine &line)
+{
+    if (line.markType < 4 || line.markType > 50)
+        return refuse(unknownMarkType());
+    int code = 0;
+    const QString sign = line.paymentObject.trimmed();
+    if (sign == QLatin1String("1") || sign == QLatin1String("33"))
+        code = 33;
+    else if (sign == QLatin1String("2") || sign == QLatin1String("31"))
+        code = 31;
+    else
+        code = markedPaymentObjectCode(sign);
+    if (code == 0) {
+        const QString caption = m_context.markTypeCaption ? m_context.markTypeCaption(line.markType)
+                                                          : QString::number(line.markType);
+        return refuse(badMarkedPaymentObject(line.name, row, caption));
+    }
+    const QString id = QString::number(line.goodId);
+    for (const SerialGtinRow &unit : m_check.serialGtin()) {
+        if (unit[GtinColumn::GoodId].trimmed() != id)
+            continue;
+        const int unitCode = unit[GtinColumn::UnitCode].trimmed().toInt();
+        const bool fractional = unit[GtinColumn::Amount].trimmed() == QLatin1String("0");
+        CheckFullRow r;
+        r[FullColumn::GoodId] = id;
+        r[FullColumn::Name] = line.name;
+        r[FullColumn::PaymentObject] = QString::number(code);
+        r[FullColumn::BasePrice] = line.listPrice.toText();
+        r[FullColumn::Price] = line.price.toText();
+        if (unitCode == UnitKilogram || unitCode == UnitLitre)
+            r[FullColumn::Quantity] = unit[GtinColumn::Amount].trimmed();
+        else if (fractional)
+            r[FullColumn::Quantity] = unit[GtinColumn::Numerator].trimmed();
+        else
+            r[FullColumn::Quantity] = QStringLiteral("1");
+        r[FullColumn::Country] = line.country;
+        r[FullColumn::MarkType] = QString::number(line.markType);
+        r[FullColumn::Gtin] = unit[GtinColumn::Gtin];
+        r[FullColumn::Serial] = unit[GtinColumn::Serial];
+        r[FullColumn::StockFactor] = unit[GtinColumn::StockFactor];
+        r[FullColumn::MarkCode] = unit[GtinColumn::FullCode];
+        r[FullColumn::Unit] = unitCode == UnitKilogram ? QStringLiteral("11")
+                            : unitCode == UnitLitre    ? QStringLiteral("41")
+                                                       : QStringLiteral("0");
+        r[FullColumn::OnlineValidation] = unit[GtinColumn::OnlineValidation];
+        r[FullColumn::PlannedStatus] = unit[GtinColumn::PlannedStatus];
+        if (fractional)
+            r[FullColumn::Fraction] = unit[GtinColumn::Numerator].trimmed() + u'/' + unit[GtinColumn::Denominator].trimmed();
+        const QString recipe = unit[GtinColumn::Recipe];
+        r[FullColumn::IndustryRequisite] = recipe.isEmpty() ? unit[GtinColumn::IndustryRequisite]
+                                                            : recipe + u'&' + unit[GtinColumn::IndustryRequisite];
+        r[FullColumn::ParentIdentCode] = unit[GtinColumn::ParentIdentCode];
+        m_rows.append({r, row});
+    }
+    return true;
+}
+
+// 0: no VAT for every row; 1: as the general system.
+bool Settlement::usnTaxRate(int &mode)
+{
+    const QString value = m_context.usnWithNds.trimmed();
+    if (value.isEmpty() || value == QLatin1String("0")) {
+        mode = 0;
+        return true;
+    }
+    if (value == QLatin1String("1")) {
+        mode = 1;
+        return true;
+    }
+    return refuse(m_method == FullPayment ? badUsnOptionFull() : badUsnOptionPrepayment());
+}
+
+std::optional<QString> Settlement::generalTaxRate(const BuiltRow &built)
+{
+    if (m_method == FullPayment) {
+        const QString own = m_check.line(built.checkRow).taxCode.trimmed();
+        bool ok = false;
+        const int code = own.toInt(&ok);
+        if (ok && isValidTaxRate(code))
+            return QString::number(code);
+    }
+    const QString prompt = built.checkRow ? taxRateForRow(built.checkRow) : taxRateForAdvance();
+    const int answer = m_context.askTaxRate ? m_context.askTaxRate(prompt) : 0;
+    const int code = answer - TaxRateAnswerOffset;
+    if (!isValidTaxRate(code))
+        return std::nullopt;
+    return QString::number(code);
+}
+
+bool Settlement::assignTaxRates()
+{
+    bool general = m_taxSystem == General;
+    if (m_taxSystem == SimplifiedIncome || m_taxSystem == SimplifiedIncomeExpense) {
+        int mode = 0;
+        if (!usnTaxRate(mode))
+            return false;
+        general = mode == 1;
+    }
+    // Several rows of one marked line share the answer given for the line.
+    QHash<int, QString> answered;
+    for (BuiltRow &built : m_rows) {
+        if (!general) {
+            built.row[FullColumn::TaxRate] = QString::number(NoVat);
+            continue;
+        }
+        if (built.checkRow && answered.contains(built.checkRow)) {
+            built.row[FullColumn::TaxRate] = answered.value(built.checkRow);
+            continue;
+        }
+        const auto rate = generalTaxRate(built);
+        if (!rate)
+            return false;
+        built.row[FullColumn::TaxRate] = *rate;
+        if (built.checkRow)
+            answered.insert(built.checkRow, *rate);
+    }
+    return true;
+}

@@ -1,0 +1,96 @@
+#pragma once
+// "РАСЧЕТ": checks that the check under composition can become a fiscal check, asks the
+// questions it needs and builds the print-ready positions (CurrentCheck::checkFull()).
+// It never talks to the register. Refusals and questions go through Messages.
+#include "sales/currentcheck.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace SettlementTexts {
+QString badOperation();
+QString unsupportedMethod(int paymentMethod, int operation);
+QString unknownMethod();
+QString badTaxSystem();
+QString imputedTaxSystem();
+QString noTaxSystem();
+QString markedNotSupported(int operation);
+QString positionWithoutName(int row);
+QString positionBadUnit(int row);
+QString confirmPrepayment(int paymentMethod);
+QString confirmAdvance(const QString &total);
+QString noBuyerName();
+QString noBuyerInn();
+QString badBuyerInn();
+QString badUnit(const QString &name, int row);
+QString unknownMarkType();
+QString badMarkedPaymentObject(const QString &name, int row, const QString &markTypeCaption);
+QString taxRateForRow(int row);
+QString taxRateForAdvance();
+QString badUsnOptionPrepayment();
+QString badUsnOptionFull();
+// The caption of the payment dialog by operation.
+QString paymentCaption(int operation);
+// A name cut for a message: longer than 50 characters gives its first 47 and "...".
+QString shortName(const QString &name);
+} // namespace SettlementTexts
+
+struct SettlementContext {
+    // Text of the tax-system label; empty means the name of the check's tax system code.
+    QString taxSystemLabel;
+    // The setting USNWithNDS as stored ("0", "1"; empty reads as "0").
+    QString usnWithNds;
+    // The tax-rate question: the prompt, answer code + 20 (21..32), or 0 when cancelled.
+    std::function<int(const QString &prompt)> askTaxRate;
+    // Caption of a mark type for the refusal of a marked line (the code itself when empty).
+    std::function<QString(int markType)> markTypeCaption;
+    QWidget *parent = nullptr;
+};
+
+struct SettlementResult {
+    bool ready = false;       // the payment dialog may open
+    int taxSystem = 0;        // the tax system of the check for printing
+    QString paymentCaption;   // caption of the payment dialog
+};
+
+class Settlement {
+public:
+    Settlement(CurrentCheck &check, SettlementContext context);
+
+    // Runs the whole command; check.checkFull() is rebuilt from scratch.
+    SettlementResult run();
+
+private:
+    struct BuiltRow {
+        CheckFullRow row;
+        int checkRow = 0;   // row of the check it came from; 0 for the advance
+    };
+
+    bool refuse(const QString &text);
+    bool checkOperationAndMethod();
+    bool checkTaxSystem();
+    bool checkMarkedAllowed();
+    bool checkNames();
+    bool checkUnits();
+    bool confirm();
+    bool buildRows();
+    bool buildPrepaymentRows();
+    bool buildAdvanceRow();
+    bool buildFullPaymentRows();
+    bool buildUnmarkedRow(int row, const CheckLine &line);
+    bool buildMarkedRows(int row, const CheckLine &line);
+    bool assignTaxRates();
+    std::optional<QString> generalTaxRate(const BuiltRow &built);
+    bool usnTaxRate(int &mode);
+    bool holdsMarkedLine() const;
+    QList<int> rowsWithSum() const;
+
+    CurrentCheck &m_check;
+    SettlementContext m_context;
+    int m_operation = 0;
+    int m_method = 0;
+    int m_taxSystem = 0;
+    QList<BuiltRow> m_rows;
+};
