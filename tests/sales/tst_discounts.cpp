@@ -148,7 +148,7 @@ void TestDiscounts::limits_data()
     QTest::newRow("check sum above limit") << 1 << 2 << "10" << "100.01" << false << limit << "1000.00";
     QTest::newRow("no limit at zero") << 1 << 1 << "0" << "99" << true << "" << "10.00";
     QTest::newRow("no limit when empty") << 1 << 1 << "" << "50" << true << "" << "500.00";
-    QTest::newRow("no limit when not a number") << 1 << 2 << "x" << "999.98" << true << "" << "0.02";
+    QTest::newRow("no limit when not a number") << 1 << 2 << "x" << "900" << true << "" << "100.00";
     QTest::newRow("line percent at limit") << 2 << 1 << "15" << "15" << true << "" << "850.00";
     QTest::newRow("line percent above limit") << 2 << 1 << "15" << "16" << false << limit << "1000.00";
     QTest::newRow("line sum at limit") << 2 << 2 << "15" << "150" << true << "" << "850.00";
