@@ -1,0 +1,313 @@
+#include "app/messages.h"
+#include "app/uinames.h"
+#include "testdatabase.h"
+#include "users/lockedmessage.h"
+#include "users/mainwindowaccess.h"
+#include "users/reauthordialog.h"
+#include "users/userstore.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <optional>
+
+namespace {
+
+// A stand-in for the sales screen with the parts the login code reaches by name.
+class SalesScreen : public QMainWindow, public WorkplaceHost {
+public:
+    SalesScreen()
+    {
+        setObjectName(QLatin1String(UiName::MainWindow));
+        QMenu *file = menu(UiName::MenuFile, "Файл   ");
+        action(file, UiName::ActChangeCashier, "Смена кассира");
+        action(file, UiName::ActLock, "Блокировка РМ");
+        action(file, UiName::ActExit, "Завершить работу");
+        menu(UiName::MenuDocument, "Документ");
+        QMenu *database = menu(UiName::MenuDatabase, "База данных");
+        goods = database->addAction(QStringLiteral("Товары"));
+        action(database, UiName::ActUsers, "Пользователи");
+        stock = database->addMenu(QStringLiteral("Склад"))->menuAction();
+        menu(UiName::MenuKKT, "   ККТ   ");
+        menu(UiName::MenuReports, "   Отчеты   ");
+        QMenu *service = menu(UiName::MenuService, "Сервис");
+        action(service, UiName::ActSettings, "Настройки");
+        action(service, UiName::ActPriceTags, "Печать ценников");
+
+        auto *central = new QWidget(this);
+        auto *layout = new QVBoxLayout(central);
+        auto *main = widget<QWidget>(UiName::PanelMain, central, layout);
+        widget<QTableWidget>(UiName::GoodsGrid, main, new QVBoxLayout(main));
+        auto *right = widget<QWidget>(UiName::PanelRight, central, layout);
+        auto *rightLayout = new QVBoxLayout(right);
+        for (const char *name : {UiName::BtnBarcode, UiName::BtnCode, UiName::BtnNameSearch})
+            widget<QPushButton>(name, right, rightLayout)->setEnabled(false);
+        for (const char *name : {UiName::PanelBottom, UiName::PanelTaxPay, UiName::PanelScale})
+            widget<QWidget>(name, central, layout);
+        for (const char *name : {UiName::LabelPost, UiName::LabelUser, UiName::LabelINN})
+            widget<QLabel>(name, central, layout);
+        setCentralWidget(central);
+    }
+
+    void workplaceLocked() override { ++lockedCalls; }
+
+    QAction *menuOf(const char *name) { return findChild<QMenu *>(QLatin1String(name))->menuAction(); }
+    QAction *act(const char *name) { return findChild<QAction *>(QLatin1String(name)); }
+    QWidget *part(const char *name) { return findChild<QWidget *>(QLatin1String(name)); }
+    QString label(const char *name) { return findChild<QLabel *>(QLatin1String(name))->text(); }
+
+    QAction *goods = nullptr;
+    QAction *stock = nullptr;
+    int lockedCalls = 0;
+
+private:
+    QMenu *menu(const char *name, const char *title)
+    {
+        QMenu *m = menuBar()->addMenu(QString::fromUtf8(title));
+        m->setObjectName(QLatin1String(name));
+        return m;
+    }
+    static void action(QMenu *menu, const char *name, const char *title)
+    {
+        menu->addAction(QString::fromUtf8(title))->setObjectName(QLatin1String(name));
+    }
+    template <typename T>
+    static T *widget(const char *name, QWidget *parent, QLayout *layout)
+    {
+        auto *w = new T(parent);
+        w->setObjectName(QLatin1String(name));
+        layout->addWidget(w);
+        return w;
+    }
+};
+
+} // namespace
+
+class TestMainWindowAccess : public QObject {
+    Q_OBJECT
+
+    std::optional<TestDatabase> m_db;
+    int m_cashier = 0;
+
+    static TfmLockedMessage *lockMessage(QWidget *w)
+    {
+        return w->findChild<TfmLockedMessage *>(QStringLiteral("fmLockedMessage"));
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY2(m_db.emplace().isOpen(), qPrintable(m_db->error()));
+        Messages::setAnswerer([](Messages::Kind, const QString &) { return false; });
+        Messages::clearShown();
+        CurrentCashier::instance().clear();
+        UserInput in;
+        in.fullName = QStringLiteral("Смирнова Анна");
+        in.password = QStringLiteral("pw");
+        in.card = QStringLiteral("7700123");
+        in.inn = QStringLiteral("770012345678");
+        in.post = QStringLiteral("Продавец");
+        QCOMPARE(UserStore().save(0, in, &m_cashier), SaveResult::Ok);
+    }
+    void cleanup()
+    {
+        Messages::clearAnswerer();
+        m_db.reset();
+    }
+
+    void accessLevels_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("databaseVisible");
+        QTest::addColumn<bool>("settings");
+        QTest::addColumn<bool>("restricted");
+        QTest::addColumn<bool>("searchButtons");
+        QTest::newRow("0 by login dialog") << 0 << QStringLiteral("fmAuthor") << true << true << false << true;
+        QTest::newRow("1 by login dialog") << 1 << QStringLiteral("FMAUTHOR") << false << false << false << true;
+        QTest::newRow("1 by change of cashier") << 1 << QStringLiteral("fmReAuthor") << false << false << false << false;
+        QTest::newRow("0 by card on the sales screen") << 0 << QStringLiteral("fmReg") << true << true << false << false;
+        QTest::newRow("2 service") << 2 << QStringLiteral("fmAuthor") << true << true << true << true;
+    }
+    void accessLevels()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, window);
+        QFETCH(bool, databaseVisible);
+        QFETCH(bool, settings);
+        QFETCH(bool, restricted);
+        QFETCH(bool, searchButtons);
+        SalesScreen w;
+        MainWindowAccess::applyAccessLevel(&w, AccessLevel(level), window);
+        QCOMPARE(w.menuOf(UiName::MenuDatabase)->isVisible(), databaseVisible);
+        QCOMPARE(w.act(UiName::ActSettings)->isEnabled(), settings);
+        QCOMPARE(w.act(UiName::ActPriceTags)->isEnabled(), settings);
+        for (const char *part : {UiName::PanelRight, UiName::PanelBottom, UiName::PanelTaxPay, UiName::PanelScale})
+            QCOMPARE(w.part(part)->isEnabled(), !restricted);
+        for (const char *menu : {UiName::MenuReports, UiName::MenuService, UiName::MenuDocument, UiName::MenuKKT})
+            QCOMPARE(w.menuOf(menu)->isEnabled(), !restricted);
+        QCOMPARE(w.act(UiName::ActChangeCashier)->isEnabled(), !restricted);
+        QCOMPARE(w.act(UiName::ActLock)->isEnabled(), !restricted);
+        QCOMPARE(w.goods->isEnabled(), !restricted);
+        QCOMPARE(w.stock->isEnabled(), !restricted);
+        QVERIFY(w.act(UiName::ActUsers)->isEnabled());
+        QVERIFY(w.menuOf(UiName::MenuFile)->isEnabled());
+        // The buttons' own state: under level 2 the disabled right column still greys them.
+        for (const char *button : {UiName::BtnBarcode, UiName::BtnCode, UiName::BtnNameSearch})
+            QCOMPARE(w.part(button)->isEnabledTo(w.part(UiName::PanelRight)), searchButtons);
+    }
+
+    void fullRightsDoNotUndoTheServiceRestriction()
+    {
+        SalesScreen w;
+        MainWindowAccess::applyAccessLevel(&w, AccessLevel::Service, LoginWindow::Author);
+        MainWindowAccess::applyAccessLevel(&w, AccessLevel::Full, LoginWindow::Author);
+        QVERIFY(!w.part(UiName::PanelRight)->isEnabled());
+        QVERIFY(!w.menuOf(UiName::MenuReports)->isEnabled());
+        QVERIFY(w.act(UiName::ActSettings)->isEnabled());
+    }
+
+    void missingPartsAreSkipped()
+    {
+        QWidget bare;
+        MainWindowAccess::applyAccessLevel(&bare, AccessLevel::Service, LoginWindow::Author);
+        MainWindowAccess::lock(&bare);
+        QVERIFY(MainWindowAccess::isLocked(&bare));
+        MainWindowAccess::unlock(&bare);
+        QVERIFY(!MainWindowAccess::isLocked(&bare));
+        MainWindowAccess::applyAccessLevel(nullptr, AccessLevel::Full, QString());
+    }
+
+    void lockDisablesTheSalesScreen()
+    {
+        SalesScreen w;
+        w.show();
+        MainWindowAccess::lock(&w);
+        QVERIFY(MainWindowAccess::isLocked(&w));
+        QCOMPARE(w.property("locked").toBool(), true);
+        QCOMPARE(w.lockedCalls, 1);
+        TfmLockedMessage *message = lockMessage(&w);
+        QVERIFY(message);
+        QVERIFY(message->isVisible());
+        QCOMPARE(message->text(), QStringLiteral("РАБОЧЕЕ МЕСТО ЗАБЛОКИРОВАНО"));
+        QVERIFY(!w.part(UiName::PanelMain)->isEnabled());
+        QVERIFY(!w.part(UiName::GoodsGrid)->isEnabled());
+        for (const char *menu : {UiName::MenuDocument, UiName::MenuDatabase, UiName::MenuKKT, UiName::MenuService})
+            QVERIFY(!w.menuOf(menu)->isEnabled());
+        QVERIFY(!w.act(UiName::ActLock)->isEnabled());
+        QVERIFY(w.menuOf(UiName::MenuFile)->isEnabled());
+        QVERIFY(w.act(UiName::ActChangeCashier)->isEnabled());
+
+        MainWindowAccess::lock(&w); // a second lock keeps the one notice
+        QCOMPARE(w.findChildren<TfmLockedMessage *>().size(), 1);
+    }
+
+    void lockNoticeAlternatesStartingInRussian()
+    {
+        QWidget owner;
+        TfmLockedMessage message(&owner);
+        message.setAttribute(Qt::WA_DeleteOnClose, false);
+        QStringList seen;
+        for (int i = 0; i < 3; ++i) {
+            message.tick();
+            seen << message.text();
+        }
+        QCOMPARE(seen, QStringList({TfmLockedMessage::RussianText, TfmLockedMessage::EnglishText,
+                                    TfmLockedMessage::RussianText}));
+        QVERIFY(message.windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(message.windowFlags() & Qt::WindowStaysOnTopHint);
+    }
+
+    void unknownCardLeavesTheWorkplaceLocked()
+    {
+        SalesScreen w;
+        w.show();
+        MainWindowAccess::lock(&w);
+        QVERIFY(!MainWindowAccess::loginByCard(&w, QStringLiteral("000")));
+        QVERIFY(MainWindowAccess::isLocked(&w));
+        QVERIFY(lockMessage(&w));
+        QVERIFY(!CurrentCashier::instance().isLoggedIn());
+    }
+
+    void cardOnTheSalesScreenUnlocks()
+    {
+        SalesScreen w;
+        w.show();
+        MainWindowAccess::applyAccessLevel(&w, AccessLevel::Full, LoginWindow::Author);
+        MainWindowAccess::lock(&w);
+        QVERIFY(MainWindowAccess::loginByCard(&w, QStringLiteral("7700123")));
+        QVERIFY(!MainWindowAccess::isLocked(&w));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!lockMessage(&w));
+        QVERIFY(w.part(UiName::GoodsGrid)->isEnabled());
+        QVERIFY(w.part(UiName::PanelMain)->isEnabled());
+        QVERIFY(w.menuOf(UiName::MenuDocument)->isEnabled());
+        QVERIFY(w.act(UiName::ActLock)->isEnabled());
+        // The cashier (level 1) then loses the database menu and the settings.
+        QVERIFY(!w.menuOf(UiName::MenuDatabase)->isVisible());
+        QVERIFY(!w.act(UiName::ActSettings)->isEnabled());
+
+        const CurrentCashier &c = CurrentCashier::instance();
+        QCOMPARE(c.userId, m_cashier);
+        QCOMPARE(c.loginWindow, QStringLiteral("fmReg"));
+        QCOMPARE(c.accessLevel, AccessLevel::Cashier);
+        QCOMPARE(w.label(UiName::LabelPost), QStringLiteral("Продавец  "));
+        QCOMPARE(w.label(UiName::LabelUser), QStringLiteral("Смирнова Анна"));
+        QCOMPARE(w.label(UiName::LabelINN), QStringLiteral("770012345678"));
+        QCOMPARE(w.part(UiName::LabelUser)->property(MainWindowAccess::UserIdProperty).toInt(), m_cashier);
+    }
+
+    void innShownOnlyWithTwelveDigits_data()
+    {
+        QTest::addColumn<QString>("inn");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("12 digits") << QStringLiteral("770012345678") << QStringLiteral("770012345678");
+        QTest::newRow("10 digits") << QStringLiteral("7700123456") << QString();
+        QTest::newRow("letter") << QStringLiteral("77001234567x") << QString();
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void innShownOnlyWithTwelveDigits()
+    {
+        QFETCH(QString, inn);
+        QFETCH(QString, shown);
+        SalesScreen w;
+        CashierRecord user{5, QStringLiteral("Кто-то"), inn, QString(), AccessLevel::Full};
+        MainWindowAccess::cardLogin(&w, user);
+        QCOMPARE(w.label(UiName::LabelINN), shown);
+        QCOMPARE(w.label(UiName::LabelPost), QStringLiteral("Кассир  "));
+    }
+
+    void changeOfCashierUnlocksAndAppliesTheLevel()
+    {
+        SalesScreen w;
+        w.show();
+        MainWindowAccess::lock(&w);
+        QTimer::singleShot(0, [] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                if (auto *dlg = qobject_cast<TfmReAuthor *>(top); dlg && dlg->isVisible()) {
+                    dlg->loginBox()->setCurrentIndex(0);
+                    dlg->passwordEdit()->setText(QStringLiteral("pw"));
+                    dlg->confirm();
+                }
+            }
+        });
+        QVERIFY(MainWindowAccess::changeCashier(&w));
+        QVERIFY(!MainWindowAccess::isLocked(&w));
+        QCOMPARE(w.label(UiName::LabelUser), QStringLiteral("Смирнова Анна"));
+        QCOMPARE(CurrentCashier::instance().loginWindow, QStringLiteral("fmReAuthor"));
+        QVERIFY(!w.menuOf(UiName::MenuDatabase)->isVisible());
+    }
+};
+
+QTEST_MAIN(TestMainWindowAccess)
+#include "tst_mainwindowaccess.moc"
