@@ -119,7 +119,10 @@ bool DataModule::create(QString *error)
     const QString building = filePath() + QStringLiteral(".new");
     QFile::remove(building);
 
-    if (!createEmptyFile(building, error))
+    // Building the schema is hundreds of small commits: waiting for the disk at each of them
+    // is pointless, as a half-built file is thrown away anyway. The finished file writes
+    // through to the disk again, so that no committed check can be lost.
+    if (!createEmptyFile(building, error) || !setForcedWrites(building, false, error))
         return false;
 
     const QString name = m_prefix + QStringLiteral("create");
@@ -139,6 +142,7 @@ bool DataModule::create(QString *error)
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
+    ok = ok && setForcedWrites(building, true, error);
     if (!ok) {
         QFile::remove(building);
         return false;
@@ -162,6 +166,27 @@ bool DataModule::createEmptyFile(const QString &path, QString *error) const
     isc_db_handle handle = 0;
     isc_tr_handle tr = 0;
     if (isc_dsql_execute_immediate(status, &handle, &tr, 0, sql.constData(), 3, nullptr)) {
+        if (error)
+            *error = fbStatusText(status);
+        return false;
+    }
+    isc_detach_database(status, &handle);
+    return true;
+}
+
+bool DataModule::setForcedWrites(const QString &path, bool on, QString *error) const
+{
+    const QByteArray user = m_account.user.toUtf8();
+    const QByteArray password = m_account.password.toUtf8();
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    dpb.append(char(isc_dpb_user_name)).append(char(user.size())).append(user);
+    dpb.append(char(isc_dpb_password)).append(char(password.size())).append(password);
+    dpb.append(char(isc_dpb_force_write)).append(char(1)).append(char(on ? 1 : 0));
+    const QByteArray name = connectionString(path).toUtf8();
+    ISC_STATUS_ARRAY status;
+    isc_db_handle handle = 0;
+    if (isc_attach_database(status, 0, name.constData(), &handle, short(dpb.size()), dpb.constData())) {
         if (error)
             *error = fbStatusText(status);
         return false;

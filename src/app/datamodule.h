@@ -39,6 +39,8 @@ public:
     bool create(QString *error = nullptr);
     // An empty database file (no tables) at the given path, in the system's character set.
     bool createEmptyFile(const QString &path, QString *error = nullptr) const;
+    // Whether every commit waits for the disk (on for every file the program uses).
+    bool setForcedWrites(const QString &path, bool on, QString *error = nullptr) const;
     // Opens the main connection (creating nothing).
     bool open(QString *error = nullptr);
     // Creates the file when missing and opens it.

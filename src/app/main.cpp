@@ -4,14 +4,24 @@
 
 #include <QApplication>
 #include <QTextStream>
+#include <memory>
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tirel"));
-    QApplication::setApplicationVersion(QStringLiteral(TIREL_VERSION));
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine cl = CommandLine::parse(arguments);
 
-    const CommandLine cl = CommandLine::parse(QApplication::arguments());
+    // Preparing the database needs no screen: it must run on a server or in a script too.
+    std::unique_ptr<QCoreApplication> app;
+    if (cl.initDb || cl.version || !cl.error.isEmpty())
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tirel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TIREL_VERSION));
+
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (!cl.error.isEmpty()) {

@@ -71,12 +71,13 @@ bool exec(const QString &sql, QSqlDatabase db)
 // layout with a few partners, no OPTIONS, and the 14-parameter line procedure.
 class OldDatabase {
 public:
-    OldDatabase()
+    explicit OldDatabase(bool withBaseProcedures = true)
     {
         module.emplace(dir.path());
         QDir().mkpath(module->dbDir());
         QString error;
-        ok = module->createEmptyFile(module->filePath(), &error) && module->open(&error);
+        ok = module->createEmptyFile(module->filePath(), &error)
+             && module->setForcedWrites(module->filePath(), false, &error) && module->open(&error);
         if (!ok) {
             qWarning() << error;
             return;
@@ -84,6 +85,9 @@ public:
         QSqlDatabase db = module->db();
         for (const QString &sql : SchemaBase::tableStatements())
             ok = ok && exec(sql, db);
+        if (withBaseProcedures)
+            for (const QString &sql : SchemaProcedures::baseProcedures())
+                ok = ok && exec(sql, db);
         ok = ok && exec("INSERT INTO SUPPLIERS (SU_ID, SU_NAMESHORT, SU_WORK) VALUES (1, 'Null', NULL)", db)
              && exec("INSERT INTO SUPPLIERS (SU_ID, SU_NAMESHORT, SU_WORK) VALUES (2, 'One', 1)", db)
              && exec("INSERT INTO SUPPLIERS (SU_ID, SU_NAMESHORT, SU_WORK) VALUES (3, 'Zero', 0)", db)
@@ -193,7 +197,7 @@ private slots:
 
     void failedStepIsLoggedAndTheOthersRun()
     {
-        OldDatabase old;
+        OldDatabase old(false);
         QVERIFY(old.ok);
         QSqlDatabase c = old.module->db();
         QVERIFY(exec("DROP TABLE DOCUMENTS_DETAIL", c));

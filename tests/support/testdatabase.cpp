@@ -34,6 +34,8 @@ TestDatabase::TestDatabase()
         return;
     }
     QFile::setPermissions(m_module->filePath(), QFile::ReadOwner | QFile::WriteOwner);
+    // A throw-away test file need not wait for the disk at every commit.
+    m_module->setForcedWrites(m_module->filePath(), false, &m_error);
     m_module->open(&m_error);
 }
 
