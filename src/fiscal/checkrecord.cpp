@@ -122,6 +122,9 @@ namespace {
 QVariant nullText() { return QVariant(QMetaType(QMetaType::QString)); }
 QVariant textOrNull(const QString &text) { return text.isEmpty() ? nullText() : QVariant(text); }
 
+// No fraction is kept as an empty text, not as a null.
+QString emptyNotNull(const QString &text) { return text.isNull() ? QStringLiteral("") : text; }
+
 int integerOr0(const QString &text)
 {
     bool ok = false;
@@ -195,7 +198,7 @@ bool writeLine(int documentId, const CheckRecord &r, const CheckFullRow &row, QS
         .bind(QStringLiteral("I_DM_FULL"), textOrNull(row[FullColumn::MarkCode]))
         .bind(QStringLiteral("I_COUNTRY_CODE"), integerOr0(row[FullColumn::Country]))
         .bind(QStringLiteral("I_DECLAR"), textOrNull(row[FullColumn::CustomsDeclaration]))
-        .bind(QStringLiteral("I_FRACTIONAL_COUNT"), row[FullColumn::Fraction]);
+        .bind(QStringLiteral("I_FRACTIONAL_COUNT"), emptyNotNull(row[FullColumn::Fraction]));
     if (s.exec())
         return true;
     error = s.error();
