@@ -185,16 +185,22 @@ private slots:
     void cardBurstEndedByEnterLogsIn_data()
     {
         QTest::addColumn<QString>("keys");
-        QTest::newRow("bare") << QStringLiteral("0042817");
-        QTest::newRow("spaces inside") << QStringLiteral("00 4281 7");
+        QTest::addColumn<bool>("inLoginField");
+        QTest::newRow("bare") << QStringLiteral("0042817") << false;
+        QTest::newRow("spaces inside") << QStringLiteral("00 4281 7") << false;
+        QTest::newRow("into the login field") << QStringLiteral("0042817") << true;
     }
     void cardBurstEndedByEnterLogsIn()
     {
         QFETCH(QString, keys);
+        QFETCH(bool, inLoginField);
         TfmAuthor dlg;
         showActive(&dlg);
+        if (inLoginField)
+            dlg.loginBox()->setFocus();
         QTest::keyClicks(focusOf(&dlg), keys);
         QVERIFY(dlg.cardBurst().isUnderWay());
+        QCOMPARE(CardKey::clean(dlg.cardBurst().buffer()), QStringLiteral("0042817"));
         QTest::keyClick(focusOf(&dlg), Qt::Key_Return);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QVERIFY(!dlg.isVisible());
