@@ -1,0 +1,42 @@
+#pragma once
+// "Информация по чеку": shows what was paid and prints the check through CheckPrinter. With
+// "печатать чек" ticked in the payment dialog it prints by itself 100 ms after it is shown.
+// When it closes after a printed check it calls the sale-reset function it was given.
+#include "fiscal/checkprint.h"
+
+#include <QDialog>
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+class TfmCheckInfo : public QDialog {
+    Q_OBJECT
+public:
+    TfmCheckInfo(const CheckPrintJob &job, bool printAtOnce, const QString &recipientCaption,
+                 QWidget *parent = nullptr);
+
+    // Called once when the window closes after a printed check.
+    void setResetSale(std::function<void()> reset) { m_resetSale = std::move(reset); }
+    CheckPrinter &printer() { return m_printer; }
+    QPushButton *printButton() const { return m_print; }
+    QPushButton *cancelButton() const { return m_cancel; }
+    QString labelText(const char *objectName) const;
+
+    void printCheck();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void done(int result) override;
+
+private:
+    void updateButtons();
+
+    CheckPrintJob m_job;
+    CheckPrinter m_printer;
+    bool m_printAtOnce = false;
+    bool m_started = false;
+    QPushButton *m_print = nullptr;
+    QPushButton *m_cancel = nullptr;
+    std::function<void()> m_resetSale;
+};

@@ -1,0 +1,193 @@
+// The payment dialog's rules: defaults, balancing of the three amounts, typing, banknotes, "ОК".
+#include "app/messages.h"
+#include "sales/payment.h"
+
+#include <QTest>
+
+using Messages::Kind;
+
+namespace {
+Money money(const char *text) { return *Money::parse(QString::fromLatin1(text)); }
+} // namespace
+
+class TestPayment : public QObject {
+    Q_OBJECT
+
+    bool m_answer = true;
+
+private slots:
+    void init()
+    {
+        m_answer = true;
+        Messages::setAnswerer([this](Kind, const QString &) { return m_answer; });
+        Messages::clearShown();
+    }
+
+    void cleanup() { Messages::clearAnswerer(); }
+
+    void defaults_data()
+    {
+        QTest::addColumn<int>("setting");
+        QTest::addColumn<int>("field");
+        QTest::newRow("cash") << 0 << int(PayField::Cash);
+        QTest::newRow("electronic") << 1 << int(PayField::Electronic);
+        QTest::newRow("prepayment") << 2 << int(PayField::Prepayment);
+        QTest::newRow("unknown") << 7 << int(PayField::Cash);
+    }
+
+    void defaults()
+    {
+        QFETCH(int, setting);
+        QFETCH(int, field);
+        PaymentForm form;
+        form.start(money("1000.00"), setting);
+        QCOMPARE(form.text(PayField(field)), QString("1000.00"));
+        QVERIFY(form.isTicked(PayField(field)));
+        QVERIFY(form.okEnabled());
+        QVERIFY(form.printCheck());
+        QCOMPARE(form.activeField(), PayField::None);
+    }
+
+    void electronicTypedMovesCash()
+    {
+        PaymentForm form;
+        form.start(money("1000.00"), 0);
+        form.toggleActive(PayField::Electronic);
+        QCOMPARE(form.activeField(), PayField::None); // not ticked yet
+        form.setTicked(PayField::Electronic, true);
+        form.toggleActive(PayField::Electronic);
+        form.typeText("600");
+        QCOMPARE(form.text(PayField::Electronic), QString("600"));
+        QCOMPARE(form.text(PayField::Cash), QString("400.00"));
+        QVERIFY(form.okEnabled());
+        form.typeText("0");
+        QCOMPARE(form.text(PayField::Electronic), QString("600")); // 6000 would exceed the total
+    }
+
+    void untickingCashMovesItsAmount()
+    {
+        PaymentForm form;
+        form.start(money("1000.00"), 0);
+        form.setTicked(PayField::Electronic, true);
+        form.toggleActive(PayField::Electronic);
+        form.typeText("300");
+        form.setTicked(PayField::Cash, false);
+        QCOMPARE(form.text(PayField::Cash), QString());
+        QCOMPARE(form.text(PayField::Electronic), QString("1000.00"));
+        QVERIFY(form.okEnabled());
+    }
+
+    void prepaymentLeavesCashTheRest()
+    {
+        PaymentForm form;
+        form.start(money("1000.00"), 0);
+        form.setTicked(PayField::Prepayment, true);
+        form.toggleActive(PayField::Prepayment);
+        form.typeText("300");
+        QCOMPARE(form.text(PayField::Cash), QString("700.00"));
+        QVERIFY(form.okEnabled());
+        form.setTicked(PayField::Prepayment, false);
+        QCOMPARE(form.text(PayField::Cash), QString("1000.00"));
+    }
+
+    void banknotesGoToHandedOver()
+    {
+        PaymentForm form;
+        form.start(money("1000.00"), 0);
+        form.banknote(5000);
+        form.banknote(5000);
+        QCOMPARE(form.text(PayField::HandedOver), QString("10000"));
+        const CheckPayment p = form.payment();
+        QCOMPARE(PaymentTexts::shownHandedOver(p), QString("10000.00"));
+        QCOMPARE(PaymentTexts::shownChange(p), QString("9000.00"));
+    }
+
+    void banknoteCappedAtTheRest()
+    {
+        PaymentForm form;
+        form.start(money("150.00"), 1);
+        form.setTicked(PayField::Cash, true);
+        form.toggleActive(PayField::Cash);
+        form.banknote(100);
+        QCOMPARE(form.text(PayField::Cash), QString("100"));
+        QCOMPARE(form.text(PayField::Electronic), QString("50.00"));
+        form.banknote(100);
+        QCOMPARE(form.text(PayField::Cash), QString("150"));
+        QCOMPARE(form.text(PayField::Electronic), QString());
+    }
+
+    void changeQuestion_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+
+    void changeQuestion()
+    {
+        QFETCH(bool, answer);
+        m_answer = answer;
+        PaymentForm form;
+        form.start(money("700.00"), 0);
+        form.banknote(500);
+        QCOMPARE(form.confirm(), answer);
+        QCOMPARE(Messages::lastText(), PaymentTexts::changeNotCalculated());
+        QCOMPARE(PaymentTexts::shownChange(form.payment()), QString("- "));
+    }
+
+    void tickedWithoutAmount()
+    {
+        PaymentForm form;
+        form.start(money("1000.00"), 0);
+        form.toggleActive(PayField::Cash);
+        form.clearActive();
+        QVERIFY(!form.confirm());
+        QCOMPARE(Messages::lastText(),
+                 QString("Выбран тип оплаты ''наличными'' (стоит флажок),     \r\nно сумма в поле ''наличными'' не указана."
+                         "     \r\n\r\nВведите сумму или снимите флажок.     "));
+    }
+
+    void kopeckShortIsNotEnough()
+    {
+        PaymentForm form;
+        form.start(money("1000.00"), 0);
+        form.setTicked(PayField::Prepayment, true);
+        form.toggleActive(PayField::Cash);
+        form.clearActive();
+        form.typeText("999.99");
+        QCOMPARE(form.text(PayField::Electronic), QString("0.01"));
+        form.setTicked(PayField::Electronic, false);
+        QVERIFY(form.okEnabled() || form.text(PayField::Prepayment) == "0.01");
+        form.toggleActive(PayField::Prepayment);
+        form.clearActive();
+        QVERIFY(!form.okEnabled());
+        QVERIFY(!form.confirm());
+    }
+
+    void typingRule()
+    {
+        PaymentForm form;
+        form.start(money("1000.00"), 0);
+        form.toggleActive(PayField::HandedOver);
+        form.typeText("0012,345");
+        QCOMPARE(form.text(PayField::HandedOver), QString("12.34"));
+        form.backspace();
+        QCOMPARE(form.text(PayField::HandedOver), QString("12.3"));
+        form.toggleActive(PayField::HandedOver);
+        QCOMPARE(form.text(PayField::HandedOver), QString("12.30"));
+        QCOMPARE(PaymentTexts::clearHint(PayField::HandedOver), QString("очистить поле ввода\r\n''получено от покупателя''"));
+    }
+
+    void printCheckToggles()
+    {
+        PaymentForm form;
+        form.start(money("10.00"), 0);
+        form.togglePrintCheck();
+        QVERIFY(!form.printCheck());
+        form.start(money("10.00"), 0);
+        QVERIFY(form.printCheck());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPayment)
+#include "tst_payment.moc"
