@@ -1,0 +1,1185 @@
+#include "sales/tfmreg.h"
+
+#include "app/datamodule.h"
+#include "app/messages.h"
+#include "app/statement.h"
+#include "app/uinames.h"
+#include "db/codetables.h"
+#include "fiscal/fiscaldriver.h"
+#include "fiscal/kktmenu.h"
+#include "sales/checkitemmodel.h"
+#include "sales/countinput.h"
+#include "sales/currentcheck.h"
+#include "sales/goodsadder.h"
+#include "sales/goodsfound.h"
+#include "sales/keyboardlayout.h"
+#include "sales/namesearch.h"
+#include "sales/scanbuffer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStatusBar>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Caption = QStringLiteral("Пульт Тирел - режим регистрации");
+const QString CloseQuestion = QStringLiteral("Вы желаете завершить работу?    ");
+const QString ExitQuestion = QStringLiteral("Вы желаете завершить работу с программой?     ");
+const QString ReturnSignHint = QStringLiteral(
+    "Фискальный признак документа, \n\r по которому осуществляется возврат \r\n( Обозначение в чеке - \"ФП\" )");
+
+// Draws the check as the cashier is used to: bold captions, blue discount and payment-object
+// columns, red country and declaration columns, the selected row in light grey.
+class CheckDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int column = index.column();
+        if (column == int(GridColumn::Name)) {
+            option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+            option->text = QStringLiteral("  ") + option->text;
+            option->textElideMode = Qt::ElideRight;
+        } else if (column == int(GridColumn::Price) || column == int(GridColumn::Sum)) {
+            option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+        } else if (column == int(GridColumn::Discount) || column == int(GridColumn::PaymentObject)) {
+            option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+            option->font.setItalic(true);
+            option->font.setPointSizeF(std::max(6.0, option->font.pointSizeF() - 2));
+            option->palette.setColor(QPalette::Text, Qt::blue);
+        } else if (column >= int(GridColumn::Country)) {
+            option->displayAlignment = Qt::AlignCenter;
+            option->font.setItalic(true);
+            option->font.setPointSizeF(std::max(6.0, option->font.pointSizeF() - 2));
+            option->palette.setColor(QPalette::Text, Qt::red);
+        } else {
+            option->displayAlignment = Qt::AlignCenter;
+        }
+        if (option->state & QStyle::State_Selected) {
+            option->backgroundBrush = QColor(235, 235, 235);
+            option->state &= ~QStyle::State_Selected;
+        }
+    }
+};
+
+QLabel *label(const QString &text, QWidget *parent, const char *name = nullptr)
+{
+    auto *l = new QLabel(text, parent);
+    if (name)
+        l->setObjectName(QLatin1String(name));
+    return l;
+}
+
+QAction *menuItem(QMenu *menu, const QString &text, const char *name = nullptr)
+{
+    QAction *a = menu->addAction(text);
+    if (name)
+        a->setObjectName(QLatin1String(name));
+    return a;
+}
+
+void setFontSize(QWidget *w, double size, bool bold = false)
+{
+    if (!w)
+        return;
+    QFont f = w->font();
+    f.setPointSizeF(std::max(5.0, size));
+    f.setBold(bold || f.bold());
+    w->setFont(f);
+}
+
+int scaled(double value, double k) { return int(std::lround(value * k)); }
+
+} // namespace
+
+TfmReg::TfmReg(QWidget *parent, QSqlDatabase db) : TfmReg(Options(), parent, db) {}
+
+TfmReg::TfmReg(const Options &options, QWidget *parent, QSqlDatabase db)
+    : QMainWindow(parent)
+    , m_db(db)
+    , m_options(options)
+    , m_check(new CurrentCheck(this))
+    , m_model(new CheckItemModel(m_check, this))
+    , m_layout(std::make_unique<InferredKeyboardLayout>())
+    , m_scan(new ScanBuffer(this))
+{
+    setObjectName(QLatin1String(UiName::MainWindow));
+    setWindowTitle(Caption);
+    setMinimumSize(800, 600);
+    m_adder = std::make_unique<GoodsAdder>(m_check, m_db);
+    m_adder->setMessageParent(this);
+    build();
+    wire();
+    qApp->installEventFilter(this);
+}
+
+TfmReg::~TfmReg() { qApp->removeEventFilter(this); }
+
+// ---------------------------------------------------------------------------------------------
+// Building
+
+QPushButton *TfmReg::makeButton(const QString &caption, const QString &hint, const char *name)
+{
+    auto *b = new QPushButton(caption, this);
+    b->setObjectName(QLatin1String(name));
+    if (!hint.isEmpty())
+        b->setToolTip(hint);
+    // Keys belong to the window: a focused button must never take a scanner's Enter or Space.
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void TfmReg::build()
+{
+    auto *main = new QWidget(this);
+    main->setObjectName(QLatin1String(UiName::PanelMain));
+    auto *layout = new QVBoxLayout(main);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    layout->addWidget(buildTopBar());
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(buildCentre(), 1);
+    middle->addWidget(buildRightColumn());
+    layout->addLayout(middle, 1);
+    layout->addWidget(buildBottom());
+    setCentralWidget(main);
+    buildMenus();
+    buildGridMenu();
+    buildStatusBar();
+    m_clock = new QTimer(this);
+    m_clock->setInterval(1000);
+    connect(m_clock, &QTimer::timeout, this, &TfmReg::tickClock);
+    m_clock->start();
+    tickClock();
+    refreshHeader();
+    refreshTotals();
+    refreshColumns();
+}
+
+QWidget *TfmReg::buildTopBar()
+{
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("pnlTop"));
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(4, 0, 4, 0);
+
+    auto *left = new QWidget(bar);
+    left->setObjectName(QStringLiteral("pnlTopLeft"));
+    auto *leftLayout = new QGridLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    leftLayout->addWidget(label(QStringLiteral("  ККТ : "), left), 0, 0);
+    leftLayout->addWidget(label(QStringLiteral("  не подключена  "), left, UiName::LabelKKT), 0, 1);
+    leftLayout->addWidget(label(QStringLiteral("  Кассир   "), left, UiName::LabelPost), 1, 0);
+    auto *user = label(QStringLiteral("  неизвестный  "), left, UiName::LabelUser);
+    user->setMouseTracking(true);
+    user->installEventFilter(this);
+    leftLayout->addWidget(user, 1, 1);
+    auto *inn = label(QString(), left, UiName::LabelINN);
+    inn->hide();
+    leftLayout->addWidget(inn, 1, 2);
+    layout->addWidget(left);
+    layout->addStretch();
+
+    auto *scale = label(QStringLiteral("⚖"), bar, UiName::PanelScale);
+    scale->setToolTip(QStringLiteral("Весы НЕ подключены"));
+    scale->setAlignment(Qt::AlignCenter);
+    scale->setStyleSheet(QStringLiteral("color: grey"));
+    layout->addWidget(scale);
+    layout->addStretch();
+
+    auto *taxPay = new QWidget(bar);
+    taxPay->setObjectName(QLatin1String(UiName::PanelTaxPay));
+    auto *tpLayout = new QGridLayout(taxPay);
+    tpLayout->setContentsMargins(0, 0, 0, 0);
+    tpLayout->addWidget(label(QStringLiteral("СНО : "), taxPay), 0, 0);
+    tpLayout->addWidget(label(QStringLiteral("не указана"), taxPay, RegName::TaxSystem), 0, 1);
+    tpLayout->addWidget(label(QString(), taxPay, RegName::PaymentSign), 1, 0, 1, 2);
+    layout->addWidget(taxPay);
+    layout->addWidget(label(QString(), bar, RegName::Clock));
+    return bar;
+}
+
+QWidget *TfmReg::buildRightColumn()
+{
+    auto *right = new QWidget(this);
+    right->setObjectName(QLatin1String(UiName::PanelRight));
+    auto *layout = new QVBoxLayout(right);
+    layout->setContentsMargins(2, 2, 2, 2);
+    auto *operationCaption = label(QStringLiteral("Тип операции"), right, "lblOperationCaption");
+    operationCaption->setAlignment(Qt::AlignCenter);
+    layout->addWidget(operationCaption);
+    auto *operation = label(CodeTables::operationUpperName(1), right, RegName::OperationType);
+    operation->setAlignment(Qt::AlignCenter);
+    operation->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(operation);
+
+    auto group = [&](const QString &title, QPushButton *a, QPushButton *b) {
+        auto *box = new QGroupBox(title, right);
+        auto *boxLayout = new QHBoxLayout(box);
+        boxLayout->addWidget(a);
+        boxLayout->addWidget(b);
+        layout->addWidget(box);
+    };
+    group(QStringLiteral("Скидка"),
+          makeButton(QStringLiteral("на позицию"), QStringLiteral("Shift + \"-\"(минус)"), RegName::BtnDiscountLine),
+          makeButton(QStringLiteral("на чек"), QStringLiteral("Ctrl +\"-\" (\"минус\")"), RegName::BtnDiscountCheck));
+    group(QStringLiteral("Аннулировать"), makeButton(QStringLiteral("Позицию"), QStringLiteral("Shift+Del"), RegName::BtnCancelLine),
+          makeButton(QStringLiteral("Весь чек"), QStringLiteral("Ctrl+Del"), RegName::BtnCancelCheck));
+    group(QStringLiteral("Изменить"), makeButton(QStringLiteral("Цену"), QStringLiteral("Ctrl+P"), RegName::BtnPrice),
+          makeButton(QStringLiteral("Количество"), QStringLiteral("Ctrl + \"*\""), RegName::BtnQuantity));
+    layout->addWidget(makeButton(QStringLiteral("Поиск по названию"), QStringLiteral("Ctrl+F"), UiName::BtnNameSearch));
+    layout->addStretch();
+    return right;
+}
+
+QWidget *TfmReg::buildCentre()
+{
+    auto *centre = new QWidget(this);
+    auto *layout = new QVBoxLayout(centre);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_grid = new QTableView(centre);
+    m_grid->setObjectName(QLatin1String(UiName::GoodsGrid));
+    m_grid->setModel(m_model);
+    m_grid->setItemDelegate(new CheckDelegate(m_grid));
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    QFont headerFont = m_grid->horizontalHeader()->font();
+    headerFont.setBold(true);
+    m_grid->horizontalHeader()->setFont(headerFont);
+    layout->addWidget(m_grid, 1);
+
+    auto *totals = new QWidget(centre);
+    totals->setObjectName(QStringLiteral("pnlTotals"));
+    auto *totalsLayout = new QHBoxLayout(totals);
+    totalsLayout->addWidget(label(QStringLiteral(" Скидка по чеку: "), totals));
+    totalsLayout->addWidget(label(QString(), totals, RegName::DiscountTotal));
+    totalsLayout->addStretch();
+    totalsLayout->addWidget(label(QStringLiteral("Итого: "), totals));
+    totalsLayout->addWidget(label(QString(), totals, RegName::CheckTotal));
+    layout->addWidget(totals);
+    return centre;
+}
+
+QWidget *TfmReg::buildBottom()
+{
+    auto *bottom = new QWidget(this);
+    bottom->setObjectName(QLatin1String(UiName::PanelBottom));
+    auto *layout = new QVBoxLayout(bottom);
+    layout->setContentsMargins(2, 2, 2, 2);
+
+    auto *buyerLine = new QHBoxLayout;
+    auto *buyerCaption = label(QStringLiteral("Покупатель: "), bottom, "lblBuyerCaption");
+    auto *buyer = label(QString(), bottom, RegName::BuyerName);
+    auto *innCaption = label(QStringLiteral("ИНН: "), bottom, "lblBuyerInnCaption");
+    auto *buyerInn = label(QString(), bottom, RegName::BuyerInn);
+    for (QLabel *l : {buyerCaption, buyer, innCaption, buyerInn})
+        l->hide();
+    buyerLine->addWidget(buyerCaption);
+    buyerLine->addWidget(buyer);
+    buyerLine->addWidget(innCaption);
+    buyerLine->addWidget(buyerInn);
+    buyerLine->addStretch();
+    m_returnSign = new QLineEdit(bottom);
+    m_returnSign->setObjectName(QLatin1String(RegName::ReturnSign));
+    m_returnSign->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_returnSign));
+    m_returnSign->setContextMenuPolicy(Qt::NoContextMenu);
+    m_returnSign->setToolTip(ReturnSignHint);
+    m_returnSign->hide();
+    buyerLine->addWidget(m_returnSign);
+    m_email = new QLineEdit(bottom);
+    m_email->setObjectName(QLatin1String(RegName::SellerEmail));
+    m_email->hide();
+    buyerLine->addWidget(m_email);
+    layout->addLayout(buyerLine);
+
+    auto *row = new QHBoxLayout;
+    auto *leftBox = new QVBoxLayout;
+    leftBox->addWidget(makeButton(QStringLiteral("Телефон / e-mail"), QString(), RegName::BtnRecipient));
+    m_legalEntity = new QCheckBox(QStringLiteral("юрлицо"), bottom);
+    m_legalEntity->setObjectName(QLatin1String(RegName::LegalEntity));
+    m_legalEntity->setToolTip(QStringLiteral("Продажа юрлицу (ИП)"));
+    m_legalEntity->setFocusPolicy(Qt::NoFocus);
+    leftBox->addWidget(m_legalEntity);
+    leftBox->addWidget(makeButton(QStringLiteral("Покупатель"), QString(), RegName::BtnBuyer));
+    row->addLayout(leftBox);
+
+    auto *entryBox = new QVBoxLayout;
+    m_raw = label(QString(), bottom, RegName::RawBuffer);
+    m_latin = label(QString(), bottom, RegName::LatinBuffer);
+    m_raw->hide();
+    m_latin->hide();
+    m_entry = label(QString(), bottom, RegName::EntryLine);
+    m_entry->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_entry->setFrameShape(QFrame::Box);
+    m_entry->setMinimumWidth(200);
+    setFontSize(m_entry, 20, true);
+    entryBox->addWidget(m_raw);
+    entryBox->addWidget(m_latin);
+    entryBox->addWidget(m_entry);
+    auto *entryTools = new QHBoxLayout;
+    m_clearPanel = label(QStringLiteral("     очистить"), bottom, RegName::ClearPanel);
+    m_clearPanel->setFrameShape(QFrame::Panel);
+    m_clearPanel->setFrameShadow(QFrame::Raised);
+    m_clearPanel->installEventFilter(this);
+    m_keyboardPanel = label(QStringLiteral("⌨"), bottom, RegName::KeyboardPanel);
+    m_keyboardPanel->setFrameShape(QFrame::Panel);
+    m_keyboardPanel->setFrameShadow(QFrame::Raised);
+    m_keyboardPanel->setAlignment(Qt::AlignCenter);
+    m_keyboardPanel->installEventFilter(this);
+    entryTools->addWidget(m_clearPanel, 1);
+    entryTools->addWidget(m_keyboardPanel);
+    entryBox->addLayout(entryTools);
+    row->addLayout(entryBox, 1);
+
+    auto *commands = new QGridLayout;
+    commands->addWidget(makeButton(QStringLiteral("ШК"), QStringLiteral("Ctrl+Ш"), UiName::BtnBarcode), 0, 0);
+    commands->addWidget(makeButton(QStringLiteral("КОД"), QStringLiteral("Ctrl+K"), UiName::BtnCode), 0, 1);
+    commands->addWidget(makeButton(QStringLiteral("Своб. цена"), QStringLiteral("Ctrl+Ц"), RegName::BtnFreePrice), 1, 0);
+    commands->addWidget(makeButton(QStringLiteral("ВЕС"), QStringLiteral("Ctrl+В(рус)"), RegName::BtnWeight), 1, 1);
+    auto *settle = makeButton(QStringLiteral("РАСЧЕТ"), QStringLiteral("Ctrl+Enter"), RegName::BtnSettle);
+    setFontSize(settle, 14, true);
+    commands->addWidget(settle, 0, 2, 2, 1);
+    row->addLayout(commands);
+    layout->addLayout(row);
+    return bottom;
+}
+
+void TfmReg::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    auto newMenu = [&](const QString &title, const char *name) {
+        QMenu *m = bar->addMenu(title);
+        if (name)
+            m->setObjectName(QLatin1String(name));
+        return m;
+    };
+    QMenu *file = newMenu(QStringLiteral("Файл   "), UiName::MenuFile);
+    menuItem(file, QStringLiteral("Смена кассира"), UiName::ActChangeCashier);
+    menuItem(file, QStringLiteral("Блокировка РМ"), UiName::ActLock);
+    menuItem(file, QStringLiteral("Завершить работу"), UiName::ActExit);
+
+    QMenu *doc = newMenu(QStringLiteral("Документ"), UiName::MenuDocument);
+    QMenu *docType = doc->addMenu(QStringLiteral("Тип документа"));
+    QAction *cashCheck = menuItem(docType, QStringLiteral("Кассовый чек"), "MCashCheck");
+    cashCheck->setCheckable(true);
+    cashCheck->setChecked(true);
+    menuItem(docType, QStringLiteral("Чек коррекции"), "MCorrectionCheck")->setVisible(false);
+    QMenu *operations = doc->addMenu(QStringLiteral("Изменить тип операции"));
+    operations->setObjectName(QStringLiteral("MOperation"));
+    const char *operationNames[] = {"MOperSale", "MOperSaleReturn", "MOperExpense", "MOperExpenseReturn"};
+    for (int code = 1; code <= 4; ++code)
+        menuItem(operations, CodeTables::operationName(code), operationNames[code - 1])->setData(code);
+    QMenu *signs = doc->addMenu(QStringLiteral("Признак способа расчета"));
+    signs->setObjectName(QStringLiteral("MPaySign"));
+    const QStringList signNames = {QStringLiteral("Предоплата 100%"), QStringLiteral("Предоплата (частичная)"),
+                                   QStringLiteral("Аванс"), QStringLiteral("Полный расчет")};
+    const char *signObjects[] = {"MPayPrepayment100", "MPayPrepayment", "MPayAdvance", RegName::ActPayFull};
+    // Menu order: full payment first.
+    for (int code : {4, 1, 2, 3}) {
+        QAction *a = menuItem(signs, signNames.at(code - 1), signObjects[code - 1]);
+        a->setCheckable(true);
+        a->setData(code);
+    }
+    QMenu *taxes = doc->addMenu(QStringLiteral("Система налогообложения"));
+    taxes->setObjectName(QStringLiteral("MTaxSystem"));
+    const QList<QPair<int, QString>> taxItems = {{1, QStringLiteral("Общая (ОСН)")}, {2, QStringLiteral("УСН (доход)")},
+                                                  {4, QStringLiteral("УСН (доход-расход)")}, {16, QStringLiteral("ЕСХН")},
+                                                  {32, QStringLiteral("Патент")}};
+    for (const auto &[code, name] : taxItems)
+        menuItem(taxes, name, qPrintable(QStringLiteral("MTax%1").arg(code)))->setData(code);
+    menuItem(doc, QStringLiteral("Скидка на чек"), RegName::ActCheckDiscount);
+    menuItem(doc, QStringLiteral("Скидка на позицию"), RegName::ActLineDiscount);
+    menuItem(doc, QStringLiteral("Аннулировать чек"), RegName::ActCancelCheck);
+    menuItem(doc, QStringLiteral("Аннулировать позицию"), RegName::ActCancelLine);
+    menuItem(doc, QStringLiteral("Изменить количество"), RegName::ActChangeQuantity);
+    menuItem(doc, QStringLiteral("Изменить цену"), RegName::ActChangePrice);
+    menuItem(doc, QStringLiteral("Поиск по названию"), RegName::ActNameSearch);
+    menuItem(doc, QStringLiteral("Отправить на тлф/e-mail"), RegName::ActSendRecipient);
+    menuItem(doc, QStringLiteral("Расчет"), RegName::ActSettle);
+    QAction *portionsSeparator = doc->addSeparator();
+    portionsSeparator->setObjectName(QStringLiteral("MPortionsSeparator"));
+    portionsSeparator->setVisible(false);
+    menuItem(doc, QStringLiteral("Доступные партии"), RegName::ActPortions)->setVisible(false);
+    for (const auto &[text, name] : {std::pair{QStringLiteral("Комиссионная продажа"), "MCommission"},
+                                     std::pair{QStringLiteral("Агентское вознаграждение"), "MAgentReward"}}) {
+        QAction *a = menuItem(doc, text, name);
+        a->setVisible(false);
+        a->setEnabled(false);
+    }
+
+    QMenu *database = newMenu(QStringLiteral("База данных"), UiName::MenuDatabase);
+    menuItem(database, QStringLiteral("Организация"), "MCompany");
+    menuItem(database, QStringLiteral("Товары"), "MGoods");
+    menuItem(database, QStringLiteral("Пользователи"), UiName::ActUsers);
+    QMenu *load = database->addMenu(QStringLiteral("Загрузить товары"));
+    menuItem(load, QStringLiteral("Формат АТОЛ"), "MLoadAtol");
+    menuItem(load, QStringLiteral("Формат  csv"), "MLoadCsv");
+    QMenu *unload = database->addMenu(QStringLiteral("Выгрузить товары"));
+    menuItem(unload, QStringLiteral("Формат АТОЛ"), "MUnloadAtol");
+    menuItem(unload, QStringLiteral("Формат  csv"), "MUnloadCsv");
+    QMenu *stock = database->addMenu(QStringLiteral("Склад"));
+    menuItem(stock, QStringLiteral("Инвентаризация"), "MStock1");
+    menuItem(stock, QStringLiteral("Поступление товаров"), "MStock2");
+    menuItem(stock, QStringLiteral("Оприходование"), "MStock3");
+    menuItem(stock, QStringLiteral("Списание"), "MStock4");
+    menuItem(database, QStringLiteral("Контрагенты"), "MPartners");
+    menuItem(database, QStringLiteral("Страны мира"), "MCountries");
+
+    m_kktMenu = new KktMenu(this, findChild<QLabel *>(QLatin1String(UiName::LabelKKT)));
+    m_kktMenu->menu()->setObjectName(QLatin1String(UiName::MenuKKT));
+    bar->addMenu(m_kktMenu->menu());
+
+    QMenu *reports = newMenu(QStringLiteral("   Отчеты   "), UiName::MenuReports);
+    menuItem(reports, QStringLiteral("Продажи"), "MSalesReport");
+
+    QMenu *service = newMenu(QStringLiteral("Сервис"), UiName::MenuService);
+    menuItem(service, QStringLiteral("Настройки"), UiName::ActSettings);
+    menuItem(service, QStringLiteral("Настройки ПФ"), "MPrintFormSettings");
+    menuItem(service, QStringLiteral("Подключить весы"), "MConnectScales");
+    menuItem(service, QStringLiteral("Печать ценников"), UiName::ActPriceTags);
+    menuItem(service, QStringLiteral("Найти чек"), "MFindCheck");
+    menuItem(service, QStringLiteral("ЛМ ЧЗ"), "MLocalModule");
+
+    QMenu *help = newMenu(QStringLiteral("Помощь"), RegName::MenuHelp);
+    menuItem(help, QStringLiteral("О программе"), RegName::ActAbout);
+    menuItem(help, QStringLiteral("Типы маркировки"), "MMarkTypes");
+    m_kktMenu->driverVersionAction()->setObjectName(QStringLiteral("MDriverVersion"));
+    help->addAction(m_kktMenu->driverVersionAction());
+}
+
+void TfmReg::buildGridMenu()
+{
+    m_gridMenu = new QMenu(this);
+    m_gridMenu->setObjectName(QStringLiteral("PMGrid"));
+    menuItem(m_gridMenu, QStringLiteral("Аннулировать позицию"), "PMCancelLine");
+    menuItem(m_gridMenu, QStringLiteral("Аннулировать чек"), "PMCancelCheck");
+    menuItem(m_gridMenu, QStringLiteral("Изменить цену"), "PMChangePrice");
+    menuItem(m_gridMenu, QStringLiteral("Изменить количество"), "PMChangeQuantity");
+    menuItem(m_gridMenu, QStringLiteral("Изменить наименование"), RegName::PmEditName);
+    menuItem(m_gridMenu, QStringLiteral("Скидка на позицию"), "PMLineDiscount");
+    menuItem(m_gridMenu, QStringLiteral("Скидка на чек"), "PMCheckDiscount");
+    QAction *separator = m_gridMenu->addSeparator();
+    separator->setObjectName(QStringLiteral("PMPortionsSeparator"));
+    separator->setVisible(false);
+    menuItem(m_gridMenu, QStringLiteral("Доступные партии"), "PMPortions")->setVisible(false);
+}
+
+void TfmReg::buildStatusBar()
+{
+    for (const char *name : {RegName::StatusPanel1, RegName::StatusPanel2, RegName::StatusPanel3}) {
+        auto *panel = label(QString(), statusBar(), name);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        statusBar()->addWidget(panel, name == RegName::StatusPanel1 ? 1 : 2);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wiring
+
+void TfmReg::wire()
+{
+    connect(m_check, &CurrentCheck::totalsChanged, this, &TfmReg::refreshTotals);
+    connect(m_check, &CurrentCheck::linesChanged, this, &TfmReg::refreshTotals);
+    connect(m_check, &CurrentCheck::headerChanged, this, &TfmReg::refreshHeader);
+    connect(m_model, &CheckItemModel::columnLayoutChanged, this, &TfmReg::refreshColumns);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TfmReg::refreshColumns);
+    connect(m_check, &CurrentCheck::discountButtonsChanged, this, [this] {
+        button(RegName::BtnDiscountLine)->setEnabled(m_check->lineDiscountEnabled());
+        button(RegName::BtnDiscountCheck)->setEnabled(m_check->checkDiscountEnabled());
+    });
+    connect(m_check, &CurrentCheck::currentRowChanged, this, [this](int row) {
+        const QModelIndex index = m_model->indexOfCheckRow(row, int(GridColumn::Name));
+        if (index.isValid() && m_grid->currentIndex().row() != index.row())
+            m_grid->setCurrentIndex(index);
+    });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        if (current.isValid() && m_check->currentRow() != CheckItemModel::checkRow(current))
+            m_check->setCurrentRow(CheckItemModel::checkRow(current));
+    });
+    connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
+        gridDoubleClick(CheckItemModel::checkRow(index), index.column());
+    });
+    connect(m_grid, &QWidget::customContextMenuRequested, this, &TfmReg::showGridMenu);
+    connect(m_scan, &ScanBuffer::typed, this, &TfmReg::applyTyped);
+    connect(m_scan, &ScanBuffer::buffersChanged, this, [this] {
+        m_raw->setText(m_scan->raw());
+        m_latin->setText(m_scan->latin());
+    });
+    connect(m_legalEntity, &QCheckBox::toggled, m_check, &CurrentCheck::setLegalEntityTicked);
+    connect(m_returnSign, &QLineEdit::textChanged, m_check, &CurrentCheck::setReturnFiscalSign);
+
+    connect(button(UiName::BtnBarcode), &QPushButton::clicked, this, &TfmReg::addByBarcodeButton);
+    connect(button(UiName::BtnCode), &QPushButton::clicked, this, &TfmReg::addByCodeButton);
+    connect(button(UiName::BtnNameSearch), &QPushButton::clicked, this, &TfmReg::openNameSearch);
+
+    // Menu items and grid menu items that stand for a button press that button.
+    const QList<QPair<const char *, const char *>> pressers = {
+        {RegName::ActCheckDiscount, RegName::BtnDiscountCheck}, {RegName::ActLineDiscount, RegName::BtnDiscountLine},
+        {RegName::ActCancelCheck, RegName::BtnCancelCheck},     {RegName::ActCancelLine, RegName::BtnCancelLine},
+        {RegName::ActChangeQuantity, RegName::BtnQuantity},     {RegName::ActChangePrice, RegName::BtnPrice},
+        {RegName::ActNameSearch, UiName::BtnNameSearch},        {RegName::ActSendRecipient, RegName::BtnRecipient},
+        {RegName::ActSettle, RegName::BtnSettle},               {"PMCancelLine", RegName::BtnCancelLine},
+        {"PMCancelCheck", RegName::BtnCancelCheck},             {"PMChangePrice", RegName::BtnPrice},
+        {"PMChangeQuantity", RegName::BtnQuantity},             {"PMLineDiscount", RegName::BtnDiscountLine},
+        {"PMCheckDiscount", RegName::BtnDiscountCheck}};
+    for (const auto &[actionName, buttonName] : pressers) {
+        const char *target = buttonName;
+        connect(action(actionName), &QAction::triggered, this, [this, target] { pressButton(target); });
+    }
+    connect(action(RegName::PmEditName), &QAction::triggered, this, [this] { emit nameEditRequested(m_check->currentRow()); });
+
+    connect(action(UiName::ActChangeCashier), &QAction::triggered, this, [this] { MainWindowAccess::changeCashier(this); });
+    connect(action(UiName::ActLock), &QAction::triggered, this, &TfmReg::lockWorkplace);
+    connect(action(UiName::ActExit), &QAction::triggered, this, &TfmReg::askExit);
+    connect(action(UiName::ActUsers), &QAction::triggered, this, [this] { MainWindowAccess::showUsers(this); });
+    connect(action(RegName::ActAbout), &QAction::triggered, this, [this] {
+        Messages::info(QStringLiteral("Пульт Тирел - рабочее место кассира\r\nВерсия ") + QStringLiteral(TIREL_VERSION), this);
+    });
+    connect(menu(UiName::MenuDocument), &QMenu::aboutToShow, this, &TfmReg::updateDocumentMenu);
+    connect(menu(UiName::MenuDatabase), &QMenu::aboutToShow, this, &TfmReg::updateDatabaseMenu);
+    connect(menu(UiName::MenuService), &QMenu::aboutToShow, this, &TfmReg::updateServiceMenu);
+
+    m_kktMenu->setCashierSource([this] {
+        const auto *user = findChild<QLabel *>(QLatin1String(UiName::LabelUser));
+        const auto *inn = findChild<QLabel *>(QLatin1String(UiName::LabelINN));
+        return KktCashier{user ? user->text().trimmed() : QString(), inn ? inn->text().trimmed() : QString()};
+    });
+    m_kktMenu->setMarkedCheckTest([this] {
+        for (const SerialGtinRow &row : m_check->serialGtin())
+            if (!row[GtinColumn::Serial].trimmed().isEmpty())
+                return true;
+        return false;
+    });
+
+    m_adder->setChooser([this](ChoiceMode mode, const QList<FoundGood> &rows) {
+        return TfmGoodsFound::choose(mode, rows, m_adder.get(), this);
+    });
+    m_adder->setCardLogin([this](const QString &code) { return MainWindowAccess::loginByCard(this, code); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Access for later commands
+
+QPushButton *TfmReg::button(const char *name) const { return findChild<QPushButton *>(QLatin1String(name)); }
+QAction *TfmReg::action(const char *name) const { return findChild<QAction *>(QLatin1String(name)); }
+QMenu *TfmReg::menu(const char *name) const { return findChild<QMenu *>(QLatin1String(name)); }
+
+QString TfmReg::entryText() const { return m_entry->text(); }
+void TfmReg::setEntryText(const QString &text) { m_entry->setText(text); }
+
+void TfmReg::clearInput()
+{
+    m_entry->clear();
+    m_scan->clear();
+}
+
+bool TfmReg::isLocked() const { return MainWindowAccess::isLocked(this); }
+
+void TfmReg::setKeyboardLayout(std::unique_ptr<KeyboardLayout> layout)
+{
+    if (layout)
+        m_layout = std::move(layout);
+}
+
+TfmNumKeyboard *TfmReg::numKeyboard()
+{
+    TfmNumKeyboard *keyboard = TfmNumKeyboard::instance(this);
+    if (!keyboard->property("wired").toBool()) {
+        keyboard->setProperty("wired", true);
+        connect(keyboard, &TfmNumKeyboard::character, this, [this](const QString &text) {
+            if (!isLocked())
+                m_scan->add(text, KeyboardLayout::English);
+        });
+        connect(keyboard, &TfmNumKeyboard::clearPressed, this, [this] { m_entry->clear(); });
+        connect(keyboard, &TfmNumKeyboard::backspacePressed, this, [this] {
+            if (!isLocked())
+                m_entry->setText(m_entry->text().left(m_entry->text().size() - 1));
+        });
+        connect(keyboard, &TfmNumKeyboard::keyForwarded, this, [this](QKeyEvent *event) { handleKeyPress(event); });
+    }
+    return keyboard;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands of this screen
+
+void TfmReg::addByBarcodeButton()
+{
+    const QString code = m_entry->text().trimmed();
+    if (code.size() > 4)
+        clearInput();
+    m_adder->addByBarcode(code, isLocked());
+}
+
+void TfmReg::addByCodeButton()
+{
+    const AddOutcome outcome = m_adder->addByCode(m_entry->text());
+    if (outcome != AddOutcome::BadInput && outcome != AddOutcome::Ignored)
+        m_entry->clear();
+}
+
+void TfmReg::openNameSearch()
+{
+    m_check->goodInfo().clear();
+    m_scan->clear();
+    TfmGoodNameFind search(TfmGoodNameFind::Sale, this, m_db);
+    search.setTaker([this](const FoundGood &good) {
+        if (m_adder->addFromNameSearch(good) == AddOutcome::Added)
+            clearInput();
+    });
+    search.exec();
+}
+
+void TfmReg::lockWorkplace()
+{
+    if (isLocked())
+        return;
+    MainWindowAccess::lock(this);
+}
+
+void TfmReg::workplaceLocked()
+{
+    m_entry->clear();
+    closeNumKeyboard();
+}
+
+void TfmReg::askExit()
+{
+    if (!Messages::ask(ExitQuestion, this))
+        return;
+    FiscalDriver::releaseShared();
+    m_exitConfirmed = true;
+    close();
+    QApplication::quit();
+}
+
+void TfmReg::pressButton(const char *name)
+{
+    QPushButton *b = button(name);
+    if (b && b->isEnabled())
+        b->click();
+}
+
+void TfmReg::settleFromKeyboard()
+{
+    closeNumKeyboard();
+    m_entry->clear();
+    pressButton(RegName::BtnSettle);
+}
+
+void TfmReg::toggleNumKeyboard()
+{
+    TfmNumKeyboard *keyboard = numKeyboard();
+    if (keyboard->servingTag())
+        keyboard->closeKeyboard();
+    else
+        keyboard->showFor(this);
+}
+
+void TfmReg::closeNumKeyboard()
+{
+    if (TfmNumKeyboard *keyboard = TfmNumKeyboard::instance(); keyboard && keyboard->servingTag())
+        keyboard->closeKeyboard();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys
+
+bool TfmReg::isMainWindowKey(QObject *watched) const
+{
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget)
+        return false;
+    QWidget *top = widget->window();
+    // The lock notice never keeps the focus, but a key may still be addressed to it.
+    return top == this || (top && top->objectName() == QLatin1String("fmLockedMessage") && top->parentWidget() == this);
+}
+
+bool TfmReg::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (isMainWindowKey(watched))
+            return handleKeyPress(static_cast<QKeyEvent *>(event));
+        break;
+    case QEvent::ShortcutOverride:
+        // Our keys are handled at key press; no shortcut of a child may take them first.
+        if (isMainWindowKey(watched) && watched != m_returnSign) {
+            event->accept();
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched == m_clearPanel || watched == m_keyboardPanel) {
+            auto *panel = static_cast<QLabel *>(watched);
+            panel->setFrameShadow(QFrame::Raised);
+            if (!isLocked()) {
+                if (watched == m_clearPanel)
+                    m_entry->clear();
+                else
+                    toggleNumKeyboard();
+            }
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonPress:
+        if (watched == m_clearPanel || watched == m_keyboardPanel) {
+            static_cast<QLabel *>(watched)->setFrameShadow(QFrame::Sunken);
+            return true;
+        }
+        break;
+    case QEvent::Enter:
+        if (watched->objectName() == QLatin1String(UiName::LabelUser))
+            static_cast<QWidget *>(watched)->setToolTip(QStringLiteral("ИНН  ") + CurrentCashier::instance().inn);
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TfmReg::handleKeyPress(QKeyEvent *event)
+{
+    m_layout->observe(*event);
+    const int key = event->key();
+    const auto mods = event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    const bool locked = isLocked();
+    const bool inReturnSign = m_returnSign->hasFocus();
+
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (mods & Qt::ControlModifier) {
+            if (!locked)
+                settleFromKeyboard();
+        } else if (m_scan->isUnderWay()) {
+            takeScan();
+        }
+        // Enter never reaches the focused control: a scanner's Enter must not press anything.
+        return true;
+    }
+    if (locked) {
+        if (key == Qt::Key_Delete && mods == Qt::NoModifier)
+            m_entry->clear();
+        else if (!(mods & (Qt::ControlModifier | Qt::AltModifier)))
+            bufferCharacter(event);
+        return true;
+    }
+    if (mods & Qt::ControlModifier)
+        return handleControlKey(event);
+    if (mods == Qt::ShiftModifier && key == Qt::Key_Delete) {
+        pressButton(RegName::BtnCancelLine);
+        return true;
+    }
+    if (mods == Qt::ShiftModifier && (key == Qt::Key_Underscore || key == Qt::Key_Minus) && !m_scan->isUnderWay()) {
+        pressButton(RegName::BtnDiscountLine);
+        return true;
+    }
+    if (mods == Qt::NoModifier && !inReturnSign) {
+        switch (key) {
+        case Qt::Key_Backspace:
+            m_entry->setText(m_entry->text().left(m_entry->text().size() - 1));
+            return true;
+        case Qt::Key_Delete:
+            m_entry->clear();
+            return true;
+        default:
+            break;
+        }
+    }
+    switch (key) {
+    case Qt::Key_Pause:
+        lockWorkplace();
+        return true;
+    case Qt::Key_Escape:
+        closeNumKeyboard();
+        return true;
+    default:
+        break;
+    }
+    if (inReturnSign)
+        return false;
+    return bufferCharacter(event);
+}
+
+bool TfmReg::handleControlKey(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Delete) {
+        pressButton(RegName::BtnCancelCheck);
+        return true;
+    }
+    if (key == Qt::Key_Minus) {
+        pressButton(RegName::BtnDiscountCheck);
+        return true;
+    }
+    if (key == Qt::Key_8 || key == Qt::Key_Asterisk) {
+        if (m_check->isActive(m_check->currentRow()))
+            pressButton(RegName::BtnQuantity);
+        return true;
+    }
+    switch (SalesInput::physicalKey(key, event->text())) {
+    case Qt::Key_D:
+        pressButton(RegName::BtnWeight);
+        return true;
+    case Qt::Key_F:
+        pressButton(UiName::BtnNameSearch);
+        return true;
+    case Qt::Key_I:
+        pressButton(UiName::BtnBarcode);
+        return true;
+    case Qt::Key_K:
+    case Qt::Key_R:
+        pressButton(UiName::BtnCode);
+        return true;
+    case Qt::Key_N:
+        gridDoubleClick(m_check->currentRow(), int(GridColumn::Name));
+        return true;
+    case Qt::Key_P:
+        pressButton(RegName::BtnPrice);
+        return true;
+    case Qt::Key_W:
+        pressButton(RegName::BtnFreePrice);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TfmReg::bufferCharacter(QKeyEvent *event)
+{
+    const QString text = event->text();
+    if (text.isEmpty() || !text.at(0).isPrint())
+        return false;
+    m_scan->add(text, m_layout->current());
+    return true;
+}
+
+void TfmReg::takeScan()
+{
+    const QString code = m_scan->takeScan();
+    const bool locked = isLocked();
+    if (code.size() > 4 || locked)
+        m_entry->clear();
+    m_adder->addByBarcode(code, locked);
+}
+
+void TfmReg::applyTyped(const QString &characters)
+{
+    if (!isLocked())
+        m_entry->setText(SalesInput::applyToEntry(m_entry->text(), characters));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Grid
+
+void TfmReg::gridDoubleClick(int row, int column)
+{
+    if (row < 1 || row > m_check->rowCount() || isLocked())
+        return;
+    switch (GridColumn(column)) {
+    case GridColumn::Name:
+        if (m_check->isActive(row) && m_check->line(row).goodId == 0)
+            emit nameEditRequested(row);
+        break;
+    case GridColumn::Price:
+        pressButton(RegName::BtnPrice);
+        break;
+    case GridColumn::Quantity:
+        pressButton(RegName::BtnQuantity);
+        break;
+    case GridColumn::Country:
+    case GridColumn::CustomsDeclaration:
+        emit gridCellCommand(row, column);
+        break;
+    default:
+        break;
+    }
+}
+
+void TfmReg::showGridMenu(const QPoint &pos)
+{
+    const QModelIndex index = m_grid->indexAt(pos);
+    const int row = CheckItemModel::checkRow(index);
+    for (QAction *a : m_gridMenu->actions())
+        if (!a->isSeparator() && a->objectName() != QLatin1String("PMPortions"))
+            a->setVisible(true);
+    if (row < 1 || !m_check->isActive(row) || isLocked())
+        return;
+    m_check->setCurrentRow(row);
+    bool tobaccoInCheck = false;
+    for (int r : m_check->activeRows())
+        tobaccoInCheck = tobaccoInCheck || m_check->line(r).markType == 4;
+    const bool tobaccoLine = m_check->line(row).markType == 4;
+    action("PMCheckDiscount")->setVisible(!tobaccoInCheck);
+    action("PMLineDiscount")->setVisible(!tobaccoLine);
+    action("PMChangePrice")->setVisible(!tobaccoLine);
+    action(RegName::PmEditName)->setEnabled(m_check->line(row).goodId == 0);
+    m_gridMenu->popup(m_grid->viewport()->mapToGlobal(pos));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menus evaluated when opened
+
+void TfmReg::updateDocumentMenu()
+{
+    action(RegName::ActCheckDiscount)->setEnabled(button(RegName::BtnDiscountCheck)->isEnabled());
+    action(RegName::ActLineDiscount)->setEnabled(button(RegName::BtnDiscountLine)->isEnabled());
+    const int row = m_check->currentRow();
+    bool portions = false;
+    if (m_check->header().legalEntityTicked && m_check->header().operationType == 1 && m_check->isActive(row)
+        && m_check->line(row).goodId > 0) {
+        Statement st(QStringLiteral("SELECT COALESCE(NULLIF(GOOD_COUNTRY_CODE,''),'0') AS CC FROM GOODS "
+                                    "WHERE GOOD_ID=? AND GOOD_ISGOOD=1"),
+                     m_db.isValid() ? m_db : DataModule::mainDb());
+        st.bind(m_check->line(row).goodId);
+        if (st.select() && st.next()) {
+            const QString cc = st.value(0).toString().trimmed();
+            portions = cc != QStringLiteral("0") && cc != QStringLiteral("643");
+        }
+    }
+    QAction *portionsAction = action(RegName::ActPortions);
+    portionsAction->setVisible(portions);
+    portionsAction->setData(portions ? QVariant(m_check->line(row).goodId) : QVariant());
+    action("MPortionsSeparator")->setVisible(portions);
+}
+
+void TfmReg::updateDatabaseMenu()
+{
+    if (CurrentCashier::instance().accessLevel != AccessLevel::Service)
+        return;
+    for (QAction *a : menu(UiName::MenuDatabase)->actions())
+        a->setEnabled(a->objectName() == QLatin1String(UiName::ActUsers));
+}
+
+void TfmReg::updateServiceMenu()
+{
+    const AccessLevel level = CurrentCashier::instance().accessLevel;
+    if (level == AccessLevel::Service)
+        return;
+    const bool full = level == AccessLevel::Full;
+    action(UiName::ActSettings)->setEnabled(full);
+    action(UiName::ActPriceTags)->setEnabled(full);
+}
+
+// While the workplace is locked only "Смена кассира" and "Завершить работу" stay: the reports
+// and help menus go too, beside those the lock itself closes.
+void TfmReg::updateLockedCommands()
+{
+    const bool open = !isLocked();
+    for (const char *name : {UiName::MenuReports, RegName::MenuHelp})
+        if (QMenu *m = menu(name))
+            m->menuAction()->setEnabled(open);
+    for (const char *name : {UiName::PanelRight, UiName::PanelBottom})
+        if (auto *w = findChild<QWidget *>(QLatin1String(name)); w && open == false)
+            w->setEnabled(false);
+    if (open) {
+        // Back to what the access level allows.
+        findChild<QWidget *>(QLatin1String(UiName::PanelRight))->setEnabled(true);
+        findChild<QWidget *>(QLatin1String(UiName::PanelBottom))->setEnabled(true);
+        if (CurrentCashier::instance().isLoggedIn())
+            MainWindowAccess::applyAccessLevel(this);
+    }
+}
+
+bool TfmReg::event(QEvent *event)
+{
+    if (event->type() == QEvent::DynamicPropertyChange
+        && static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == MainWindowAccess::LockedProperty)
+        updateLockedCommands();
+    return QMainWindow::event(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Display
+
+void TfmReg::refreshTotals()
+{
+    findChild<QLabel *>(QLatin1String(RegName::DiscountTotal))->setText(m_check->discountTotalText());
+    findChild<QLabel *>(QLatin1String(RegName::CheckTotal))->setText(m_check->checkTotalText());
+}
+
+void TfmReg::refreshHeader()
+{
+    const CheckHeader &h = m_check->header();
+    auto *operation = findChild<QLabel *>(QLatin1String(RegName::OperationType));
+    operation->setText(CodeTables::operationUpperName(h.operationType));
+    operation->setProperty("tag", h.operationType);
+    findChild<QLabel *>(QLatin1String(RegName::PaymentSign))->setText(CodeTables::paymentMethodName(h.paymentMethod));
+    m_returnSign->setVisible(h.operationType == 2);
+    const bool buyer = h.legalEntity && !h.buyerName.isEmpty();
+    for (const char *name : {"lblBuyerCaption", RegName::BuyerName, "lblBuyerInnCaption", RegName::BuyerInn})
+        findChild<QLabel *>(QLatin1String(name))->setVisible(buyer);
+    findChild<QLabel *>(QLatin1String(RegName::BuyerName))->setText(h.buyerName);
+    findChild<QLabel *>(QLatin1String(RegName::BuyerInn))->setText(h.buyerInn);
+    if (m_legalEntity->isChecked() != h.legalEntityTicked) {
+        const QSignalBlocker blocker(m_legalEntity);
+        m_legalEntity->setChecked(h.legalEntityTicked);
+    }
+    for (QAction *a : menu("MPaySign")->actions())
+        a->setChecked(a->data().toInt() == h.paymentMethod);
+}
+
+void TfmReg::refreshColumns()
+{
+    const int width = m_grid->viewport()->width();
+    for (int c = 0; c < GridColumnCount; ++c) {
+        m_grid->setColumnHidden(c, m_model->isColumnHidden(c));
+        m_grid->setColumnWidth(c, int(m_model->columnFraction(c) * width));
+    }
+}
+
+void TfmReg::tickClock()
+{
+    findChild<QLabel *>(QLatin1String(RegName::Clock))
+        ->setText(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy   HH:mm:ss")));
+}
+
+void TfmReg::layOutProportionally()
+{
+    const double kx = std::round(width() / 800.0 * 1000) / 1000;
+    const double ky = std::round(height() / 600.0 * 1000) / 1000;
+    if (auto *top = findChild<QWidget *>(QStringLiteral("pnlTop")))
+        top->setFixedHeight(scaled(45, ky));
+    if (auto *bottom = findChild<QWidget *>(QLatin1String(UiName::PanelBottom)))
+        bottom->setFixedHeight(scaled(150, ky));
+    if (auto *right = findChild<QWidget *>(QLatin1String(UiName::PanelRight)))
+        right->setFixedWidth(scaled(220, kx));
+    if (auto *left = findChild<QWidget *>(QStringLiteral("pnlTopLeft")))
+        left->setFixedWidth(scaled(270, kx));
+    if (auto *taxPay = findChild<QWidget *>(QLatin1String(UiName::PanelTaxPay)))
+        taxPay->setFixedWidth(scaled(210, kx));
+    if (auto *psr = findChild<QLabel *>(QLatin1String(RegName::PaymentSign)))
+        psr->setFixedWidth(scaled(150, kx));
+    if (auto *scale = findChild<QWidget *>(QLatin1String(UiName::PanelScale))) {
+        const int side = scaled(45, ky) - scaled(45.0 / 5, ky) - scaled(45.0 / 8, ky);
+        scale->setFixedSize(side, side);
+    }
+    setFontSize(findChild<QWidget *>(QLatin1String(RegName::Clock)), 12 * ky);
+    setFontSize(findChild<QWidget *>(QLatin1String(RegName::TaxSystem)), 10 * ky);
+    setFontSize(findChild<QWidget *>(QLatin1String(RegName::PaymentSign)), 10 * ky);
+    setFontSize(findChild<QWidget *>(QLatin1String(RegName::OperationType)), 14 * ky, true);
+    setFontSize(findChild<QWidget *>(QStringLiteral("lblOperationCaption")), 8 * ky);
+    for (const char *name : {UiName::LabelKKT, UiName::LabelUser, UiName::LabelPost})
+        setFontSize(findChild<QWidget *>(QLatin1String(name)), 11 * ky);
+    QFont gridFont = m_grid->font();
+    gridFont.setPointSizeF(std::max(6.0, 12 * ky));
+    m_grid->setFont(gridFont);
+    m_grid->verticalHeader()->setDefaultSectionSize(scaled(QFontMetrics(gridFont).height() + 6, 1.0));
+    for (const char *name : {RegName::CheckTotal, RegName::DiscountTotal})
+        setFontSize(findChild<QWidget *>(QLatin1String(name)), 20 * ky, true);
+    if (auto *totals = findChild<QWidget *>(QStringLiteral("pnlTotals")))
+        totals->setFixedHeight(scaled(50, ky));
+    if (auto *first = findChild<QWidget *>(QLatin1String(RegName::StatusPanel1)))
+        first->setFixedWidth(width() / 5);
+    refreshColumns();
+}
+
+void TfmReg::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    layOutProportionally();
+}
+
+// ---------------------------------------------------------------------------------------------
+// First show and closing
+
+void TfmReg::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        runShowSequence();
+    }
+}
+
+void TfmReg::runShowSequence()
+{
+    m_shown = true;
+    const QString libDir = m_options.libDir.isEmpty() ? CompanionChecksum::defaultLibDir() : m_options.libDir;
+    m_state = ShowSequence::identity(QStringLiteral(TIREL_VERSION), libDir);
+    auto *panel3 = findChild<QLabel *>(QLatin1String(RegName::StatusPanel3));
+    if (m_state.checksum.ok()) {
+        panel3->clear();
+        panel3->setToolTip(QString());
+    } else {
+        panel3->setText(m_state.checksum.statusText());
+        panel3->setToolTip(m_state.checksum.statusHint());
+        panel3->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    }
+    const CurrentCashier &cashier = CurrentCashier::instance();
+    if (cashier.accessLevel == AccessLevel::Service && cashier.isLoggedIn()) {
+        findChild<QLabel *>(QLatin1String(UiName::LabelUser))->setText(cashier.fullName);
+        MainWindowAccess::applyAccessLevel(this);
+        layOutProportionally();
+        return;
+    }
+    if (cashier.isLoggedIn()) {
+        MainWindowAccess::showCashier(this, cashier);
+        MainWindowAccess::showInn(this, cashier.inn);
+        MainWindowAccess::applyAccessLevel(this);
+    }
+    layOutProportionally();
+    m_grid->setFocus();
+    if (m_options.connectRegister)
+        showRegisterAtStart(findChild<QLabel *>(QLatin1String(UiName::LabelKKT)));
+    ShowSequence::readDatabase(m_state, m_db.isValid() ? m_db : DataModule::mainDb());
+    showSequenceValues();
+}
+
+void TfmReg::showSequenceValues()
+{
+    auto *panel2 = findChild<QLabel *>(QLatin1String(RegName::StatusPanel2));
+    panel2->setText(m_state.permissiveText);
+    panel2->setStyleSheet(QStringLiteral("color: %1").arg(m_state.permissiveColor.name()));
+    if (!m_state.markTypesListed)
+        panel2->setToolTip(QString());
+    m_email->setText(m_state.email);
+    m_check->setSellerEmail(m_state.email);
+    auto *tax = findChild<QLabel *>(QLatin1String(RegName::TaxSystem));
+    tax->setText(m_state.taxSystemText);
+    tax->setStyleSheet(QStringLiteral("color: %1").arg(m_state.taxSystemColor.name()));
+    tax->setProperty("tag", m_state.taxSystem);
+    m_check->setTaxSystem(m_state.taxSystem);
+    m_returnSign->clear();
+    m_returnSign->setToolTip(m_state.returnFieldHint.isEmpty() ? ReturnSignHint : m_state.returnFieldHint);
+    m_check->setOperationType(m_state.operationType);
+    m_check->setPaymentMethod(m_state.paymentMethod);
+    refreshHeader();
+}
+
+void TfmReg::closeEvent(QCloseEvent *event)
+{
+    if (m_exitConfirmed || Messages::ask(CloseQuestion, this)) {
+        m_exitConfirmed = true;
+        closeNumKeyboard();
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
