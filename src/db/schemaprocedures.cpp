@@ -15,6 +15,27 @@ namespace {
 
 QString sql(const char *text) { return QString::fromUtf8(text); }
 
+// Qt's QSqlQuery::prepare() takes ":name" for a bound value of its own and rewrites it to "?",
+// which would tear the variable references out of a procedure body. Firebird reads ": name"
+// (colon, blank, name) the same as ":name", and Qt leaves that form alone, so every text is
+// handed out in it; it then runs the same through prepare() and through exec().
+QString detachColons(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + text.size() / 16);
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        out += c;
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && c == QLatin1Char(':') && i + 1 < text.size()
+                 && (text.at(i + 1).isLetter() || text.at(i + 1) == QLatin1Char('_')))
+            out += QLatin1Char(' ');
+    }
+    return out;
+}
+
 // Reads a text quantity; NULL when empty or not a number. A comma is accepted as the decimal
 // separator because older rows were written from keyboards of either kind.
 const char *kQtyFunction = R"SQL(
@@ -78,23 +99,37 @@ const char *kLaterInventoryFunction = R"SQL(
 
 // Net movement of good GID dated D or later: full-payment checks (sales and purchase returns
 // subtract, sale returns and purchases add) and posted receipts, overplus and write-offs.
+// Local functions cannot call one another, so the text quantities are read here in place.
 const char *kMovesSinceFunction = R"SQL(
   DECLARE FUNCTION MOVES_SINCE (GID INTEGER, D DATE) RETURNS DECIMAL(18,3) AS
-    DECLARE VARIABLE S DECIMAL(18,3);
+    DECLARE VARIABLE S DECIMAL(18,3) = 0;
+    DECLARE VARIABLE K SMALLINT;
+    DECLARE VARIABLE T VARCHAR(10);
+    DECLARE VARIABLE Q DECIMAL(18,3);
   BEGIN
-    SELECT SUM(CASE
-                 WHEN DC.DOC_TYPE = 3 AND DC.DOC_CHECK_TYPE IN (1, 4) THEN -QTY(DD.DD_GOOD_COUNT)
-                 WHEN DC.DOC_TYPE = 3 THEN QTY(DD.DD_GOOD_COUNT)
-                 WHEN DC.DOC_TYPE = 53 THEN -QTY(DD.DD_GOOD_PRICE_CURRENT)
-                 ELSE QTY(DD.DD_GOOD_PRICE_CURRENT)
-               END)
-      FROM DOCUMENTS DC
-      JOIN DOCUMENTS_DETAIL DD ON DD.DD_DOC_ID = DC.DOC_ID
-     WHERE DD.DD_GOOD_ID = :GID AND DC.DOC_DATE_D >= :D
-       AND ((DC.DOC_TYPE = 3 AND DC.DOC_CHECK_TYPE IN (1, 2, 3, 4) AND DD.DD_GOOD_PAYTYPE = 4)
-            OR (DC.DOC_TYPE IN (51, 52, 53) AND DC.DOC_CHECK_TYPE = 2))
-      INTO :S;
-    RETURN COALESCE(S, 0);
+    FOR SELECT CASE
+                 WHEN DC.DOC_TYPE = 3 AND DC.DOC_CHECK_TYPE IN (1, 4) THEN -1
+                 WHEN DC.DOC_TYPE = 53 THEN -1
+                 ELSE 1
+               END,
+               IIF(DC.DOC_TYPE = 3, DD.DD_GOOD_COUNT, DD.DD_GOOD_PRICE_CURRENT)
+          FROM DOCUMENTS DC
+          JOIN DOCUMENTS_DETAIL DD ON DD.DD_DOC_ID = DC.DOC_ID
+         WHERE DD.DD_GOOD_ID = :GID AND DC.DOC_DATE_D >= :D
+           AND ((DC.DOC_TYPE = 3 AND DC.DOC_CHECK_TYPE IN (1, 2, 3, 4) AND DD.DD_GOOD_PAYTYPE = 4)
+                OR (DC.DOC_TYPE IN (51, 52, 53) AND DC.DOC_CHECK_TYPE = 2))
+          INTO :K, :T
+    DO
+    BEGIN
+      Q = NULL;
+      IF (TRIM(COALESCE(T, '')) <> '') THEN
+      BEGIN
+        Q = CAST(REPLACE(TRIM(T), ',', '.') AS DECIMAL(18,3));
+        WHEN ANY DO Q = NULL;
+      END
+      S = S + K * COALESCE(Q, 0);
+    END
+    RETURN S;
   END
 )SQL";
 
@@ -298,7 +333,7 @@ BEGIN
       DOC_SUMM_FULL, DOC_PAY_NAL, DOC_PAY_EL, DOC_PAY_ADVANCE, DOC_PAY_CREDIT, DOC_PAY_MEETING,
       DOC_SNO, DOC_USER, DOC_BUYER_NAME, DOC_BUYER_INN)
     VALUES (:i_doc_type, :i_doc_checktype, :i_doc_number, :i_doc_fpd,
-      COALESCE(:V_DATE, CURRENT_DATE), COALESCE(:V_TIME, CAST(LOCALTIME AS TIME(0))),
+      COALESCE(:V_DATE, CURRENT_DATE), COALESCE(:V_TIME, CURRENT_TIME),
       :i_doc_summ_full, :i_doc_pay_nal, :i_doc_pay_el, :i_doc_pay_advance, :i_doc_pay_credit,
       :i_doc_pay_meeting, :i_doc_sno, :i_doc_user, :i_doc_buyer_name, :i_doc_buyer_inn)
     RETURNING DOC_ID INTO :o_doc_id;
@@ -1114,9 +1149,17 @@ BEGIN
 END)SQL");
 }
 
+QString programProcedureText(int number);
+
 } // namespace
 
 QString programProcedure(int number)
+{
+    return detachColons(programProcedureText(number));
+}
+
+namespace {
+QString programProcedureText(int number)
 {
     switch (number) {
     case 1: return docDetailWriteProc();
@@ -1135,6 +1178,7 @@ QString programProcedure(int number)
     default: return QString();
     }
 }
+} // namespace
 
 QString programProcedureName(int number)
 {
@@ -1151,13 +1195,16 @@ QString programProcedureName(int number)
 
 QStringList baseProcedures()
 {
-    return {
+    QStringList texts = {
         usersIoProc(),      companyEditProc(),       goodsIoProc(),   barcodeIoProc(),
         barcodeReceivingProc(), barcodePrefixIo(),   deleteAllBarcodes(), existsGoodId(),
         goodDelete(),       maxGoodIdProc(),         parentGroupChangeProc(), goodsTempEdit(),
         goodsTempClear(),   goodIsWeight(),          docStatusProc(), docGoodMoveDrag(),
         docGoodMoveDelete(), docIsEmpty(),           suppliersEdit(),
     };
+    for (QString &text : texts)
+        text = detachColons(text);
+    return texts;
 }
 
 } // namespace SchemaProcedures

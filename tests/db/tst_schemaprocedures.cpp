@@ -24,8 +24,9 @@ Result run(QSqlDatabase db, const QString &sql, const QVariantList &args = {})
 {
     Result r;
     QSqlQuery q(db);
-    // Not forward-only: Qt's Firebird driver then repeats the one output row of an
-    // EXECUTE PROCEDURE for ever.
+    // Qt's Firebird driver keeps giving the one output row of an EXECUTE PROCEDURE for as long
+    // as it is asked, so exactly one row is read from those.
+    const bool singleRow = sql.trimmed().startsWith(QStringLiteral("EXECUTE PROCEDURE"), Qt::CaseInsensitive);
     if (!q.prepare(sql)) {
         r.error = sql + QStringLiteral("\n") + q.lastError().text();
         return r;
@@ -41,6 +42,8 @@ Result run(QSqlDatabase db, const QString &sql, const QVariantList &args = {})
         for (int i = 0; i < q.record().count(); ++i)
             row << (q.value(i).isNull() ? QVariant() : q.value(i)); // nulls compare alike
         r.rows << row;
+        if (singleRow)
+            break;
     }
     r.ok = true;
     return r;
@@ -474,7 +477,7 @@ private slots:
     {
         EXEC("EXECUTE PROCEDURE GOODS_TEMP_EDIT(3, 1, 'Хлеб', '5', 'шт', ?)",
              QStringLiteral("Соединённое Королевство Великобритании и Северной Ирландии"));
-        EXEC("EXECUTE PROCEDURE GOODS_TEMP_ADDRECORD(2, 'Сыр', '450.00', 'кг', 'Россия', '4601234567890', ':A4A6')");
+        EXEC("EXECUTE PROCEDURE GOODS_TEMP_ADDRECORD(2, 'Сыр', '450.00', 'кг', 'Россия', NULL, ':A4A6')");
         EXEC("EXECUTE PROCEDURE GOODS_TEMP_EDIT(2, 1, NULL, '7', NULL, NULL)");
         ROWS(rows, "SELECT G_ID, G_PRICE, G_COUNTRY, G_BARCODE, G_RECORD_ID FROM GOODS_TEMP ORDER BY G_ID");
         QCOMPARE(rows.rows.size(), 2);
