@@ -7,7 +7,10 @@
 // How each procedure is meant to be called (EXECUTE PROCEDURE or SELECT ... FROM) is written in
 // the comment above its text in the .cpp file. Procedures that change data and return a key end
 // with one SUSPEND after all their work, so both call forms behave the same; callers use
-// EXECUTE PROCEDURE for them.
+// EXECUTE PROCEDURE for them and read exactly one row (Qt's Firebird driver hands the output
+// row of an EXECUTE PROCEDURE out again on every further next()).
+// Variable references are written ": name", so a text may run through QSqlQuery::prepare()
+// (which would rewrite ":name" into a bound-value marker) as well as through exec().
 #include <QString>
 #include <QStringList>
 
