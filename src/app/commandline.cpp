@@ -9,6 +9,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             cl.initDb = true;
         else if (a == QLatin1String("--demo"))
             cl.demo = true;
+        else if (a == QLatin1String("--set-service-password"))
+            cl.setServicePassword = true;
         else if (a == QLatin1String("--version"))
             cl.version = true;
         else if (a == QLatin1String("--data-dir") && i + 1 < arguments.size())

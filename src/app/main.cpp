@@ -15,7 +15,7 @@ int main(int argc, char **argv)
 
     // Preparing the database needs no screen: it must run on a server or in a script too.
     std::unique_ptr<QCoreApplication> app;
-    if (cl.initDb || cl.version || !cl.error.isEmpty())
+    if (cl.initDb || cl.version || cl.setServicePassword || !cl.error.isEmpty())
         app = std::make_unique<QCoreApplication>(argc, argv);
     else
         app = std::make_unique<QApplication>(argc, argv);
@@ -25,7 +25,7 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (!cl.error.isEmpty()) {
-        err << cl.error << "\nИспользование: tirel [--init-db [--demo]] [--data-dir DIR] [--version]\n";
+        err << cl.error << "\nИспользование: tirel [--init-db [--demo]] [--set-service-password] [--data-dir DIR] [--version]\n";
         return 2;
     }
     if (cl.version) {
@@ -35,5 +35,7 @@ int main(int argc, char **argv)
     DataModule data(cl.dataDir.isEmpty() ? DataModule::executableDir() : cl.dataDir);
     if (cl.initDb)
         return Startup::initDatabase(data, cl.demo, out, err);
+    if (cl.setServicePassword)
+        return Startup::setServicePassword(data, QTextStream(stdin).readLine(), out, err);
     return Startup::runProgram(data);
 }
