@@ -1,0 +1,143 @@
+#include "sales/countinput.h"
+#include "sales/keyboardlayout.h"
+#include "sales/scanbuffer.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+class TestSalesInput : public QObject {
+    Q_OBJECT
+private slots:
+    void entryLine_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("leading zeros") << "007" << "7";
+        QTest::newRow("point first") << "." << "0.";
+        QTest::newRow("comma first") << "," << "0.";
+        QTest::newRow("second point") << "1.2." << "1.2";
+        QTest::newRow("two decimals") << "1.234" << "1.23";
+        QTest::newRow("letters ignored") << "1a*-b 2" << "12";
+        QTest::newRow("long number") << "12345678901" << "12345678901";
+    }
+    void entryLine()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, entry);
+        QCOMPARE(SalesInput::applyToEntry(QString(), typed), entry);
+    }
+
+    void latinCounterparts_data()
+    {
+        QTest::addColumn<QString>("russian");
+        QTest::addColumn<QString>("latin");
+        QTest::newRow("digits") << "4601234567890" << "4601234567890";
+        QTest::newRow("upper") << "ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮЁ" << "QWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<>~";
+        QTest::newRow("lower") << "йцукенгшщзхъфывапролджэячсмитьбюё" << "qwertyuiop[]asdfghjkl;'zxcvbnm,.`";
+        QTest::newRow("punctuation") << "\";:?.,№!%()*+-=_" << "@$^&/?#!%()*+-=_";
+        QTest::newRow("gs1 code") << "0104601234000011215Ы<ЙЦУ" << "0104601234000011215S<QWE";
+    }
+    void latinCounterparts()
+    {
+        QFETCH(QString, russian);
+        QFETCH(QString, latin);
+        QCOMPARE(SalesInput::toLatin(russian), latin);
+    }
+
+    void physicalKeys()
+    {
+        QCOMPARE(SalesInput::physicalKey(Qt::Key_I, QString()), int(Qt::Key_I));
+        QCOMPARE(SalesInput::physicalKey(0x0428, QString()), int(Qt::Key_I)); // Ш
+        QCOMPARE(SalesInput::physicalKey(0, QStringLiteral("ц")), int(Qt::Key_W));
+        QCOMPARE(SalesInput::physicalKey(0, QStringLiteral("в")), int(Qt::Key_D));
+        QCOMPARE(SalesInput::physicalKey(0, QStringLiteral("х")), 0);
+    }
+
+    void scanBufferConvertsByLayout()
+    {
+        ScanBuffer buffer;
+        for (QChar c : QStringLiteral("01ЙЦ"))
+            buffer.add(QString(c), KeyboardLayout::Russian);
+        QVERIFY(buffer.isUnderWay());
+        QCOMPARE(buffer.raw(), QStringLiteral("01ЙЦ"));
+        QCOMPARE(buffer.takeScan(), QStringLiteral("01QW"));
+        QVERIFY(!buffer.isUnderWay());
+        buffer.add(QStringLiteral("5"), 1031); // another layout: nothing in the Latin buffer
+        QCOMPARE(buffer.takeScan(), QString());
+    }
+
+    void pauseHandsTypedCharactersOver()
+    {
+        ScanBuffer buffer;
+        QSignalSpy typed(&buffer, &ScanBuffer::typed);
+        buffer.add(QStringLiteral("1"), KeyboardLayout::English);
+        buffer.add(QStringLiteral("2"), KeyboardLayout::English);
+        buffer.expire();
+        QCOMPARE(typed.size(), 1);
+        QCOMPARE(typed.first().first().toString(), QStringLiteral("12"));
+        QVERIFY(buffer.raw().isEmpty() && buffer.latin().isEmpty() && !buffer.isUnderWay());
+    }
+
+    void inferredLayout()
+    {
+        InferredKeyboardLayout layout;
+        QCOMPARE(layout.current(), KeyboardLayout::English);
+        layout.observeText(QStringLiteral("5"));
+        QCOMPARE(layout.current(), KeyboardLayout::English);
+        layout.observeText(QStringLiteral("ж"));
+        QCOMPARE(layout.current(), KeyboardLayout::Russian);
+        layout.observeText(QStringLiteral("1"));
+        QCOMPARE(layout.current(), KeyboardLayout::Russian);
+        layout.observeText(QStringLiteral("q"));
+        QCOMPARE(layout.current(), KeyboardLayout::English);
+    }
+
+    void countEntry_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("price") << 2 << "12.345" << "12.34";
+        QTest::newRow("quantity") << 1 << "12.345" << "12.345";
+        QTest::newRow("zero then five") << 1 << "05" << "5";
+        QTest::newRow("point first") << 2 << "." << "0.";
+        QTest::newRow("eleven digits") << 1 << "12345678901" << "1234567890";
+        QTest::newRow("comma") << 2 << "3,5" << "3.5";
+        QTest::newRow("letters") << 2 << "a1b" << "1";
+    }
+    void countEntry()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, keys);
+        QFETCH(QString, text);
+        QString t;
+        for (QChar c : keys)
+            t = CountEntry::type(t, c, mode);
+        QCOMPARE(t, text);
+    }
+
+    void doubleZero_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("empty") << 1 << "" << "0";
+        QTest::newRow("whole") << 1 << "5" << "500";
+        QTest::newRow("one fits") << 1 << "123456789" << "1234567890";
+        QTest::newRow("qty one decimal") << 1 << "1.5" << "1.500";
+        QTest::newRow("qty two decimals") << 1 << "1.55" << "1.550";
+        QTest::newRow("price no decimal") << 2 << "1." << "1.00";
+        QTest::newRow("price one decimal") << 2 << "1.5" << "1.50";
+        QTest::newRow("deposit decimals") << 3 << "1.5" << "1.5";
+    }
+    void doubleZero()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QCOMPARE(CountEntry::typeDoubleZero(before, mode), after);
+    }
+};
+
+QTEST_MAIN(TestSalesInput)
+#include "tst_salesinput.moc"

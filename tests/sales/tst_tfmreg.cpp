@@ -1,0 +1,285 @@
+#include "app/messages.h"
+#include "app/statement.h"
+#include "app/uinames.h"
+#include "sales/currentcheck.h"
+#include "sales/goodsadder.h"
+#include "sales/keyboardlayout.h"
+#include "sales/scanbuffer.h"
+#include "sales/tfmreg.h"
+#include "testdatabase.h"
+#include "users/mainwindowaccess.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+void exec(QSqlDatabase db, const QString &sql, const QVariantList &values = {})
+{
+    Statement st(sql, db);
+    for (const QVariant &v : values)
+        st.bind(v);
+    QVERIFY2(st.exec(), qPrintable(st.error()));
+}
+
+void addGood(QSqlDatabase db, int id, const QString &name, const QString &price, const QString &barcode, bool weighed = false)
+{
+    exec(db,
+         QStringLiteral("INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_TYPE, GOOD_W, GOOD_EDIZM, GOOD_NALOG, "
+                        "GOOD_COUNTRY_CODE, GOOD_MARKTYPE, GOOD_ISGOOD, GOOD_PARENTGROUP, GOOD_EDIZM_FFD) "
+                        "VALUES (?, ?, ?, 'Т', ?, 'шт', '1', '643', 0, 1, 0, ?)"),
+         {id, name, price, weighed ? QStringLiteral("ДА") : QStringLiteral("НЕТ"), weighed ? 11 : 0});
+    exec(db, QStringLiteral("INSERT INTO GOODS_BARCODE (GOOD_ID, GOOD_BARCODE) VALUES (?, ?)"), {id, barcode});
+}
+
+} // namespace
+
+class TestTfmReg : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<TfmReg> m_window;
+    FixedKeyboardLayout *m_layout = nullptr;
+    bool m_answer = false;
+
+    QWidget *target() const { return m_window->grid(); }
+    void type(const QString &text)
+    {
+        for (QChar c : text) {
+            const int key = c.isDigit() ? Qt::Key_0 + c.digitValue() : c.toUpper().unicode();
+            QTest::sendKeyEvent(QTest::Click, target(), Qt::Key(key), QString(c), Qt::NoModifier);
+        }
+    }
+    void enter() { QTest::keyClick(target(), Qt::Key_Return); }
+    void pause() { m_window->scanBuffer()->expire(); }
+    CurrentCheck *check() const { return m_window->check(); }
+
+private slots:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDatabase>();
+        QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
+        const QSqlDatabase db = m_db->connection();
+        addGood(db, 1, QStringLiteral("Молоко"), QStringLiteral("89.90"), QStringLiteral("4601234567890"));
+        addGood(db, 2, QStringLiteral("Карта подарочная"), QStringLiteral("500.00"), QStringLiteral("ABC12345"));
+        addGood(db, 3, QStringLiteral("Сыр"), QStringLiteral("899.00"), QStringLiteral("123"), true);
+        exec(db, QStringLiteral("INSERT INTO BARCODE_WEIGHT_PREFIX (PREF) VALUES (22)"));
+        Messages::setAnswerer([this](Messages::Kind, const QString &) { return m_answer; });
+    }
+    void cleanupTestCase() { Messages::clearAnswerer(); }
+
+    void init()
+    {
+        TfmReg::Options options;
+        options.connectRegister = false;
+        m_window = std::make_unique<TfmReg>(options, nullptr, m_db->connection());
+        auto layout = std::make_unique<FixedKeyboardLayout>(KeyboardLayout::English);
+        m_layout = layout.get();
+        m_window->setKeyboardLayout(std::move(layout));
+        m_window->resize(1024, 768);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        Messages::clearShown();
+        m_answer = false;
+    }
+    void cleanup()
+    {
+        m_answer = true;
+        m_window.reset();
+    }
+
+    void windowParts()
+    {
+        QCOMPARE(m_window->objectName(), QStringLiteral("fmReg"));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Пульт Тирел - режим регистрации"));
+        QCOMPARE(m_window->button(UiName::BtnBarcode)->text(), QStringLiteral("ШК"));
+        QCOMPARE(m_window->button(UiName::BtnBarcode)->toolTip(), QStringLiteral("Ctrl+Ш"));
+        QCOMPARE(m_window->button(RegName::BtnSettle)->text(), QStringLiteral("РАСЧЕТ"));
+        QVERIFY(m_window->findChild<QMenu *>(QLatin1String(UiName::MenuKKT)));
+        QVERIFY(m_window->findChild<QLabel *>(QLatin1String(UiName::LabelKKT)));
+        QCOMPARE(m_window->findChild<QLabel *>(QLatin1String(RegName::PaymentSign))->text(), QStringLiteral("ПОЛНЫЙ РАСЧЕТ"));
+        QVERIFY(m_window->action(RegName::ActPayFull)->isChecked());
+        QCOMPARE(m_window->minimumSize(), QSize(800, 600));
+    }
+
+    void scannerBurstAddsTheGood_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<qint64>("id");
+        QTest::newRow("latin") << KeyboardLayout::English << "4601234567890" << qint64(1);
+        QTest::newRow("russian digits") << KeyboardLayout::Russian << "4601234567890" << qint64(1);
+        QTest::newRow("russian letters") << KeyboardLayout::Russian << "ФИС12345" << qint64(2);
+    }
+    void scannerBurstAddsTheGood()
+    {
+        QFETCH(int, layout);
+        QFETCH(QString, keys);
+        QFETCH(qint64, id);
+        m_layout->set(layout);
+        type(keys);
+        QVERIFY(m_window->scanBuffer()->isUnderWay());
+        enter();
+        QCOMPARE(check()->line(1).goodId, id);
+        QVERIFY(m_window->entryText().isEmpty());
+        QVERIFY(m_window->scanBuffer()->raw().isEmpty());
+        QVERIFY(Messages::shown().isEmpty());
+    }
+
+    void inferredRussianLayoutRestoresLatinLetters()
+    {
+        m_window->setKeyboardLayout(std::make_unique<InferredKeyboardLayout>());
+        type(QStringLiteral("ФИС12345"));
+        enter();
+        QCOMPARE(check()->line(1).goodId, qint64(2));
+    }
+
+    void otherLayoutScansNothing()
+    {
+        m_layout->set(1031);
+        type(QStringLiteral("4601234567890"));
+        enter();
+        QVERIFY(!check()->hasLines());
+        QVERIFY(Messages::shown().isEmpty());
+    }
+
+    void scanningTwiceGivesTwo()
+    {
+        for (int i = 0; i < 2; ++i) {
+            type(QStringLiteral("4601234567890"));
+            enter();
+        }
+        QCOMPARE(check()->activeRows().size(), 1);
+        QCOMPARE(check()->line(1).quantity, Quantity::fromWhole(2));
+        QCOMPARE(m_window->findChild<QLabel *>(QLatin1String(RegName::CheckTotal))->text(), QStringLiteral("179.80 "));
+    }
+
+    void weightScan()
+    {
+        type(QStringLiteral("2200123012348"));
+        enter();
+        QCOMPARE(check()->line(1).quantityText(), QStringLiteral("1.234"));
+    }
+
+    void slowTypingThenBarcodeButton()
+    {
+        type(QStringLiteral("4601234567890"));
+        pause();
+        QCOMPARE(m_window->entryText(), QStringLiteral("4601234567890"));
+        enter(); // after the pause: no scan, and no button is pressed
+        QVERIFY(!check()->hasLines());
+        QTest::mouseClick(m_window->button(UiName::BtnBarcode), Qt::LeftButton);
+        QCOMPARE(check()->line(1).goodId, qint64(1));
+        QVERIFY(m_window->entryText().isEmpty());
+    }
+
+    void ctrlShaUnderRussianLayoutPressesBarcode()
+    {
+        m_layout->set(KeyboardLayout::Russian);
+        type(QStringLiteral("4601234567890"));
+        pause();
+        QTest::sendKeyEvent(QTest::Click, target(), Qt::Key(0x0428), QStringLiteral("ш"), Qt::ControlModifier);
+        QCOMPARE(check()->line(1).goodId, qint64(1));
+    }
+
+    void ctrlKAddsByCode()
+    {
+        type(QStringLiteral("3"));
+        pause();
+        QTest::keyClick(target(), Qt::Key_K, Qt::ControlModifier);
+        QCOMPARE(check()->line(1).goodId, qint64(3));
+        QCOMPARE(check()->line(1).quantityText(), QStringLiteral("1.000"));
+    }
+
+    void typedLettersNeverReachTheEntryLine()
+    {
+        type(QStringLiteral("0a0.7"));
+        pause();
+        QCOMPARE(m_window->entryText(), QStringLiteral("0.7"));
+        QVERIFY(m_window->scanBuffer()->raw().isEmpty());
+        QTest::keyClick(target(), Qt::Key_Backspace);
+        QCOMPARE(m_window->entryText(), QStringLiteral("0."));
+        QTest::keyClick(target(), Qt::Key_Delete);
+        QCOMPARE(m_window->entryText(), QString());
+    }
+
+    void shiftMinusDuringBurstDoesNothing()
+    {
+        int pressed = 0;
+        connect(m_window->button(RegName::BtnDiscountLine), &QPushButton::clicked, this, [&] { ++pressed; });
+        type(QStringLiteral("12"));
+        QTest::keyClick(target(), Qt::Key_Underscore, Qt::ShiftModifier);
+        QCOMPARE(pressed, 0);
+        pause();
+        QTest::keyClick(target(), Qt::Key_Underscore, Qt::ShiftModifier);
+        QCOMPARE(pressed, 1);
+    }
+
+    void ctrlEightOnlyOnActiveLine()
+    {
+        int pressed = 0;
+        connect(m_window->button(RegName::BtnQuantity), &QPushButton::clicked, this, [&] { ++pressed; });
+        QTest::keyClick(target(), Qt::Key_8, Qt::ControlModifier);
+        QCOMPARE(pressed, 0);
+        type(QStringLiteral("4601234567890"));
+        enter();
+        QTest::keyClick(target(), Qt::Key_8, Qt::ControlModifier);
+        QCOMPARE(pressed, 1);
+    }
+
+    void lockedWorkplace()
+    {
+        int pressed = 0;
+        connect(m_window->button(RegName::BtnCancelCheck), &QPushButton::clicked, this, [&] { ++pressed; });
+        type(QStringLiteral("12"));
+        pause();
+        QTest::keyClick(target(), Qt::Key_Pause);
+        QVERIFY(m_window->isLocked());
+        QVERIFY(m_window->entryText().isEmpty());
+        m_window->setEntryText(QStringLiteral("5"));
+        QTest::keyClick(m_window.get(), Qt::Key_Delete, Qt::ControlModifier);
+        QCOMPARE(pressed, 0);
+        QTest::keyClick(m_window.get(), Qt::Key_Delete);
+        QVERIFY(m_window->entryText().isEmpty());
+        // A scanned goods barcode is read as a card and adds nothing.
+        QTest::sendKeyEvent(QTest::Click, m_window.get(), Qt::Key_4, QStringLiteral("4"), Qt::NoModifier);
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QVERIFY(!check()->hasLines());
+        // Only the change of cashier and the exit stay.
+        QVERIFY(m_window->action(UiName::ActChangeCashier)->isEnabled());
+        QVERIFY(m_window->action(UiName::ActExit)->isEnabled());
+        for (const char *name : {UiName::MenuDocument, UiName::MenuDatabase, UiName::MenuKKT, UiName::MenuService,
+                                 UiName::MenuReports, RegName::MenuHelp})
+            QVERIFY2(!m_window->menu(name)->menuAction()->isEnabled(), name);
+        QVERIFY(!m_window->button(UiName::BtnBarcode)->isEnabled() || !m_window->button(UiName::BtnBarcode)->isEnabledTo(m_window.get()));
+        MainWindowAccess::unlock(m_window.get());
+        QVERIFY(m_window->menu(UiName::MenuReports)->menuAction()->isEnabled());
+        QVERIFY(m_window->button(UiName::BtnBarcode)->isEnabledTo(m_window.get()));
+    }
+
+    void closingAsks()
+    {
+        m_answer = false;
+        m_window->close();
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(Messages::lastText(), QStringLiteral("Вы желаете завершить работу?    "));
+        m_answer = true;
+        m_window->close();
+        QVERIFY(!m_window->isVisible());
+    }
+
+    void clockFormat()
+    {
+        const QString text = m_window->findChild<QLabel *>(QLatin1String(RegName::Clock))->text();
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}   \\d\\d:\\d\\d:\\d\\d$")).match(text).hasMatch(),
+                 qPrintable(text));
+    }
+};
+
+QTEST_MAIN(TestTfmReg)
+#include "tst_tfmreg.moc"
