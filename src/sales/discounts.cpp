@@ -235,6 +235,8 @@ TfmDiscount::TfmDiscount(CurrentCheck &check, DiscountLevel level, std::function
         f->setAlignment(Qt::AlignRight);
         f->setContextMenuPolicy(Qt::NoContextMenu);
     }
+    m_percentField->installEventFilter(this);
+    m_sumField->installEventFilter(this);
     m_percentField->setObjectName(QStringLiteral("edPercent"));
     m_sumField->setObjectName(QStringLiteral("edSum"));
     grid->addWidget(m_percentRadio, 0, 0);
@@ -318,6 +320,18 @@ void TfmDiscount::refresh()
     m_sumRadio->setChecked(m_entry.mode() == DiscountMode::Sum);
     m_percentField->setText(m_entry.percentText());
     m_sumField->setText(m_entry.sumText());
+}
+
+bool TfmDiscount::eventFilter(QObject *watched, QEvent *event)
+{
+    // Entering a field chooses its mode, as entering its radio button does.
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::MouseButtonPress) {
+        if (watched == m_percentField)
+            selectMode(DiscountMode::Percent);
+        else if (watched == m_sumField)
+            selectMode(DiscountMode::Sum);
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfmDiscount::keyPressEvent(QKeyEvent *event)

@@ -1,18 +1,35 @@
 #include "sales/editcommandswiring.h"
 
+#include "db/codetables.h"
 #include "sales/countinput.h"
 #include "sales/tfmreg.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QPushButton>
-#include <QTableView>
+#include <QSignalBlocker>
+
+namespace {
+
+const char *const OperationCaptionName = "lblOperationCaption";
+const char *const OperationItemNames[] = {"MOperSale", "MOperSaleReturn", "MOperExpense", "MOperExpenseReturn"};
+const char *const PaymentItemNames[] = {"MPayPrepayment100", "MPayPrepayment", "MPayAdvance", RegName::ActPayFull};
+const char *const PaymentSignMenu = "MPaySign";
+const char *const GridMenu = "PMGrid";
+const char *const TaxSystemColor = "color: green";
+const char *const CommandsName = "editCommands";
+
+} // namespace
 
 EditCommands::EditCommands(TfmReg &screen, EditOptions options)
     : QObject(&screen)
     , m_screen(screen)
     , m_options(std::move(options))
 {
+    setObjectName(QLatin1String(CommandsName));
     CurrentCheck &check = *screen.check();
     m_lineEdits = std::make_unique<LineEdits>(check, m_options);
     m_lineEdits->setEntryOpener([this](int mode, const QString &caption, const EntryApply &) {
@@ -23,8 +40,10 @@ EditCommands::EditCommands(TfmReg &screen, EditOptions options)
     m_discounts = std::make_unique<DiscountCommands>(check, [this](DiscountLevel level) { openDiscountDialog(level); });
     m_attributes = std::make_unique<SettlementAttributes>(check, m_options);
     wireButtons();
-    wireSignals();
-    refreshDiscountButtons();
+    wireOperation();
+    wirePaymentMethod();
+    wireTaxSystem();
+    wireOtherMenuItems();
 }
 
 void EditCommands::wireButtons()
@@ -45,34 +64,155 @@ void EditCommands::wireButtons()
     onClick(RegName::BtnDiscountCheck, [this] { m_discounts->giveCheckDiscount(); });
     onClick(RegName::BtnBuyer, [this] { openBuyerDialog(); });
     onClick(RegName::BtnRecipient, [this] { openRecipientDialog(); });
-    if (QAction *a = m_screen.action(RegName::ActSendRecipient))
-        connect(a, &QAction::triggered, this, &EditCommands::openRecipientDialog);
-}
-
-void EditCommands::wireSignals()
-{
-    CurrentCheck &check = *m_screen.check();
-    connect(&check, &CurrentCheck::discountButtonsChanged, this, &EditCommands::refreshDiscountButtons);
     connect(&m_screen, &TfmReg::nameEditRequested, this, [this](int row) {
         m_screen.check()->setCurrentRow(row);
         m_lineEdits->changeName();
     });
-    if (auto *box = m_screen.findChild<QCheckBox *>(QLatin1String(RegName::LegalEntity)))
-        connect(box, &QCheckBox::clicked, this, [this](bool ticked) { m_attributes->setLegalEntityTicked(ticked); });
+    if (QMenu *grid = m_screen.findChild<QMenu *>(QLatin1String(GridMenu)))
+        connect(grid, &QMenu::aboutToShow, this, &EditCommands::adjustGridMenu);
 }
 
-void EditCommands::refreshDiscountButtons()
+// The screen hides the tobacco items itself; the operation and the check discount decide the rest.
+void EditCommands::adjustGridMenu()
 {
-    const CurrentCheck &check = *m_screen.check();
-    if (QPushButton *b = m_screen.button(RegName::BtnDiscountLine))
-        b->setEnabled(check.lineDiscountEnabled());
-    if (QPushButton *b = m_screen.button(RegName::BtnDiscountCheck))
-        b->setEnabled(check.checkDiscountEnabled());
-    if (QAction *a = m_screen.action(RegName::ActLineDiscount))
-        a->setEnabled(check.lineDiscountEnabled());
-    if (QAction *a = m_screen.action(RegName::ActCheckDiscount))
-        a->setEnabled(check.checkDiscountEnabled());
+    const auto state = DiscountCommands::contextMenuState(*m_screen.check());
+    if (QAction *a = m_screen.action("PMCheckDiscount"))
+        a->setVisible(a->isVisible() && state.checkDiscountVisible);
+    if (QAction *a = m_screen.action("PMLineDiscount"))
+        a->setVisible(a->isVisible() && state.lineDiscountVisible);
+    if (QAction *a = m_screen.action("PMChangePrice"))
+        a->setVisible(a->isVisible() && state.changePriceVisible);
 }
+
+// --- operation type ---
+
+void EditCommands::wireOperation()
+{
+    for (int code = CodeTables::Sale; code <= CodeTables::ExpenseReturn; ++code)
+        if (QAction *a = m_screen.action(OperationItemNames[code - 1]))
+            connect(a, &QAction::triggered, this, [this, code] {
+                m_attributes->changeOperation(code, OperationSource::MainMenu);
+            });
+    m_operationPopup = new QMenu(&m_screen);
+    m_operationPopup->setObjectName(QStringLiteral("PMOperation"));
+    for (int code = CodeTables::Sale; code <= CodeTables::ExpenseReturn; ++code)
+        connect(m_operationPopup->addAction(CodeTables::operationName(code)), &QAction::triggered, this,
+                [this, code] { m_attributes->changeOperation(code, OperationSource::PopupMenu); });
+    for (const QString &hidden : {QStringLiteral("Чек корр. прихода"), QStringLiteral("Чек корр. расхода")})
+        m_operationPopup->addAction(hidden)->setVisible(false);
+    for (const char *name : {RegName::OperationType, OperationCaptionName}) {
+        auto *label = m_screen.findChild<QLabel *>(QLatin1String(name));
+        if (!label)
+            continue;
+        label->installEventFilter(this);
+        label->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(label, &QWidget::customContextMenuRequested, this, [this, label](const QPoint &pos) {
+            m_operationPopup->popup(label->mapToGlobal(pos));
+        });
+    }
+}
+
+bool EditCommands::eventFilter(QObject *watched, QEvent *event)
+{
+    const QString name = watched->objectName();
+    if (event->type() == QEvent::MouseButtonDblClick
+        && (name == QLatin1String(RegName::OperationType) || name == QLatin1String(OperationCaptionName))) {
+        openOperationDialog();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// --- payment-method sign ---
+
+void EditCommands::wirePaymentMethod()
+{
+    if (QMenu *signs = m_screen.findChild<QMenu *>(QLatin1String(PaymentSignMenu)))
+        for (QAction *a : signs->actions())
+            connect(a, &QAction::triggered, this, [this, a] { paymentMethodClicked(a); });
+    connect(m_screen.check(), &CurrentCheck::headerChanged, this, &EditCommands::showPaymentMethod);
+    showPaymentMethod();
+}
+
+void EditCommands::paymentMethodClicked(QAction *item)
+{
+    m_attributes->paymentMethodClicked(item->data().toInt(), item->isChecked());
+    showPaymentMethod();
+}
+
+void EditCommands::showPaymentMethod()
+{
+    const PaymentMethodView view = m_attributes->paymentMethodView();
+    if (auto *label = m_screen.findChild<QLabel *>(QLatin1String(RegName::PaymentSign))) {
+        label->setText(view.labelText);
+        label->setToolTip(view.hint);
+        label->setVisible(view.labelVisible);
+    }
+    // The marks are set with the handlers detached, so setting them runs no rule.
+    for (int code = CodeTables::Prepayment100; code <= CodeTables::FullPayment; ++code)
+        if (QAction *a = m_screen.action(PaymentItemNames[code - 1])) {
+            const QSignalBlocker blocker(a);
+            a->setChecked(code == view.tickedItem);
+        }
+}
+
+// --- tax system ---
+
+void EditCommands::wireTaxSystem()
+{
+    for (int code : CodeTables::allowedTaxSystems())
+        if (QAction *a = m_screen.action(qPrintable(QStringLiteral("MTax%1").arg(code))))
+            connect(a, &QAction::triggered, this, [this, code] { chooseTaxSystem(code); });
+    m_taxPopup = new QMenu(&m_screen);
+    m_taxPopup->setObjectName(QStringLiteral("PMTaxSystem"));
+    const QList<QPair<int, QString>> items = {
+        {CodeTables::General, QStringLiteral("ОСН (общая)")}, {CodeTables::SimplifiedIncome, QStringLiteral("УСН (доход)")},
+        {CodeTables::SimplifiedIncomeExpense, QStringLiteral("УСН (доход-расход)")},
+        {CodeTables::Patent, QStringLiteral("Патент")}, {CodeTables::Agricultural, QStringLiteral("ЕСХН")},
+        {CodeTables::Imputed, QStringLiteral("ЕНВД")}};
+    for (const auto &[code, text] : items) {
+        QAction *a = m_taxPopup->addAction(text);
+        const int chosen = code;
+        connect(a, &QAction::triggered, this, [this, chosen] { chooseTaxSystem(chosen); });
+    }
+    connect(m_taxPopup, &QMenu::aboutToShow, this, [this] { m_taxPopup->actions().last()->setVisible(false); });
+    if (auto *label = m_screen.findChild<QLabel *>(QLatin1String(RegName::TaxSystem))) {
+        label->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(label, &QWidget::customContextMenuRequested, this, [this, label](const QPoint &pos) {
+            m_taxPopup->popup(label->mapToGlobal(pos));
+        });
+    }
+}
+
+void EditCommands::chooseTaxSystem(int code)
+{
+    if (m_attributes->chooseTaxSystem(code))
+        showTaxSystem();
+}
+
+void EditCommands::showTaxSystem()
+{
+    auto *label = m_screen.findChild<QLabel *>(QLatin1String(RegName::TaxSystem));
+    if (!label)
+        return;
+    label->setText(m_attributes->taxSystemLabel());
+    label->setStyleSheet(QLatin1String(TaxSystemColor));
+    label->setProperty("tag", m_screen.check()->header().taxSystem);
+}
+
+// --- document type, commission and agent's fee ---
+
+void EditCommands::wireOtherMenuItems()
+{
+    if (QAction *cash = m_screen.action("MCashCheck"))
+        connect(cash, &QAction::triggered, cash, [cash] { cash->setChecked(true); });
+    if (QAction *a = m_screen.action("MCommission"))
+        connect(a, &QAction::triggered, this, [this](bool on) { m_attributes->setCommission(on); });
+    if (QAction *a = m_screen.action("MAgentReward"))
+        connect(a, &QAction::triggered, this, [this](bool on) { m_attributes->setAgentReward(on); });
+}
+
+// --- dialogs ---
 
 void EditCommands::openEntryDialog(int mode, const QString &caption)
 {
@@ -111,5 +251,18 @@ void EditCommands::openRecipientDialog()
 
 EditCommands *wireEditCommands(TfmReg &screen)
 {
-    return new EditCommands(screen, EditOptions::fromSettings());
+    return wireEditCommands(screen, EditOptions::fromSettings());
+}
+
+EditCommands *EditCommands::of(const TfmReg &screen)
+{
+    // The screen's direct child of that name is always one of these.
+    return static_cast<EditCommands *>(screen.findChild<QObject *>(QLatin1String(CommandsName), Qt::FindDirectChildrenOnly));
+}
+
+EditCommands *wireEditCommands(TfmReg &screen, EditOptions options)
+{
+    if (EditCommands *existing = EditCommands::of(screen))
+        return existing;
+    return new EditCommands(screen, std::move(options));
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Connects the check-editing commands (line edits, discounts, settlement attributes) to the
-// buttons, menu items and signals of the sales screen.
+// buttons, menu items, labels and signals of the sales screen. The screen's menu items and
+// shortcuts press its buttons; these commands answer the buttons.
 #include "sales/attributes.h"
 #include "sales/discounts.h"
 #include "sales/lineedits.h"
@@ -9,34 +10,56 @@
 
 #include <memory>
 
+class QAction;
+class QMenu;
 class TfmReg;
 
 // Owns the command objects of one sales screen; a child of the screen.
 class EditCommands : public QObject {
 public:
     EditCommands(TfmReg &screen, EditOptions options);
+    // The commands wired to the screen, or null.
+    static EditCommands *of(const TfmReg &screen);
 
     LineEdits &lineEdits() { return *m_lineEdits; }
     DiscountCommands &discounts() { return *m_discounts; }
     SettlementAttributes &attributes() { return *m_attributes; }
+    // The pop-up menus of the operation-type and tax-system labels.
+    QMenu *operationPopup() const { return m_operationPopup; }
+    QMenu *taxSystemPopup() const { return m_taxPopup; }
 
     void openDiscountDialog(DiscountLevel level);
     void openOperationDialog();
     void openBuyerDialog();
     void openRecipientDialog();
+    // A payment-method item was clicked (its check mark already toggled).
+    void paymentMethodClicked(QAction *item);
+    void chooseTaxSystem(int code);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void wireButtons();
-    void wireSignals();
+    void wireOperation();
+    void wirePaymentMethod();
+    void wireTaxSystem();
+    void wireOtherMenuItems();
     void openEntryDialog(int mode, const QString &caption);
-    void refreshDiscountButtons();
+    void showPaymentMethod();
+    void showTaxSystem();
+    void adjustGridMenu();
 
     TfmReg &m_screen;
     EditOptions m_options;
     std::unique_ptr<LineEdits> m_lineEdits;
     std::unique_ptr<DiscountCommands> m_discounts;
     std::unique_ptr<SettlementAttributes> m_attributes;
+    QMenu *m_operationPopup = nullptr;
+    QMenu *m_taxPopup = nullptr;
 };
 
-// Creates the commands for the screen (settings read from the database and options.sys).
+// Creates the commands for the screen (settings read from the database and options.sys); a
+// screen that already has them keeps the ones it has.
 EditCommands *wireEditCommands(TfmReg &screen);
+EditCommands *wireEditCommands(TfmReg &screen, EditOptions options);

@@ -406,6 +406,10 @@ void TestDiscounts::dialogKeysAndEnter()
     QCOMPARE(check.checkTotal().toText(), QStringLiteral("150.00"));
     TfmDiscount lineDialog(check, DiscountLevel::Line, [] { return QString(); });
     QCOMPARE(lineDialog.windowTitle(), QStringLiteral("Задать скидку на позицию"));
+    QTest::mouseClick(lineDialog.findChild<QLineEdit *>(QStringLiteral("edSum")), Qt::LeftButton);
+    QCOMPARE(lineDialog.entry().mode(), DiscountMode::Sum);
+    QTest::keyClicks(&lineDialog, QStringLiteral("7,5"));
+    QCOMPARE(lineDialog.entry().sumText(), QStringLiteral("7.5"));
 }
 
 void TestDiscounts::dialogStaysOpenAtLimitAndClearsOnHide()
