@@ -3,6 +3,7 @@
 #include "app/messages.h"
 #include "app/statement.h"
 #include "fiscal/checkprint.h"
+#include "fiscal/checkprintdialog.h"
 #include "fiscal/fiscaldriver.h"
 #include "fiscal/pendingrecords.h"
 #include "sales/currentcheck.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QTest>
 #include <memory>
 
@@ -478,6 +480,31 @@ private slots:
         QCOMPARE(result.remaining, 0);
         QCOMPARE(documentCount(), 1);
         QCOMPARE(stock(1), QString("8"));
+    }
+
+    // The window prints by itself when shown, and resets the sale once when it closes.
+    void checkInfoWindowPrintsAndResets()
+    {
+        openShift();
+        CurrentCheck check;
+        composeSale(check);
+        QVERIFY(settle(check));
+        CheckPrintJob job = jobFor(check, money("200.00"));
+        job.payment.handedOver = money("500.00");
+        TfmCheckInfo window(job, true, QString());
+        window.printer().setPendingFolder(pendingFolder());
+        int resets = 0;
+        window.setResetSale([&] { ++resets; resetSaleAfterPrint(check, 1, 1); });
+        QCOMPARE(window.labelText("lblChange"), QString("300.00"));
+        QCOMPARE(window.labelText("lblPrepayment"), QString("- "));
+        QVERIFY(!window.printButton()->isEnabled());
+        QCOMPARE(window.cancelButton()->text(), QString("ЗАКРЫТЬ"));
+        window.show();
+        QTRY_COMPARE(window.printer().state(), CheckPrinter::Printed);
+        QCOMPARE(documentCount(), 1);
+        window.cancelButton()->click();
+        QCOMPARE(resets, 1);
+        QVERIFY(!check.hasLines());
     }
 
     void paymentFormDrivesThePrint()

@@ -147,21 +147,23 @@ private slots:
                          "     \r\n\r\nВведите сумму или снимите флажок.     "));
     }
 
-    void kopeckShortIsNotEnough()
+    // One kopeck over what is left to pay is not taken, not even while typing.
+    void kopeckOverIsNotTaken()
     {
         PaymentForm form;
-        form.start(money("1000.00"), 0);
-        form.setTicked(PayField::Prepayment, true);
+        form.start(money("10.00"), 0);
         form.toggleActive(PayField::Cash);
         form.clearActive();
-        form.typeText("999.99");
-        QCOMPARE(form.text(PayField::Electronic), QString("0.01"));
-        form.setTicked(PayField::Electronic, false);
-        QVERIFY(form.okEnabled() || form.text(PayField::Prepayment) == "0.01");
-        form.toggleActive(PayField::Prepayment);
-        form.clearActive();
-        QVERIFY(!form.okEnabled());
+        QCOMPARE(form.text(PayField::Electronic), QString("10.00"));
+        form.typeText("10.01");
+        QCOMPARE(form.text(PayField::Cash), QString("10.0"));
+        QCOMPARE(form.text(PayField::Electronic), QString());
+        QVERIFY(form.okEnabled());
+        // The electronic type stays ticked with its field emptied: "ОК" asks for it.
         QVERIFY(!form.confirm());
+        QCOMPARE(Messages::lastText(), PaymentTexts::amountMissing(PayField::Electronic));
+        form.setTicked(PayField::Electronic, false);
+        QVERIFY(form.confirm());
     }
 
     void typingRule()
