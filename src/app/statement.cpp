@@ -23,7 +23,8 @@ QSqlDatabase orMain(const QSqlDatabase &db)
 } // namespace
 
 Statement::Statement(const QString &sql, QSqlDatabase db)
-    : m_db(orMain(db)), m_query(m_db), m_sql(sql)
+    : m_db(orMain(db)), m_query(m_db), m_sql(sql),
+      m_singleRow(sql.trimmed().startsWith(QLatin1String("EXECUTE PROCEDURE"), Qt::CaseInsensitive))
 {
 }
 
@@ -42,6 +43,8 @@ Statement &Statement::bind(const QString &name, const QVariant &value)
 bool Statement::run(bool isSelect)
 {
     m_error.clear();
+    m_rowTaken = false;
+    m_hasKept = false;
     m_query.finish();
     if (!m_db.isOpen()) {
         m_error = QStringLiteral("Нет соединения с базой данных");
@@ -66,10 +69,22 @@ bool Statement::run(bool isSelect)
     return true;
 }
 
+void Statement::keepOutputRow()
+{
+    if (m_singleRow && m_query.isActive() && m_query.isSelect() && m_query.next()) {
+        m_kept = m_query.record();
+        m_hasKept = true;
+    }
+}
+
 bool Statement::exec()
 {
-    if (Transaction::isOpenOn(m_db))
-        return run(false);
+    if (Transaction::isOpenOn(m_db)) {
+        if (!run(false))
+            return false;
+        keepOutputRow();
+        return true;
+    }
     // A statement of its own: committed when it succeeded, undone when it failed.
     if (!m_db.transaction()) {
         m_error = m_db.lastError().text();
@@ -80,6 +95,7 @@ bool Statement::exec()
         m_db.rollback();
         return false;
     }
+    keepOutputRow();
     m_query.finish();
     if (!m_db.commit()) {
         m_error = m_db.lastError().text();
@@ -91,21 +107,41 @@ bool Statement::exec()
 
 bool Statement::select() { return run(true); }
 
-bool Statement::next() { return m_query.next(); }
+bool Statement::next()
+{
+    if (m_hasKept) {
+        if (m_rowTaken)
+            return false;
+        m_rowTaken = true;
+        return true;
+    }
+    if (m_singleRow) {
+        if (m_rowTaken)
+            return false;
+        m_rowTaken = true;
+    }
+    return m_query.next();
+}
 
-QVariant Statement::value(int column) const { return m_query.value(column); }
+QVariant Statement::value(int column) const
+{
+    return m_hasKept ? m_kept.value(column) : m_query.value(column);
+}
 
-QVariant Statement::value(const QString &column) const { return m_query.value(column); }
+QVariant Statement::value(const QString &column) const
+{
+    return m_hasKept ? m_kept.value(column) : m_query.value(column);
+}
 
 QString Statement::text(const QString &column) const
 {
-    return m_query.value(column).toString().trimmed();
+    return value(column).toString().trimmed();
 }
 
 int Statement::rowCount()
 {
     int n = 0;
-    while (m_query.next())
+    while (next())
         ++n;
     return n;
 }

@@ -6,6 +6,7 @@
 // Failures are logged and left to the caller to report.
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QVariant>
 
 class Statement {
@@ -15,7 +16,8 @@ public:
     Statement &bind(const QVariant &value);                     // next '?'
     Statement &bind(const QString &name, const QVariant &value); // ':name'
 
-    // Runs anything that is not a select.
+    // Runs anything that is not a select. The output row of EXECUTE PROCEDURE stays readable
+    // with next()/value() after the commit.
     bool exec();
     // Runs a select; rows are then read with next()/value().
     bool select();
@@ -34,6 +36,7 @@ public:
 
 private:
     bool run(bool isSelect);
+    void keepOutputRow();
 
     QSqlDatabase m_db;
     QSqlQuery m_query;
@@ -41,6 +44,11 @@ private:
     QList<QVariant> m_positional;
     QList<QPair<QString, QVariant>> m_named;
     QString m_error;
+    // The driver repeats the single output row of EXECUTE PROCEDURE on every next().
+    bool m_singleRow = false;
+    bool m_rowTaken = false;
+    QSqlRecord m_kept; // output row kept across the commit
+    bool m_hasKept = false;
 };
 
 // One explicit transaction on a connection: statements run while it is alive join it.

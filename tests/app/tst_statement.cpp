@@ -46,6 +46,29 @@ private slots:
                                           "AND COUNTRY_CODE IS NULL")).scalar().toInt(), 1);
     }
 
+    void executeProcedureGivesOneRow()
+    {
+        Statement st(QStringLiteral("EXECUTE PROCEDURE DOCUMENTS_ADD_RECORD"));
+        QVERIFY2(st.select(), qPrintable(st.error()));
+        QVERIFY(st.next());
+        QVERIFY(st.value(0).toInt() > 0);
+        QVERIFY(!st.next());
+    }
+
+    void executeProcedureOutputSurvivesTheCommit()
+    {
+        Statement st(QStringLiteral("EXECUTE PROCEDURE DOCUMENTS_ADD_RECORD"));
+        QVERIFY2(st.exec(), qPrintable(st.error()));
+        QVERIFY(st.next());
+        const int id = st.value(0).toInt();
+        QVERIFY(id > 0);
+        QVERIFY(!st.next());
+        QSqlDatabase other = m_db->module().connection(QStringLiteral("other"));
+        Statement seen(QStringLiteral("SELECT COUNT(*) FROM DOCUMENTS WHERE DOC_ID=?"), other);
+        seen.bind(id);
+        QCOMPARE(seen.scalar().toInt(), 1);
+    }
+
     void namedAndPositionalBindsKeepQuotes()
     {
         const QString name = QStringLiteral("Кот д'Ивуар'); DELETE FROM COUNTRIES; --");
