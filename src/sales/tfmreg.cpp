@@ -1,3 +1,4 @@
+#include "sales/settlementwiring.h"
 #include "sales/tfmreg.h"
 
 #include "app/datamodule.h"
@@ -131,6 +132,7 @@ TfmReg::TfmReg(const Options &options, QWidget *parent, QSqlDatabase db)
     m_adder->setMessageParent(this);
     build();
     wire();
+    wireSettlement(*this);
     qApp->installEventFilter(this);
 }
 

@@ -1,0 +1,81 @@
+#include "sales/settlementwiring.h"
+
+#include "app/uinames.h"
+#include "db/settingsstore.h"
+#include "fiscal/checkprintdialog.h"
+#include "fiscal/pendingrecords.h"
+#include "sales/attributes.h"
+#include "sales/currentcheck.h"
+#include "sales/paymentdialog.h"
+#include "sales/settlement.h"
+#include "sales/tfmreg.h"
+#include "users/currentcashier.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+
+namespace {
+
+QString recipientCaption(const CheckHeader &h)
+{
+    if (h.recipient.trimmed().isEmpty())
+        return {};
+    return (h.recipientKind == 2 ? QStringLiteral("Отправить чек на телефон : ")
+                                 : QStringLiteral("Отправить чек на e-mail : "))
+         + h.recipient;
+}
+
+void printAfterPayment(TfmReg &window, CurrentCheck &check, int taxSystem, TfmPayment &payment)
+{
+    const SettingsStore settings;
+    const CurrentCashier &cashier = CurrentCashier::instance();
+    const CheckPrintJob job = checkPrintJob(check, taxSystem, payment.form().payment(), cashier.fullName,
+                                            cashier.accessLevel == AccessLevel::Service, settings.timeZone(),
+                                            settings.read(QLatin1String(SettingKey::USNWithNDS)));
+    TfmCheckInfo info(job, payment.form().printCheck(), payment.recipientCaption(), &window);
+    info.setResetSale([&check] {
+        const SettingsStore s;
+        resetSaleAfterPrint(check, s.operDefault(), s.taxSystem());
+    });
+    info.exec();
+}
+
+void settle(TfmReg &window)
+{
+    CurrentCheck &check = *window.check();
+    const SettingsStore settings;
+    SettlementContext context;
+    if (const auto *label = window.findChild<QLabel *>(QLatin1String(RegName::TaxSystem)))
+        context.taxSystemLabel = label->text();
+    context.usnWithNds = settings.read(QLatin1String(SettingKey::USNWithNDS));
+    context.askTaxRate = [&window](const QString &prompt) { return TfmTaxRate::ask(prompt, &window).value_or(0); };
+    context.parent = &window;
+    const SettlementResult result = Settlement(check, context).run();
+    if (!result.ready)
+        return;
+    TfmPayment payment(&window);
+    const CheckHeader &h = check.header();
+    payment.prepare(result.paymentCaption, check.checkTotal(), settings.payTypeDefault(),
+                    h.legalEntity ? h.buyerName : QString(), h.buyerInn, recipientCaption(h));
+    if (payment.exec() == QDialog::Accepted)
+        printAfterPayment(window, check, result.taxSystem, payment);
+}
+
+} // namespace
+
+void wireSettlement(TfmReg &window)
+{
+    if (QPushButton *button = window.button(RegName::BtnSettle))
+        QObject::connect(button, &QPushButton::clicked, &window, [&window] { settle(window); });
+    QMenu *menu = window.menu(UiName::MenuKKT);
+    if (!menu)
+        menu = window.menu(UiName::MenuDocument);
+    if (menu) {
+        QAction *pending = menu->addAction(QStringLiteral("Записать напечатанные чеки в БД"));
+        pending->setObjectName(QStringLiteral("MPendingChecks"));
+        QObject::connect(pending, &QAction::triggered, &window,
+                         [&window] { PendingRecords::replayAndReport(false, &window); });
+    }
+}
