@@ -1,12 +1,13 @@
 #include "app/startup.h"
 
 #include "app/datamodule.h"
+#include "app/demodata.h"
 #include "app/messages.h"
 #include "db/schemaupgrade.h"
+#include "sales/tfmreg.h"
+#include "users/logingate.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 
 namespace Startup {
 
@@ -21,7 +22,10 @@ int initDatabase(DataModule &data, bool demo, QTextStream &out, QTextStream &err
     SchemaUpgrade upgrade(data.db());
     if (!upgrade.run())
         err << "Не все шаги обновления схемы выполнены, см. " << upgrade.logPath() << "\n";
-    Q_UNUSED(demo);
+    if (demo && !DemoData::fill(data.db())) {
+        err << "Не удалось заполнить демонстрационный каталог\n";
+        return 1;
+    }
     out << (existed ? "База данных обновлена: " : "База данных создана: ") << data.filePath() << "\n";
     return 0;
 }
@@ -33,9 +37,11 @@ int runProgram(DataModule &data)
         Messages::error(QStringLiteral("Не удалось открыть базу данных:\r\n%1").arg(error));
         return 1;
     }
-    QMainWindow window;
-    window.setCentralWidget(new QLabel(QStringLiteral("Тирел-А")));
-    window.show();
+    // Nobody reaches the sales screen without logging in.
+    if (!LoginGate::run())
+        return 0;
+    TfmReg window(nullptr, data.db());
+    window.showMaximized();
     return QApplication::exec();
 }
 

@@ -269,4 +269,8 @@ void SchemaUpgrade::indexes()
     // Sold codes are looked up by code at every scan of a marked unit.
     if (m_catalog.hasTable(QStringLiteral("MARKCODESOLD")) && !m_catalog.hasIndex(QStringLiteral("IX_MARKCODESOLD_CODE")))
         ddl(QStringLiteral("CREATE INDEX IX_MARKCODESOLD_CODE ON MARKCODESOLD (IDENTCODE);"));
+    // Weight barcodes find their good by its short code compared as five-digit text.
+    if (!m_catalog.hasIndex(QStringLiteral("IX_GOODS_BARCODE_WEIGHT")))
+        ddl(QStringLiteral("CREATE INDEX IX_GOODS_BARCODE_WEIGHT ON GOODS_BARCODE "
+                           "COMPUTED BY (LPAD(TRIM(GOOD_BARCODE), 5, '0'));"));
 }

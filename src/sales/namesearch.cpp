@@ -28,7 +28,9 @@ const QString SearchSelect = QStringLiteral(
     "COALESCE(GOOD_MARKTYPE,0) AS GOOD_MARKTYPE, GOOD_PACKCOUNT, GOOD_COUNT, COUNTRY_NAME, "
     "LPAD(GOOD_PRICE, 15, '0') AS PRICE_NORM "
     "FROM GOODS LEFT JOIN COUNTRIES ON GOOD_COUNTRY_CODE=COUNTRY_CODE WHERE GOOD_ISGOOD=1");
-const QChar Escape = QChar(0x00A4); // "¤"
+// An ASCII escape character: it reaches the database as one byte whatever the connection's
+// character set; the escape character itself is escaped in the typed text too.
+const QChar Escape = u'\\';
 bool countryShown = false;         // remembered for the rest of the run
 
 enum Column { ColId, ColName, ColPrice, ColWeighed, ColUnit, ColCountry, ColStock, ColumnCount };
@@ -50,6 +52,7 @@ QList<FoundGood> find(const NameFilter &filter, QSqlDatabase db, QString *error)
         if (filter.startsWith) {
             sql += QStringLiteral(" AND UPPER(GOOD_NAME) STARTING WITH ?");
         } else {
+            text.replace(QString(Escape), QString(Escape) + Escape);
             text.replace(QStringLiteral("%"), QString(Escape) + u'%').replace(QStringLiteral("_"), QString(Escape) + u'_');
             text = u'%' + text + u'%';
             sql += QStringLiteral(" AND UPPER(GOOD_NAME) LIKE ? ESCAPE '") + Escape + u'\'';

@@ -3,6 +3,7 @@
 #include "sales/currentcheck.h"
 #include "sales/goodsadder.h"
 #include "sales/goodsaddtexts.h"
+#include "sales/namesearch.h"
 #include "testdatabase.h"
 
 #include <QTest>
@@ -358,6 +359,22 @@ private slots:
         QCOMPARE(m_adder->addFromNameSearch(foreign), AddOutcome::Added);
         QCOMPARE(m_adder->addFromNameSearch(foreign), AddOutcome::Added);
         QCOMPARE(m_check->line(1).quantity, Quantity::fromWhole(2));
+    }
+
+    void nameSearchFilters()
+    {
+        NameFilter filter;
+        filter.text = QStringLiteral("мол");
+        QCOMPARE(NameSearch::find(filter, db()).size(), 1); // "Группа молочное" is a group
+        filter.text = QStringLiteral("2%");
+        QCOMPARE(NameSearch::find(filter, db()).size(), 1);
+        filter.text = QStringLiteral("_");
+        QCOMPARE(NameSearch::find(filter, db()).size(), 0);
+        filter.text = QStringLiteral("сок'");
+        QCOMPARE(NameSearch::find(filter, db()).size(), 0);
+        filter.text = QStringLiteral("сок");
+        filter.startsWith = true;
+        QCOMPARE(NameSearch::find(filter, db()).size(), 2);
     }
 
     void weightLookupSurvivesOddBarcodes()

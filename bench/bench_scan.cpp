@@ -1,0 +1,120 @@
+// Time from a scanned code to the line in the check, over a catalog of 100,000 goods with
+// 200,000 barcodes in a real database, and the name search for a three-letter fragment.
+#include "app/datamodule.h"
+#include "app/messages.h"
+#include "app/statement.h"
+#include "sales/currentcheck.h"
+#include "sales/goodsadder.h"
+#include "sales/namesearch.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+constexpr int GoodCount = 100000;
+constexpr int Runs = 51;
+
+QString ean(int n) { return QStringLiteral("46%1").arg(n, 11, 10, QLatin1Char('0')); }
+
+bool fillCatalog(QSqlDatabase db)
+{
+    Transaction transaction(db);
+    QSqlQuery good(db);
+    good.prepare(QStringLiteral("INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_TYPE, GOOD_W, GOOD_EDIZM, "
+                                "GOOD_EDIZM_FFD, GOOD_NALOG, GOOD_COUNTRY_CODE, GOOD_MARKTYPE, GOOD_ISGOOD, "
+                                "GOOD_PARENTGROUP) VALUES (?, ?, ?, 'Т', ?, 'шт', ?, '1', '643', 0, 1, 0)"));
+    QSqlQuery barcode(db);
+    barcode.prepare(QStringLiteral("INSERT INTO GOODS_BARCODE (GOOD_ID, GOOD_BARCODE) VALUES (?, ?)"));
+    const QStringList words = {QStringLiteral("Молоко"), QStringLiteral("Сыр"), QStringLiteral("Хлеб"), QStringLiteral("Чай"),
+                               QStringLiteral("Кофе"), QStringLiteral("Сок"), QStringLiteral("Вода"), QStringLiteral("Мыло")};
+    for (int id = 1; id <= GoodCount; ++id) {
+        const bool weighed = id % 100 == 0;
+        good.addBindValue(id);
+        good.addBindValue(words.at(id % words.size()) + QStringLiteral(" сорт %1").arg(id));
+        good.addBindValue(QStringLiteral("%1.%2").arg(10 + id % 900).arg(id % 100, 2, 10, QLatin1Char('0')));
+        good.addBindValue(weighed ? QStringLiteral("ДА") : QStringLiteral("НЕТ"));
+        good.addBindValue(weighed ? 11 : 0);
+        if (!good.exec())
+            return false;
+        barcode.addBindValue(id);
+        barcode.addBindValue(weighed ? QString::number(id / 100) : ean(id * 2));
+        if (!barcode.exec())
+            return false;
+        barcode.addBindValue(id);
+        barcode.addBindValue(ean(id * 2 + 1) + QStringLiteral("7"));
+        if (!barcode.exec())
+            return false;
+    }
+    Statement(QStringLiteral("INSERT INTO BARCODE_WEIGHT_PREFIX (PREF) VALUES (22)"), db).exec();
+    return transaction.commit();
+}
+
+double medianMs(const std::function<void()> &action)
+{
+    QList<double> times;
+    for (int i = 0; i < Runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        action();
+        times.append(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTemporaryDir dir;
+    DataModule data(dir.path());
+    QString error;
+    if (!data.openOrCreate(&error)) {
+        out << "cannot create the database: " << error << "\n";
+        return 1;
+    }
+    QElapsedTimer fillTimer;
+    fillTimer.start();
+    if (!fillCatalog(data.db())) {
+        out << "cannot fill the catalog\n";
+        return 1;
+    }
+    out << "fill_catalog ms=" << fillTimer.elapsed() << "\n";
+    Messages::setAnswerer([](Messages::Kind, const QString &) { return true; });
+
+    CurrentCheck check;
+    GoodsAdder adder(&check, data.db());
+    int n = 0;
+    auto scan = [&](const std::function<QString(int)> &code) {
+        return [&, code] {
+            if (check.rowCount() > 50)
+                check.clear();
+            adder.addByBarcode(code(++n));
+        };
+    };
+    out << "scan_ean median_ms=" << medianMs(scan([](int i) { return ean((1000 + i * 37) * 2); })) << "\n";
+    out << "scan_prefix median_ms=" << medianMs(scan([](int i) { return ean((2000 + i * 41) * 2 + 1); })) << "\n";
+    out << "scan_weight median_ms="
+        << medianMs(scan([](int i) { return QStringLiteral("22%1012348").arg(i % 900 + 1, 5, 10, QLatin1Char('0')).left(12) + u'8'; }))
+        << "\n";
+    out << "add_by_id median_ms=" << medianMs([&] {
+        if (check.rowCount() > 50)
+            check.clear();
+        adder.addByCode(QString::number(3000 + (++n % 5000) * 7));
+    }) << "\n";
+    NameFilter filter;
+    filter.text = QStringLiteral("сыр");
+    int found = 0;
+    out << "name_search_3_letters median_ms=" << medianMs([&] { found = int(NameSearch::find(filter, data.db()).size()); })
+        << "\n";
+    out << "name_search_rows=" << found << "\n";
+    out << "messages_shown=" << Messages::shown().size() << "\n";
+    return 0;
+}
