@@ -71,7 +71,8 @@ bool Statement::run(bool isSelect)
 
 void Statement::keepOutputRow()
 {
-    if (m_singleRow && m_query.isActive() && m_query.isSelect() && m_query.next()) {
+    // A procedure without outputs has no row; asking the driver for one crashes it.
+    if (m_singleRow && m_query.isActive() && !m_query.record().isEmpty() && m_query.next()) {
         m_kept = m_query.record();
         m_hasKept = true;
     }

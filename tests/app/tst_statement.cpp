@@ -55,6 +55,21 @@ private slots:
         QVERIFY(!st.next());
     }
 
+    void executeProcedureWithoutOutputs()
+    {
+        {
+            Transaction tr;
+            Statement st(QStringLiteral("EXECUTE PROCEDURE GOODSCHECK_EDIT(?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            st.bind(2).bind(1).bind(5).bind(QString("A1")).bind(QString("Товар")).bind(QString("1.00"))
+                .bind(QString("1.00")).bind(QString("1")).bind(QString("шт"));
+            QVERIFY2(st.exec(), qPrintable(st.error()));
+            QVERIFY(!st.next());
+            QVERIFY(tr.commit());
+        }
+        QVERIFY(Statement(QStringLiteral("EXECUTE PROCEDURE GOODSCHECK_EDIT(1, 0, 0, '', '', '', '', '', '')")).exec());
+        QCOMPARE(count(QStringLiteral("GOODSCHECK")), 0);
+    }
+
     void executeProcedureOutputSurvivesTheCommit()
     {
         Statement st(QStringLiteral("EXECUTE PROCEDURE DOCUMENTS_ADD_RECORD"));
