@@ -117,7 +117,7 @@ bool Statement::next()
         return true;
     }
     if (m_singleRow) {
-        if (m_rowTaken)
+        if (m_rowTaken || m_query.record().isEmpty())
             return false;
         m_rowTaken = true;
     }
