@@ -1,4 +1,3 @@
-#include "sales/settlementwiring.h"
 #include "sales/tfmreg.h"
 
 #include "app/datamodule.h"
@@ -8,6 +7,7 @@
 #include "db/codetables.h"
 #include "fiscal/fiscaldriver.h"
 #include "fiscal/kktmenu.h"
+#include "fiscal/pendingrecords.h"
 #include "sales/checkitemmodel.h"
 #include "sales/countinput.h"
 #include "sales/currentcheck.h"
@@ -16,6 +16,7 @@
 #include "sales/keyboardlayout.h"
 #include "sales/namesearch.h"
 #include "sales/scanbuffer.h"
+#include "sales/settlementwiring.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1152,6 +1153,9 @@ void TfmReg::runShowSequence()
         showRegisterAtStart(findChild<QLabel *>(QLatin1String(UiName::LabelKKT)));
     ShowSequence::readDatabase(m_state, m_db.isValid() ? m_db : DataModule::mainDb());
     showSequenceValues();
+    // Checks printed earlier whose record could not be written are written now, once the
+    // window is on screen and before the cashier can print anything new.
+    QTimer::singleShot(0, this, [this] { PendingRecords::replayAndReport(true, this); });
 }
 
 void TfmReg::showSequenceValues()
