@@ -1,6 +1,7 @@
 #include "app/demodata.h"
 
 #include "app/statement.h"
+#include "db/settingsstore.h"
 
 namespace {
 
@@ -63,12 +64,14 @@ bool insertGood(QSqlDatabase db, const DemoGood &g)
 {
     Statement st(QStringLiteral("INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_TYPE, GOOD_W, GOOD_EDIZM, "
                                 "GOOD_EDIZM_FFD, GOOD_NALOG, GOOD_COUNTRY_CODE, GOOD_MARKTYPE, GOOD_ISGOOD, "
-                                "GOOD_PARENTGROUP, GOOD_COUNT) VALUES (?, ?, ?, 'Т', ?, ?, ?, ?, ?, 0, 1, ?, '0')"),
+                                "GOOD_PARENTGROUP, GOOD_COUNT) VALUES (?, ?, ?, 'Т', ?, ?, ?, ?, ?, 0, 1, ?, ?)"),
                  db);
     st.bind(g.id).bind(QString::fromUtf8(g.name)).bind(QString::fromLatin1(g.price));
     st.bind(g.weighed ? QStringLiteral("ДА") : QStringLiteral("НЕТ"));
     st.bind(g.weighed ? QStringLiteral("кг") : QStringLiteral("шт")).bind(g.weighed ? 11 : 0);
     st.bind(QString::fromLatin1(g.tax)).bind(QString::fromLatin1(g.country)).bind(g.group);
+    // Some stock on the shelf, so that sales and returns show their effect.
+    st.bind(g.weighed ? QStringLiteral("25.000") : QStringLiteral("50"));
     if (!st.exec())
         return false;
     for (const QString &barcode : g.barcodes) {
@@ -125,6 +128,11 @@ bool fill(QSqlDatabase db)
         if (!insertGood(db, g))
             return false;
     if (!insertCountries(db) || !insertWeightPrefix(db))
+        return false;
+    // A demo shop sells under the simplified system at once; the settings dialog changes it.
+    SettingsStore settings(db);
+    if (settings.read(QLatin1String(SettingKey::TaxSystem)).isEmpty()
+        && !settings.write(QLatin1String(SettingKey::TaxSystem), QStringLiteral("2")))
         return false;
     return transaction.commit();
 }
