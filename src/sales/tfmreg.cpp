@@ -11,6 +11,7 @@
 #include "sales/checkitemmodel.h"
 #include "sales/countinput.h"
 #include "sales/currentcheck.h"
+#include "sales/editcommandswiring.h"
 #include "sales/goodsadder.h"
 #include "sales/goodsfound.h"
 #include "sales/keyboardlayout.h"
@@ -133,6 +134,8 @@ TfmReg::TfmReg(const Options &options, QWidget *parent, QSqlDatabase db)
     m_adder->setMessageParent(this);
     build();
     wire();
+    if (m_options.editCommands)
+        wireEditCommands(*this);
     wireSettlement(*this);
     qApp->installEventFilter(this);
 }

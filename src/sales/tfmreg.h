@@ -84,6 +84,7 @@ public:
     struct Options {
         bool connectRegister = true;  // step 5 of the first show
         QString libDir;               // companion library folder; empty: beside the program
+        bool editCommands = true;     // line edits, discounts and attributes on the buttons
     };
 
     explicit TfmReg(QWidget *parent = nullptr, QSqlDatabase db = QSqlDatabase());

@@ -62,6 +62,7 @@ void TestEditCommandsWiring::init()
     Messages::setAnswerer([](Messages::Kind, const QString &) { return true; });
     TfmReg::Options options;
     options.connectRegister = false;
+    options.editCommands = false;
     m_screen = std::make_unique<TfmReg>(options, nullptr, m_db->connection());
     wireEditCommands(*m_screen, EditOptions::fixed(QStringLiteral("10"), true));
 }

@@ -77,6 +77,7 @@ private slots:
     {
         TfmReg::Options options;
         options.connectRegister = false;
+        options.editCommands = false;
         m_window = std::make_unique<TfmReg>(options, nullptr, m_db->connection());
         auto layout = std::make_unique<FixedKeyboardLayout>(KeyboardLayout::English);
         m_layout = layout.get();

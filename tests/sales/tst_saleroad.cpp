@@ -1,0 +1,199 @@
+// The whole road of one sale on the real sales screen: log in, scan a piece good and a weighed
+// good by weight barcode, give a check discount, settle, pay part cash and part electronically,
+// print on the emulated register; then the paper tape and the database are read back.
+#include "app/demodata.h"
+#include "app/messages.h"
+#include "app/statement.h"
+#include "db/settingsstore.h"
+#include "fiscal/checkprintdialog.h"
+#include "fiscal/fiscaldriver.h"
+#include "fiscal/shiftoperations.h"
+#include "sales/currentcheck.h"
+#include "sales/discounts.h"
+#include "sales/keyboardlayout.h"
+#include "sales/paymentdialog.h"
+#include "sales/scanbuffer.h"
+#include "sales/tfmreg.h"
+#include "testdatabase.h"
+#include "users/currentcashier.h"
+#include "users/userstore.h"
+
+#include <QApplication>
+#include <QTableView>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+QString readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QString stock(int goodId)
+{
+    Statement st(QStringLiteral("SELECT GOOD_COUNT FROM GOODS WHERE GOOD_ID=?"));
+    st.bind(goodId);
+    return st.scalar().toString().trimmed();
+}
+
+} // namespace
+
+class TestSaleRoad : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> m_db;
+    QTemporaryDir m_kkt;
+    std::unique_ptr<TfmReg> m_window;
+
+    void scan(const QString &code)
+    {
+        QWidget *target = m_window->grid();
+        for (QChar c : code)
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key(Qt::Key_0 + c.digitValue()), QString(c), Qt::NoModifier);
+        QTest::keyClick(target, Qt::Key_Return);
+        m_window->scanBuffer()->expire();
+    }
+
+    // Answers each modal window of the road as it comes up, the way the cashier would.
+    void actOnModalWindows(QTimer &timer, bool &printed)
+    {
+        QObject::connect(&timer, &QTimer::timeout, this, [&printed] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *discount = qobject_cast<TfmDiscount *>(modal)) {
+                discount->selectMode(DiscountMode::Percent);
+                for (QChar c : QStringLiteral("10"))
+                    discount->pressKey(c);
+                discount->pressEnter();
+            } else if (auto *payment = qobject_cast<TfmPayment *>(modal)) {
+                PaymentForm &form = payment->form();
+                form.setTicked(PayField::Electronic, true);
+                if (form.activeField() != PayField::Electronic)
+                    form.toggleActive(PayField::Electronic);
+                form.clearActive();
+                form.typeText(QStringLiteral("500"));
+                payment->pressOk();
+            } else if (auto *info = qobject_cast<TfmCheckInfo *>(modal)) {
+                if (info->printer().recordWritten() || info->printer().recordKept()) {
+                    printed = true;
+                    info->cancelButton()->click();
+                }
+            }
+        });
+        timer.start(20);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_kkt.isValid());
+        qputenv("TIREL_KKT_DIR", m_kkt.path().toUtf8());
+        FiscalDriver::releaseShared();
+        FiscalDriver::setSharedLibraryName(FiscalDriver::defaultLibraryName());
+        Messages::setAnswerer([](Messages::Kind kind, const QString &) { return kind == Messages::Kind::Question; });
+
+        m_db = std::make_unique<TestDatabase>();
+        QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
+        QVERIFY(DemoData::fill(m_db->connection()));
+        QVERIFY(SettingsStore().write(QLatin1String(SettingKey::TaxSystem), QStringLiteral("1")));
+    }
+
+    void cleanupTestCase()
+    {
+        m_window.reset();
+        FiscalDriver::releaseShared();
+        qunsetenv("TIREL_KKT_DIR");
+        Messages::clearAnswerer();
+    }
+
+    void logInAndOpenTheShift()
+    {
+        UserStore users;
+        int id = 0;
+        QCOMPARE(users.createFirstAdministrator(QStringLiteral("Иванова Мария"), QStringLiteral("secret"), &id),
+                 SaveResult::Ok);
+        CashierRecord who;
+        QCOMPARE(users.checkPassword(id, QStringLiteral(" secret "), &who), LoginResult::Ok);
+        CurrentCashier::instance().set(who, QStringLiteral("fmAuthor"));
+        QVERIFY2(KktCommands::connectRegister(), qPrintable(Messages::lastText()));
+        QVERIFY2(KktCommands::openShift(KktCashier{who.fullName, who.inn}), qPrintable(Messages::lastText()));
+    }
+
+    void sellOnTheSalesScreen()
+    {
+        m_window = std::make_unique<TfmReg>(TfmReg::Options{}, nullptr, m_db->connection());
+        m_window->setKeyboardLayout(std::make_unique<FixedKeyboardLayout>(KeyboardLayout::English));
+        m_window->resize(1024, 768);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QCoreApplication::processEvents();
+
+        scan(QStringLiteral("4601234567893"));                // milk, 89.90
+        scan(QStringLiteral("2200123012343"));                // cheese by weight: 1.234 kg at 899.00
+        CurrentCheck *check = m_window->check();
+        QCOMPARE(check->activeRows().size(), 2);
+        QCOMPARE(check->checkTotal().toText(), QStringLiteral("1199.27"));
+
+        QTimer answers;
+        bool printed = false;
+        actOnModalWindows(answers, printed);
+        m_window->button(RegName::BtnDiscountCheck)->click();
+        QCOMPARE(check->checkTotal().toText(), QStringLiteral("1079.34"));
+
+        m_window->button(RegName::BtnSettle)->click();
+        answers.stop();
+        QVERIFY2(printed, qPrintable(Messages::lastText()));
+        // The sale is reset for the next buyer.
+        QVERIFY(!check->hasLines());
+    }
+
+    void tapeShowsTheReceipt()
+    {
+        const QString tape = readFile(m_kkt.path() + QStringLiteral("/journal.txt"));
+        const int receipt = tape.lastIndexOf(QStringLiteral("КАССОВЫЙ ЧЕК"));
+        QVERIFY2(receipt >= 0, qPrintable(tape));
+        const QString text = tape.mid(receipt);
+        QVERIFY(text.contains(QStringLiteral("ПРИХОД")));
+        QVERIFY(text.contains(QStringLiteral("Молоко пастеризованное 3,2% 1 л")));
+        QVERIFY(text.contains(QStringLiteral("Сыр Российский весовой")));
+        QVERIFY(text.contains(QStringLiteral("1.234 кг")));
+        QVERIFY(text.contains(QStringLiteral("шт")));
+        QVERIFY(text.contains(QStringLiteral("НДС 10%")));
+        QVERIFY(text.contains(QStringLiteral("=1079.34")));
+        const int electronic = text.indexOf(QStringLiteral("БЕЗНАЛИЧНЫМИ"));
+        const int cash = text.indexOf(QStringLiteral("НАЛИЧНЫМИ "));
+        QVERIFY2(electronic >= 0 && cash >= 0 && electronic < cash, qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("=500.00")));
+        QVERIFY(text.contains(QStringLiteral("=579.34")));
+    }
+
+    void databaseHoldsTheCheckAndTheNewStock()
+    {
+        Statement header(QStringLiteral("SELECT DOC_TYPE, DOC_CHECK_TYPE, DOC_SUMM_FULL, DOC_PAY_NAL, DOC_PAY_EL, "
+                                        "DOC_USER, DOC_SNO, DOC_ID FROM DOCUMENTS"));
+        QVERIFY(header.select());
+        QVERIFY(header.next());
+        QCOMPARE(header.value(0).toInt(), 3);
+        QCOMPARE(header.value(1).toInt(), 1);
+        QCOMPARE(header.text(QStringLiteral("DOC_SUMM_FULL")), QStringLiteral("1079.34"));
+        QCOMPARE(header.text(QStringLiteral("DOC_PAY_NAL")), QStringLiteral("579.34"));
+        QCOMPARE(header.text(QStringLiteral("DOC_PAY_EL")), QStringLiteral("500.00"));
+        QCOMPARE(header.text(QStringLiteral("DOC_USER")), QStringLiteral("Иванова Мария"));
+        QCOMPARE(header.value(6).toInt(), 1);
+        const int docId = header.value(7).toInt();
+        QVERIFY(!header.next());
+
+        Statement lines(QStringLiteral("SELECT COUNT(*) FROM DOCUMENTS_DETAIL WHERE DD_DOC_ID=?"));
+        lines.bind(docId);
+        QCOMPARE(lines.scalar().toInt(), 2);
+        QCOMPARE(stock(101), QStringLiteral("49"));
+        QCOMPARE(stock(116), QStringLiteral("23.766"));
+    }
+};
+
+QTEST_MAIN(TestSaleRoad)
+#include "tst_saleroad.moc"
