@@ -3,6 +3,25 @@
 #include "app/statement.h"
 #include "db/codetables.h"
 
+FoundGood readFoundGood(const Statement &st)
+{
+    FoundGood g;
+    g.id = st.value(0).toLongLong();
+    g.name = st.value(1).toString().trimmed();
+    g.price = st.value(2).toString().trimmed();
+    g.goodType = st.value(3).toString().trimmed();
+    g.goodW = st.value(4).toString().trimmed();
+    g.weighed = st.value(5).toInt() == 1;
+    g.unitText = st.value(6).toString().trimmed();
+    if (!st.value(7).isNull())
+        g.unitCode = st.value(7).toInt();
+    g.taxText = st.value(8).toString().trimmed();
+    g.country = st.value(9).toString().trimmed();
+    g.markType = st.value(10).toInt();
+    g.packCount = st.value(11).toInt();
+    return g;
+}
+
 namespace {
 
 const QString BarcodeSelect = QStringLiteral(
@@ -34,20 +53,7 @@ const QString IdSelect = QStringLiteral(
 
 FoundGood readRow(const Statement &st)
 {
-    FoundGood g;
-    g.id = st.value(0).toLongLong();
-    g.name = st.value(1).toString().trimmed();
-    g.price = st.value(2).toString().trimmed();
-    g.goodType = st.value(3).toString().trimmed();
-    g.goodW = st.value(4).toString().trimmed();
-    g.weighed = st.value(5).toInt() == 1;
-    g.unitText = st.value(6).toString().trimmed();
-    if (!st.value(7).isNull())
-        g.unitCode = st.value(7).toInt();
-    g.taxText = st.value(8).toString().trimmed();
-    g.country = st.value(9).toString().trimmed();
-    g.markType = st.value(10).toInt();
-    g.packCount = st.value(11).toInt();
+    FoundGood g = readFoundGood(st);
     g.barcode = st.value(12).toString().trimmed();
     return g;
 }

@@ -32,6 +32,11 @@ struct FoundGood {
     bool hasValidUnit() const;
 };
 
+class Statement;
+// The twelve leading columns every goods lookup selects, in their order: id, name, price,
+// type, GOOD_W, weighing flag, unit text, unit code, tax, country, mark type, pack count.
+FoundGood readFoundGood(const Statement &st);
+
 // A weight barcode cut into its parts: the product-code range and the weight in grams.
 struct WeightBarcode {
     QString lower;  // five digits

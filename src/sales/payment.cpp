@@ -1,6 +1,7 @@
 #include "sales/payment.h"
 
 #include "app/messages.h"
+#include "sales/numericfield.h"
 
 namespace {
 
@@ -13,27 +14,6 @@ QString fieldName(PayField field)
     case PayField::HandedOver: return QStringLiteral("получено от покупателя");
     default: return {};
     }
-}
-
-// Typing into a small keypad field: at most maxLength characters and `decimals` decimals.
-QString typeInto(const QString &text, QChar typed, int maxLength, int decimals)
-{
-    const QChar k = typed == u',' ? QChar(u'.') : typed;
-    if (!k.isDigit() && k != u'.')
-        return text;
-    if (text.size() >= maxLength)
-        return text;
-    const qsizetype point = text.indexOf(u'.');
-    if (point >= 0 && text.size() - point - 1 >= decimals)
-        return text;
-    if (k == u'.') {
-        if (point >= 0 || decimals == 0)
-            return text;
-        return text.isEmpty() || text == QLatin1String("0") ? QStringLiteral("0.") : text + k;
-    }
-    if (text == QLatin1String("0"))
-        return QString(k);
-    return text + k;
 }
 
 constexpr qint64 HandedOverCap = 999999900; // 9 999 999.00 in kopecks
@@ -251,7 +231,7 @@ void PaymentForm::type(QChar key)
         return;
     QString current = text(m_active);
     current.remove(u'\r').remove(u'\n').remove(u' ');
-    const QString typed = typeInto(current, key, 10, 2);
+    const QString typed = typeIntoNumericField(current, key, 10, 2);
     if (typed == current || !acceptable(m_active, typed))
         return;
     setText(m_active, typed);
