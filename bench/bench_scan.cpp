@@ -71,6 +71,9 @@ double medianMs(const std::function<void()> &action)
 
 int main(int argc, char **argv)
 {
+    // Measures lookups, not drawing: no screen is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTextStream out(stdout);
     QTemporaryDir dir;

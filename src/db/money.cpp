@@ -23,6 +23,17 @@ qint64 divideRounded(Wide numerator, Wide denominator)
     return static_cast<qint64>(negative ? -q : q);
 }
 
+std::optional<qint64> parseExactUnits(QStringView text, int digits)
+{
+    const QStringView t = text.trimmed();
+    if (t.contains(u','))
+        return std::nullopt;
+    const qsizetype point = t.indexOf(u'.');
+    if (point >= 0 && t.size() - point - 1 > digits)
+        return std::nullopt;
+    return parseUnits(t, digits);
+}
+
 std::optional<qint64> parseUnits(QStringView text, int digits)
 {
     const QStringView t = text.trimmed();

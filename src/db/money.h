@@ -28,6 +28,10 @@ qint64 divideRounded(Wide numerator, Wide denominator);
 // from zero). Either a point or a comma separates the decimals; nothing else is accepted.
 std::optional<qint64> parseUnits(QStringView text, int digits);
 
+// The strict form a register's protocol takes: a point as the only separator and no more than
+// `digits` decimals; anything else is not a number.
+std::optional<qint64> parseExactUnits(QStringView text, int digits);
+
 // Fixed notation with exactly `digits` decimals and a point, whatever the locale.
 QString unitsToText(qint64 units, int digits);
 

@@ -1,7 +1,7 @@
 #include "fiscal/shiftoperations.h"
 
 #include "app/messages.h"
-#include "fiscal/decimaltext.h"
+#include "db/money.h"
 #include "fiscal/fiscaldriver.h"
 #include "fiscal/kktstatus.h"
 
@@ -180,11 +180,11 @@ bool cashIncome(const KktCashier &cashier, const AmountAsker &askAmount, QWidget
         Messages::warning(QStringLiteral(" Смена в ККТ закрыта, операцию выполнить невозможно.     "), parent);
         return false;
     }
-    QString text = askAmount ? askAmount() : QString();
-    const auto amount = DecimalText::parse(text.replace(u',', u'.'), 2);
-    if (!amount || *amount <= 0)
+    const QString text = askAmount ? askAmount() : QString();
+    const auto amount = Money::parse(text);
+    if (!amount || amount->units() <= 0)
         return false;
-    driver->setParam(LIBFPTR_PARAM_SUM, DecimalText::format(*amount, 2));
+    driver->setParam(LIBFPTR_PARAM_SUM, amount->toText());
     return succeeded(*driver, driver->cashIncome(), fiveSpaces, parent);
 }
 

@@ -21,7 +21,34 @@ private slots:
     void quantityFormat();
     void shortText_data();
     void shortText();
+    void exactProtocolText_data();
+    void exactProtocolText();
 };
+
+void TestMoney::exactProtocolText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("digits");
+    QTest::addColumn<qint64>("units"); // -1: refused
+    QTest::newRow("price") << "89.90" << 2 << qint64(8990);
+    QTest::newRow("whole") << "12" << 2 << qint64(1200);
+    QTest::newRow("weight") << "1.234" << 3 << qint64(1234);
+    QTest::newRow("too many decimals") << "1.234" << 2 << qint64(-1);
+    QTest::newRow("comma") << "1,50" << 2 << qint64(-1);
+    QTest::newRow("letters") << "abc" << 2 << qint64(-1);
+    QTest::newRow("empty") << "" << 2 << qint64(-1);
+}
+
+void TestMoney::exactProtocolText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, digits);
+    QFETCH(qint64, units);
+    const auto parsed = decimal::parseExactUnits(text, digits);
+    QCOMPARE(parsed.has_value(), units >= 0);
+    if (parsed)
+        QCOMPARE(*parsed, units);
+}
 
 void TestMoney::parseMoney_data()
 {

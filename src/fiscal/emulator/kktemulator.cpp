@@ -1,6 +1,6 @@
 #include "kktemulator.h"
 
-#include "fiscal/decimaltext.h"
+#include "db/money.h"
 #include "fiscal/fptrconstants.h"
 
 #include <QCoreApplication>
@@ -403,8 +403,8 @@ int KktEmulator::queryData()
                  {LIBFPTR_PARAM_RECEIPT_NUMBER, m_state.receiptNumber},
                  {LIBFPTR_PARAM_DOCUMENT_NUMBER, m_state.documentNumber},
                  {LIBFPTR_PARAM_RECEIPT_TYPE, receipt.open ? receipt.type : int(LIBFPTR_RT_CLOSED)},
-                 {LIBFPTR_PARAM_RECEIPT_SUM, DecimalText::format(receipt.total(), 2)},
-                 {LIBFPTR_PARAM_CASH_SUM, DecimalText::format(m_state.cashInDrawer, 2)}};
+                 {LIBFPTR_PARAM_RECEIPT_SUM, decimal::unitsToText(receipt.total(), 2)},
+                 {LIBFPTR_PARAM_CASH_SUM, decimal::unitsToText(m_state.cashInDrawer, 2)}};
     return succeed();
 }
 
@@ -476,7 +476,7 @@ int KktEmulator::cashIncome()
 {
     if (refuseIfReceiptOpen() || refuseUnlessShiftOpen())
         return m_errorCode;
-    const auto sum = DecimalText::parse(inputText(LIBFPTR_PARAM_SUM), 2);
+    const auto sum = decimal::parseExactUnits(inputText(LIBFPTR_PARAM_SUM), 2);
     if (!sum || *sum <= 0)
         return fail(LIBFPTR_ERROR_INVALID_SUM);
     takeCashierInputs();
@@ -525,10 +525,10 @@ int KktEmulator::registration()
     p.name = inputText(LIBFPTR_PARAM_COMMODITY_NAME);
     if (p.name.isEmpty())
         return fail(LIBFPTR_ERROR_NO_REQUIRED_PARAM, "Не указано наименование предмета расчета");
-    const auto price = DecimalText::parse(inputText(LIBFPTR_PARAM_PRICE), 2);
+    const auto price = decimal::parseExactUnits(inputText(LIBFPTR_PARAM_PRICE), 2);
     if (!price || *price < 0)
         return fail(LIBFPTR_ERROR_INVALID_PRICE);
-    const auto quantity = DecimalText::parse(inputText(LIBFPTR_PARAM_QUANTITY), 3);
+    const auto quantity = decimal::parseExactUnits(inputText(LIBFPTR_PARAM_QUANTITY), 3);
     if (!quantity || *quantity <= 0)
         return fail(LIBFPTR_ERROR_INVALID_QUANTITY);
     p.taxType = input(LIBFPTR_PARAM_TAX_TYPE).toInt();
@@ -536,7 +536,7 @@ int KktEmulator::registration()
         return fail(LIBFPTR_ERROR_INVALID_TAX);
     p.price = *price;
     p.quantity = *quantity;
-    p.sum = DecimalText::divideRounded(*price * *quantity, 1000);
+    p.sum = decimal::divideRounded(*price * *quantity, 1000);
     p.unit = input(LIBFPTR_PARAM_MEASUREMENT_UNIT).toInt();
     p.paymentObject = input(1212).toInt();
     p.paymentMethod = input(1214).toInt();
@@ -559,7 +559,7 @@ int KktEmulator::payment()
     const int type = input(LIBFPTR_PARAM_PAYMENT_TYPE).toInt();
     if (type != LIBFPTR_PT_CASH && type != LIBFPTR_PT_ELECTRONICALLY && type != LIBFPTR_PT_PREPAID)
         return fail(LIBFPTR_ERROR_INVALID_PAYMENT_TYPE);
-    const auto sum = DecimalText::parse(inputText(LIBFPTR_PARAM_PAYMENT_SUM), 2);
+    const auto sum = decimal::parseExactUnits(inputText(LIBFPTR_PARAM_PAYMENT_SUM), 2);
     if (!sum || *sum <= 0)
         return fail(LIBFPTR_ERROR_INVALID_SUM);
     KktReceipt &receipt = m_state.receipt;
@@ -568,7 +568,7 @@ int KktEmulator::payment()
         return fail(LIBFPTR_ERROR_NON_CASH_EXCEEDS_TOTAL);
     receipt.payments.append({type, *sum});
     save();
-    m_outputs.insert(LIBFPTR_PARAM_RECEIPT_SUM, DecimalText::format(receipt.total(), 2));
+    m_outputs.insert(LIBFPTR_PARAM_RECEIPT_SUM, decimal::unitsToText(receipt.total(), 2));
     return succeed();
 }
 
@@ -615,7 +615,7 @@ void KktEmulator::finishReceipt()
     print(KktJournal::receipt(head(), receipt, m_state.receiptNumber, mark, change));
     m_state.receipt = {};
     save();
-    m_outputs = {{LIBFPTR_PARAM_CHANGE, DecimalText::format(change, 2)},
+    m_outputs = {{LIBFPTR_PARAM_CHANGE, decimal::unitsToText(change, 2)},
                  {LIBFPTR_PARAM_DOCUMENT_NUMBER, mark.documentNumber},
                  {LIBFPTR_PARAM_FISCAL_SIGN, mark.fiscalSign}};
 }

@@ -1,6 +1,6 @@
 #include "kktjournal.h"
 
-#include "fiscal/decimaltext.h"
+#include "db/money.h"
 #include "fiscal/fptrconstants.h"
 
 #include <QFile>
@@ -28,7 +28,7 @@ const QHash<int, TaxInfo> &taxes()
     return t;
 }
 
-QString money(qint64 kopecks) { return DecimalText::format(kopecks, 2); }
+QString money(qint64 kopecks) { return decimal::unitsToText(kopecks, 2); }
 
 QString row(const QString &left, const QString &right)
 {
@@ -49,7 +49,7 @@ QString unitName(int unit)
 
 QString quantityText(qint64 thousandths)
 {
-    QString text = DecimalText::format(thousandths, 3);
+    QString text = decimal::unitsToText(thousandths, 3);
     while (text.endsWith(u'0'))
         text.chop(1);
     if (text.endsWith(u'.'))
@@ -143,7 +143,7 @@ QStringList taxTotals(const KktReceipt &r)
     for (int type : order) {
         const TaxInfo info = taxes().value(type);
         const qint64 tax = info.rate < 0 ? sums[type]
-                                         : DecimalText::divideRounded(sums[type] * info.rate, 100 + info.rate);
+                                         : decimal::divideRounded(sums[type] * info.rate, 100 + info.rate);
         lines << row(info.rate < 0 ? "СУММА БЕЗ НДС" : "СУММА " + info.name, "=" + money(tax));
     }
     return lines;
