@@ -116,6 +116,10 @@ bool GoodsLookup::isWeightPrefix(const QString &code)
 
 QList<FoundGood> GoodsLookup::barcodeRows(const QString &condition, const QString &value)
 {
+    // A code of zeros only: nothing is left to compare, and the database would match blank
+    // barcodes (trailing blanks do not count) or, by prefix, every barcode.
+    if (value.isEmpty())
+        return {};
     Statement st(BarcodeSelect + condition + ByName, m_db);
     st.bind(value);
     QList<FoundGood> rows;

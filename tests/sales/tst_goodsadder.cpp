@@ -157,6 +157,14 @@ private slots:
         QVERIFY(Messages::shown().isEmpty());
     }
 
+    void codeOfZerosFindsNothing()
+    {
+        QCOMPARE(m_adder->addByBarcode(QStringLiteral("000000")), AddOutcome::NotFound);
+        QVERIFY(m_choices.isEmpty());
+        QVERIFY(!m_check->hasLines());
+        QCOMPARE(lastShown(), QStringLiteral(" По штрихкоду '000000' ничего не найдено.     "));
+    }
+
     void notFoundTriesCardThenWarns()
     {
         QCOMPARE(m_adder->addByBarcode(QStringLiteral("99999999")), AddOutcome::NotFound);
