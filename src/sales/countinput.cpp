@@ -85,6 +85,8 @@ TfmCountInput::TfmCountInput(QWidget *parent) : QDialog(parent)
     QFont big = m_field->font();
     big.setPointSize(18);
     m_field->setFont(big);
+    // A read-only line edit swallows Backspace and Delete itself; the dialog's rules must see them.
+    m_field->installEventFilter(this);
 
     auto *pad = new QGridLayout;
     const QStringList keys = {"7", "8", "9", "4", "5", "6", "1", "2", "3", "0", "00", "."};
@@ -111,6 +113,8 @@ TfmCountInput::TfmCountInput(QWidget *parent) : QDialog(parent)
     pad->addWidget(m_ok, 2, 3, 2, 1);
     auto *cancel = new QPushButton(QStringLiteral("ОТМЕНА"), this);
     cancel->setObjectName(QStringLiteral("btnCancel"));
+    // Enter always confirms, whichever button holds the focus.
+    cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *layout = new QVBoxLayout(this);
@@ -165,8 +169,21 @@ void TfmCountInput::keyPressEvent(QKeyEvent *event)
     default:
         break;
     }
-    if (event->text().size() == 1)
+    // A typed Cyrillic "С" is a character like any other letter, not the keypad's clear key.
+    if (event->text().size() == 1 && event->text() != QStringLiteral("С"))
         pressKey(event->text());
+}
+
+bool TfmCountInput::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_field && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfmCountInput::confirm()

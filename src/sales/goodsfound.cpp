@@ -67,6 +67,8 @@ TfmGoodsFound::TfmGoodsFound(ChoiceMode mode, const QList<FoundGood> &rows, Good
     m_ok->setObjectName(QStringLiteral("btnOk"));
     auto *close = new QPushButton(QStringLiteral("ЗАКРЫТЬ"), this);
     close->setObjectName(QStringLiteral("btnClose"));
+    // Enter takes the good whichever button holds the focus (a scanner's Enter included).
+    close->setAutoDefault(false);
     connect(m_ok, &QPushButton::clicked, this, &TfmGoodsFound::takeCurrent);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {

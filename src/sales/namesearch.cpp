@@ -131,6 +131,9 @@ TfmGoodNameFind::TfmGoodNameFind(int mode, QWidget *parent, QSqlDatabase db)
     m_ok->setObjectName(QStringLiteral("btnOk"));
     auto *close = new QPushButton(QStringLiteral("ЗАКРЫТЬ"), this);
     close->setObjectName(QStringLiteral("btnClose"));
+    // Enter takes the good whichever button holds the focus.
+    clear->setAutoDefault(false);
+    close->setAutoDefault(false);
     m_filterTimer = new QTimer(this);
     m_filterTimer->setSingleShot(true);
     m_filterTimer->setInterval(1500);

@@ -1,7 +1,11 @@
 #include "sales/countinput.h"
+#include "sales/currentcheck.h"
+#include "sales/goodsfound.h"
 #include "sales/keyboardlayout.h"
 #include "sales/scanbuffer.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -136,6 +140,62 @@ private slots:
         QFETCH(QString, before);
         QFETCH(QString, after);
         QCOMPARE(CountEntry::typeDoubleZero(before, mode), after);
+    }
+
+    void countInputTakesKeysTypedIntoItsField()
+    {
+        TfmCountInput dialog;
+        dialog.setMode(TfmCountInput::Quantity);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *field = dialog.findChild<QLineEdit *>(QStringLiteral("edCount"));
+        QTest::keyClicks(field, QStringLiteral("125"));
+        QCOMPARE(dialog.text(), QStringLiteral("125"));
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(dialog.text(), QStringLiteral("12"));
+        // Shift+С under the Russian layout is a letter, not the keypad's clear key.
+        QTest::sendKeyEvent(QTest::Click, field, Qt::Key(0x0421), QStringLiteral("С"), Qt::ShiftModifier);
+        QCOMPARE(dialog.text(), QStringLiteral("12"));
+        QTest::keyClick(field, Qt::Key_Delete);
+        QCOMPARE(dialog.text(), QString());
+    }
+
+    void enterOnCancelStillConfirms()
+    {
+        TfmCountInput dialog;
+        dialog.setMode(TfmCountInput::CashDeposit);
+        std::optional<Money> deposited;
+        dialog.setCashDeposit([&](Money amount) {
+            deposited = amount;
+            return true;
+        });
+        dialog.setText(QStringLiteral("2.5"));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::keyClick(dialog.findChild<QPushButton *>(QStringLiteral("btnCancel")), Qt::Key_Return);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(deposited);
+        QCOMPARE(*deposited, *Money::parse(u"2.50"));
+    }
+
+    void enterOnCloseInChoiceTakesTheGood()
+    {
+        CurrentCheck check;
+        GoodsAdder adder(&check);
+        FoundGood good;
+        good.id = 5;
+        good.name = QStringLiteral("Сыр весовой");
+        good.price = QStringLiteral("899.00");
+        good.weighed = true;
+        good.unitCode = 11;
+        good.country = QStringLiteral("643");
+        TfmGoodsFound window(ChoiceMode::Weight, {good, good}, &adder);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.setCurrentIndex(1);
+        QTest::keyClick(window.findChild<QPushButton *>(QStringLiteral("btnClose")), Qt::Key_Return);
+        QCOMPARE(window.takenIndex(), 1);
+        QCOMPARE(window.result(), int(QDialog::Accepted));
     }
 };
 

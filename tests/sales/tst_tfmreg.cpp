@@ -4,6 +4,7 @@
 #include "sales/currentcheck.h"
 #include "sales/goodsadder.h"
 #include "sales/keyboardlayout.h"
+#include "sales/namesearch.h"
 #include "sales/scanbuffer.h"
 #include "sales/tfmreg.h"
 #include "testdatabase.h"
@@ -261,6 +262,21 @@ private slots:
         MainWindowAccess::unlock(m_window.get());
         QVERIFY(m_window->menu(UiName::MenuReports)->menuAction()->isEnabled());
         QVERIFY(m_window->button(UiName::BtnBarcode)->isEnabledTo(m_window.get()));
+    }
+
+    void enterInNameSearchTakesTheGoodWhateverButtonHasFocus()
+    {
+        TfmGoodNameFind search(TfmGoodNameFind::Sale, m_window.get(), m_db->connection());
+        QList<qint64> taken;
+        search.setTaker([&](const FoundGood &good) { taken << good.id; });
+        search.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&search));
+        QVERIFY(!search.rows().isEmpty());
+        search.setCurrentIndex(0);
+        QTest::keyClick(search.findChild<QPushButton *>(QStringLiteral("btnClose")), Qt::Key_Return);
+        QTest::keyClick(search.findChild<QPushButton *>(QStringLiteral("btnClearFilter")), Qt::Key_Return);
+        QCOMPARE(taken, (QList<qint64>{search.rows().first().id, search.rows().first().id}));
+        QVERIFY(search.isVisible());
     }
 
     void closingAsks()
