@@ -151,10 +151,17 @@ bool CheckPrinter::refuseAndClose(const QString &text)
     return false;
 }
 
+// A refused cancellation leaves the receipt open in the register; the cashier is told so by
+// the driver's own words after the reason for cancelling.
 bool CheckPrinter::cancelAndClose(const QString &text)
 {
-    m_driver->cancelReceipt();
-    return refuseAndClose(text);
+    const bool cancelled = m_driver->cancelReceipt() == LIBFPTR_OK;
+    const QString cancelError = cancelled ? QString() : m_driver->errorDescription() + fourSpaces;
+    Messages::error(text, m_parent);
+    if (!cancelled)
+        Messages::error(cancelError, m_parent);
+    m_driver->close();
+    return false;
 }
 
 // After the receipt opened, a refused call leaves it open: it is cancelled and the driver's

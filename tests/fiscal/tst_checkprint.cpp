@@ -321,6 +321,28 @@ private slots:
         QVERIFY(!journal().contains("КАССОВЫЙ ЧЕК"));
     }
 
+    // The receipt could not be cancelled after a refused position: the cashier learns that it
+    // is still open instead of seeing only the reason for cancelling.
+    void refusedCancellationIsTold()
+    {
+        openShift();
+        control().setSetting("Faults/registration/Code", 21);
+        control().setSetting("Faults/registration/Description", "Неверная цена");
+        control().setSetting("Faults/cancelReceipt/Code", 2);
+        control().setSetting("Faults/cancelReceipt/Description", "Нет связи");
+        CurrentCheck check;
+        composeSale(check);
+        QVERIFY(settle(check));
+        Messages::clearShown();
+        CheckPrinter printer;
+        QCOMPARE(printSale(printer, jobFor(check, money("458.22"))), CheckPrinter::NotPrinted);
+        QCOMPARE(Messages::shown().size(), 2);
+        QCOMPARE(Messages::shown().at(0).text, QString("Неверная цена    "));
+        QCOMPARE(Messages::shown().at(1).text, QString("Нет связи    "));
+        QCOMPARE(int(Messages::shown().at(1).kind), int(Kind::Error));
+        QCOMPARE(documentCount(), 0);
+    }
+
     void longCashierNameFitted()
     {
         openShift();
