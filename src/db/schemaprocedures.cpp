@@ -1011,6 +1011,8 @@ END)SQL");
 // EXECUTE PROCEDURE DOC_GOODMOVE_DRAG(:did, :type, :number) → O_DS (state as DOC_STATUS_PROC).
 // Replaces the working list with the lines of document I_DID (or, without an id, of kind I_DT
 // with number I_DN) in the layout of its kind; name, unit and country come from the goods.
+// The country list may hold a code twice, so the name is looked up per line: a join would
+// repeat the line, and a repeated line is counted twice when the list is posted.
 QString docGoodMoveDrag()
 {
     return withFunctions(sql(R"SQL(CREATE OR ALTER PROCEDURE DOC_GOODMOVE_DRAG (
@@ -1048,13 +1050,14 @@ BEGIN
     SELECT DD.DD_GOOD_ID, G.GOOD_NAME,
            IIF(:V_TYPE = 50, DD.DD_GOOD_PRICE_MAIN, DD.DD_GOOD_PRICE_CURRENT),
            G.GOOD_EDIZM,
-           SUBSTRING(C.COUNTRY_NAME FROM 1 FOR 32),
+           (SELECT FIRST 1 SUBSTRING(C.COUNTRY_NAME FROM 1 FOR 32) FROM COUNTRIES C
+             WHERE C.COUNTRY_CODE = INT_OR_NULL(G.GOOD_COUNTRY_CODE)
+             ORDER BY C.COUNTRY_ID_RECORD),
            CASE WHEN :V_TYPE = 50 THEN DD.DD_GOOD_PRICE_CURRENT
                 WHEN :V_TYPE = 51 THEN DD.DD_DECLARE_NUMBER
            END
       FROM DOCUMENTS_DETAIL DD
       LEFT JOIN GOODS G ON G.GOOD_ID = DD.DD_GOOD_ID
-      LEFT JOIN COUNTRIES C ON C.COUNTRY_CODE = INT_OR_NULL(G.GOOD_COUNTRY_CODE)
      WHERE DD.DD_DOC_ID = :V_DID;
   SUSPEND;
 END)SQL"));

@@ -774,6 +774,28 @@ private slots:
         QCOMPARE(notStock.first().toInt(), 0);
     }
 
+    void loadingGivesEachLineOnceWhenACountryCodeRepeats()
+    {
+        const QDate d(2024, 10, 2);
+        // Nothing keeps the country list from holding one code twice.
+        EXEC("INSERT INTO COUNTRIES (COUNTRY_ID_RECORD, COUNTRY_CODE, COUNTRY_NAME) VALUES (1, 643, 'Россия')");
+        EXEC("INSERT INTO COUNTRIES (COUNTRY_ID_RECORD, COUNTRY_CODE, COUNTRY_NAME) VALUES (2, 643, 'РФ')");
+        addGood(1, "НЕТ", "5");
+        EXEC("UPDATE GOODS SET GOOD_COUNTRY_CODE = '643' WHERE GOOD_ID = 1");
+        fillList({{1, "3", kNull}});
+        const int receipt = saveDoc(0, 0, kNull, d, 51, 1);
+        QVERIFY(receipt > 0);
+
+        ROWS(drag, "EXECUTE PROCEDURE DOC_GOODMOVE_DRAG(?, NULL, NULL)", receipt);
+        QCOMPARE(drag.first().toInt(), 1);
+        ROWS(list, "SELECT G_ID, G_PRICE, G_COUNTRY FROM GOODS_TEMP");
+        QCOMPARE(list.rows, (QList<QVariantList>{{1, "3", "Россия"}}));
+
+        // Posting the loaded list moves the stock by the document's quantity, once.
+        QCOMPARE(saveDoc(1, 1, receipt, d, 51, 1), receipt);
+        QCOMPARE(stock(1), QStringLiteral("8"));
+    }
+
     void goodsCheckAndHostLists()
     {
         EXEC("EXECUTE PROCEDURE GOODSCHECKSETTINGS_WRITE('ИП Иванов', 'ИНН 1', '', 'ул. Мира, 2', 'ТЧ-', 15)");
