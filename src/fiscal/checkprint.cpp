@@ -433,7 +433,9 @@ void CheckPrinter::resolveUnknownState(const QString &description)
 {
     m_state = Unresolved;
     QString lastError = description;
-    while (lastError.isEmpty() || Messages::ask(stateUnknown(lastError), m_parent)) {
+    bool askFirst = !description.isEmpty(); // a retry pressed by the cashier asks the register at once
+    while (!askFirst || Messages::ask(stateUnknown(lastError), m_parent)) {
+        askFirst = true;
         m_driver->open();
         if (m_driver->checkDocumentClosed() == LIBFPTR_OK) {
             if (m_driver->getParamBool(LIBFPTR_PARAM_DOCUMENT_CLOSED))
@@ -443,6 +445,8 @@ void CheckPrinter::resolveUnknownState(const QString &description)
             return;
         }
         lastError = m_driver->errorDescription();
+        if (lastError.isEmpty()) // the question must still name something the cashier can report
+            lastError = QString::number(m_driver->errorCode());
     }
     if (m_documentNumberBefore >= 0 && m_driver->queryLastDocument() == LIBFPTR_OK) {
         if (m_driver->getParamInt(LIBFPTR_PARAM_DOCUMENT_NUMBER) > m_documentNumberBefore)
