@@ -41,18 +41,9 @@ void TfmFirstAdmin::save()
         Messages::error(QStringLiteral("Пароли не совпадают.    "), this);
         return;
     }
-    switch (UserStore().createFirstAdministrator(m_fio->text(), m_password->text())) {
-    case SaveResult::Ok:
+    const SaveResult result = UserStore().createFirstAdministrator(m_fio->text(), m_password->text());
+    if (result == SaveResult::Ok)
         accept();
-        break;
-    case SaveResult::ForbiddenName:
-        Messages::error(QStringLiteral("Недопустимые ФИО    "), this);
-        break;
-    case SaveResult::MissingFields:
-        Messages::error(QStringLiteral("Не заполнены обязательные поля.     "), this);
-        break;
-    case SaveResult::Failed:
-        Messages::error(QStringLiteral("Ошибка при добавлении нового пользователяю.    "), this);
-        break;
-    }
+    else
+        Messages::error(saveRefusalText(result, true), this);
 }

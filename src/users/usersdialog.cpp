@@ -101,22 +101,11 @@ void TfmUserEdit::save()
     input.card = m_card->text();
     input.rights = m_rights->currentIndex() >= 0 ? m_rights->currentText() : QString();
     input.clearCard = m_clearCard->isVisible() && m_clearCard->isChecked();
-    switch (UserStore().save(m_id, input, &m_savedId)) {
-    case SaveResult::Ok:
+    const SaveResult result = UserStore().save(m_id, input, &m_savedId);
+    if (result == SaveResult::Ok)
         accept();
-        break;
-    case SaveResult::ForbiddenName:
-        Messages::error(QStringLiteral("Недопустимые ФИО    "), this);
-        break;
-    case SaveResult::MissingFields:
-        Messages::error(QStringLiteral("Не заполнены обязательные поля.     "), this);
-        break;
-    case SaveResult::Failed:
-        Messages::error(m_id == 0 ? QStringLiteral("Ошибка при добавлении нового пользователяю.    ")
-                                  : QStringLiteral("Ошибка при редактировании записи.    "),
-                        this);
-        break;
-    }
+    else
+        Messages::error(saveRefusalText(result, m_id == 0), this);
 }
 
 TfmUsers::TfmUsers(QWidget *parent) : QDialog(parent), m_grid(new QTableWidget(0, ColumnCount, this))

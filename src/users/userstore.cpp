@@ -235,3 +235,16 @@ SaveResult UserStore::createFirstAdministrator(const QString &fullName, const QS
     input.rights = Roles::Admin;
     return save(0, input, savedId);
 }
+
+QString saveRefusalText(SaveResult result, bool adding)
+{
+    switch (result) {
+    case SaveResult::Ok: return {};
+    case SaveResult::ForbiddenName: return QStringLiteral("Недопустимые ФИО    ");
+    case SaveResult::MissingFields: return QStringLiteral("Не заполнены обязательные поля.     ");
+    case SaveResult::Failed:
+        return adding ? QStringLiteral("Ошибка при добавлении нового пользователяю.    ")
+                      : QStringLiteral("Ошибка при редактировании записи.    ");
+    }
+    return {};
+}

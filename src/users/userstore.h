@@ -40,6 +40,9 @@ enum class LoginResult { Ok, EmptyPassword, NotFound, WrongPassword, DatabaseErr
 
 enum class SaveResult { Ok, ForbiddenName, MissingFields, Failed };
 
+// What the cashier is told when a user could not be saved; empty for Ok.
+QString saveRefusalText(SaveResult result, bool adding);
+
 class UserStore {
 public:
     explicit UserStore(QSqlDatabase db = QSqlDatabase());
