@@ -290,8 +290,11 @@ AddOutcome GoodsAdder::addFromNameSearch(const FoundGood &found)
     FoundGood g = found;
     fillGoodInfo(g, QString(), QString());
     const CheckHeader &h = m_check->header();
-    if (h.paymentMethod == FullPaymentSign && g.isForeign() && h.legalEntityTicked)
+    if (h.paymentMethod == FullPaymentSign && g.isForeign() && h.legalEntityTicked) {
+        if (m_clearInput)
+            m_clearInput();
         return refuse(T::SearchForeign);
+    }
     if (!g.hasValidUnit())
         return refuse(T::searchBadUnit(g.name));
     if (isPrepaymentSign(h.paymentMethod)) {

@@ -42,6 +42,8 @@ public:
     void setCardLogin(CardLogin login) { m_cardLogin = std::move(login); }
     void setMarkedHandler(MarkedHandler handler) { m_markedHandler = std::move(handler); }
     void setMessageParent(QWidget *parent) { m_parent = parent; }
+    // Empties the screen's entry line and raw buffers where a refusal calls for it.
+    void setInputClearer(std::function<void()> clear) { m_clearInput = std::move(clear); }
 
     // The button "ШК" or a scan; locked: the workplace is locked and the code is a user card.
     AddOutcome addByBarcode(const QString &code, bool locked = false);
@@ -77,4 +79,5 @@ private:
     Chooser m_chooser;
     CardLogin m_cardLogin;
     MarkedHandler m_markedHandler;
+    std::function<void()> m_clearInput;
 };

@@ -132,6 +132,7 @@ TfmReg::TfmReg(const Options &options, QWidget *parent, QSqlDatabase db)
     setMinimumSize(800, 600);
     m_adder = std::make_unique<GoodsAdder>(m_check, m_db);
     m_adder->setMessageParent(this);
+    m_adder->setInputClearer([this] { clearInput(); });
     build();
     wire();
     if (m_options.editCommands)

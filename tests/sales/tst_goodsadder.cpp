@@ -358,11 +358,16 @@ private slots:
         GoodsLookup lookup(db());
         FoundGood foreign = lookup.byId(9).first();
         m_check->setLegalEntityTicked(true);
+        int cleared = 0;
+        m_adder->setInputClearer([&cleared] { ++cleared; });
         QCOMPARE(m_adder->addFromNameSearch(foreign), AddOutcome::Refused);
         QCOMPARE(lastShown(), T::SearchForeign);
+        QCOMPARE(cleared, 1);
         FoundGood noUnit = lookup.byId(10).first();
         QCOMPARE(m_adder->addFromNameSearch(noUnit), AddOutcome::Refused);
         QVERIFY(lastShown().startsWith(QStringLiteral(" У выбранного Вами товара :     \r\n  < Гвозди без единицы >")));
+        QCOMPARE(cleared, 1);
+        m_adder->setInputClearer(nullptr);
         m_check->setLegalEntityTicked(false);
         QCOMPARE(m_adder->addFromNameSearch(foreign), AddOutcome::Added);
         QCOMPARE(m_adder->addFromNameSearch(foreign), AddOutcome::Added);
