@@ -114,6 +114,17 @@ bool GoodsLookup::isWeightPrefix(const QString &code)
     return found;
 }
 
+QList<FoundGood> GoodsLookup::rowsOf(Statement &st)
+{
+    QList<FoundGood> rows;
+    if (st.select()) {
+        while (st.next())
+            rows.append(readRow(st));
+    }
+    m_error = st.error();
+    return rows;
+}
+
 QList<FoundGood> GoodsLookup::barcodeRows(const QString &condition, const QString &value)
 {
     // A code of zeros only: nothing is left to compare, and the database would match blank
@@ -122,13 +133,7 @@ QList<FoundGood> GoodsLookup::barcodeRows(const QString &condition, const QStrin
         return {};
     Statement st(BarcodeSelect + condition + ByName, m_db);
     st.bind(value);
-    QList<FoundGood> rows;
-    if (st.select()) {
-        while (st.next())
-            rows.append(readRow(st));
-    }
-    m_error = st.error();
-    return rows;
+    return rowsOf(st);
 }
 
 QList<FoundGood> GoodsLookup::byBarcode(const QString &code, QString *gtin)
@@ -162,24 +167,12 @@ QList<FoundGood> GoodsLookup::byWeightCode(const WeightBarcode &wb)
 {
     Statement st(WeightSelect, m_db);
     st.bind(wb.lower).bind(wb.upper);
-    QList<FoundGood> rows;
-    if (st.select()) {
-        while (st.next())
-            rows.append(readRow(st));
-    }
-    m_error = st.error();
-    return rows;
+    return rowsOf(st);
 }
 
 QList<FoundGood> GoodsLookup::byId(qint64 id)
 {
     Statement st(IdSelect, m_db);
     st.bind(id);
-    QList<FoundGood> rows;
-    if (st.select()) {
-        while (st.next())
-            rows.append(readRow(st));
-    }
-    m_error = st.error();
-    return rows;
+    return rowsOf(st);
 }

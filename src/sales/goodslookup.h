@@ -33,6 +33,7 @@ struct FoundGood {
 };
 
 class Statement;
+
 // The twelve leading columns every goods lookup selects, in their order: id, name, price,
 // type, GOOD_W, weighing flag, unit text, unit code, tax, country, mark type, pack count.
 FoundGood readFoundGood(const Statement &st);
@@ -66,6 +67,8 @@ public:
 
 private:
     QList<FoundGood> barcodeRows(const QString &condition, const QString &value);
+    // Runs the bound statement and reads every row; the error is kept for error().
+    QList<FoundGood> rowsOf(Statement &st);
 
     QSqlDatabase m_db;
     QString m_error;
