@@ -116,6 +116,25 @@ DiscountEntry::Outcome DiscountEntry::store(const std::optional<CheckRefusal> &r
     return Outcome::Close;
 }
 
+// The discount typed in the dialog's mode, or nothing (with the warning shown) when it is above
+// the limit: a percent against the limit itself, a sum against the limit's share of `base`.
+std::optional<Discount> DiscountEntry::limitedDiscount(Rate value, Money base, std::optional<Money> limit,
+                                                       const QString &sumLimitMessage) const
+{
+    if (m_mode == DiscountMode::Percent) {
+        if (limit && *limit < round2(value)) {
+            Messages::warning(DiscountMessages::LimitExceeded);
+            return std::nullopt;
+        }
+        return Discount::percent(value);
+    }
+    if (limit && round2(value) > limitAmount(base, *limit)) {
+        Messages::warning(sumLimitMessage);
+        return std::nullopt;
+    }
+    return Discount::sum(round2(value));
+}
+
 DiscountEntry::Outcome DiscountEntry::enterForCheck(const QString &v, std::optional<Money> limit)
 {
     const Rate value = *Rate::parse(v);
@@ -123,22 +142,11 @@ DiscountEntry::Outcome DiscountEntry::enterForCheck(const QString &v, std::optio
         showRefusals(m_check.giveCheckDiscount(Discount::noneZero()));
         return Outcome::Close;
     }
-    Discount discount;
-    if (m_mode == DiscountMode::Percent) {
-        if (limit && *limit < round2(value)) {
-            Messages::warning(DiscountMessages::LimitExceeded);
-            return Outcome::StayOpen;
-        }
-        discount = Discount::percent(value);
-    } else {
-        if (limit && round2(value) > limitAmount(m_check.listPriceTotal(), *limit)) {
-            Messages::warning(DiscountMessages::LimitExceeded);
-            return Outcome::StayOpen;
-        }
-        discount = Discount::sum(round2(value));
-    }
-    return store(m_check.validateCheckDiscount(discount),
-                 [this, discount] { return m_check.giveCheckDiscount(discount); });
+    const auto discount = limitedDiscount(value, m_check.listPriceTotal(), limit, DiscountMessages::LimitExceeded);
+    if (!discount)
+        return Outcome::StayOpen;
+    return store(m_check.validateCheckDiscount(*discount),
+                 [this, d = *discount] { return m_check.giveCheckDiscount(d); });
 }
 
 DiscountEntry::Outcome DiscountEntry::enterForLine(const QString &v, std::optional<Money> limit)
@@ -149,23 +157,13 @@ DiscountEntry::Outcome DiscountEntry::enterForLine(const QString &v, std::option
         showRefusals(m_check.giveLineDiscount(row, Discount::noneZero()));
         return Outcome::Close;
     }
-    Discount discount;
-    if (m_mode == DiscountMode::Percent) {
-        if (limit && *limit < round2(value)) {
-            Messages::warning(DiscountMessages::LimitExceeded);
-            return Outcome::StayOpen;
-        }
-        discount = Discount::percent(value);
-    } else {
-        const CheckLine &l = m_check.line(row);
-        if (limit && round2(value) > limitAmount(multiply(l.listPrice, l.quantity), *limit)) {
-            Messages::warning(DiscountMessages::LineSumLimitExceeded);
-            return Outcome::StayOpen;
-        }
-        discount = Discount::sum(round2(value));
-    }
-    return store(m_check.validateLineDiscount(row, discount),
-                 [this, row, discount] { return m_check.giveLineDiscount(row, discount); });
+    const CheckLine &l = m_check.line(row);
+    const auto discount =
+        limitedDiscount(value, multiply(l.listPrice, l.quantity), limit, DiscountMessages::LineSumLimitExceeded);
+    if (!discount)
+        return Outcome::StayOpen;
+    return store(m_check.validateLineDiscount(row, *discount),
+                 [this, row, d = *discount] { return m_check.giveLineDiscount(row, d); });
 }
 
 // --- DiscountCommands ---

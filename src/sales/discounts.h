@@ -57,6 +57,8 @@ private:
     QString &field() { return m_mode == DiscountMode::Percent ? m_percent : m_sum; }
     Outcome enterForCheck(const QString &v, std::optional<Money> limit);
     Outcome enterForLine(const QString &v, std::optional<Money> limit);
+    std::optional<Discount> limitedDiscount(Rate value, Money base, std::optional<Money> limit,
+                                            const QString &sumLimitMessage) const;
     Outcome store(const std::optional<CheckRefusal> &refusal, const std::function<CheckRefusals()> &give);
 
     CurrentCheck &m_check;
