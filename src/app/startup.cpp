@@ -19,8 +19,9 @@ int initDatabase(DataModule &data, bool demo, QTextStream &out, QTextStream &err
         err << "Не удалось подготовить базу данных " << data.filePath() << ":\n" << error << "\n";
         return 1;
     }
+    // A file created just now was brought to the full schema while it was built.
     SchemaUpgrade upgrade(data.db());
-    if (!upgrade.run())
+    if (existed && !upgrade.run())
         err << "Не все шаги обновления схемы выполнены, см. " << upgrade.logPath() << "\n";
     if (demo && !DemoData::fill(data.db())) {
         err << "Не удалось заполнить демонстрационный каталог\n";
