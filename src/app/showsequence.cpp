@@ -36,6 +36,8 @@ void readPermissiveMode(ShowState &state, SettingsStore &settings)
     state.permissiveColor = state.permissiveModeOn ? QColor(Qt::darkGreen) : QColor(Qt::red);
 }
 
+} // namespace
+
 void readTaxSystem(ShowState &state, SettingsStore &settings)
 {
     state.taxSystem = settings.taxSystem();
@@ -47,6 +49,8 @@ void readTaxSystem(ShowState &state, SettingsStore &settings)
         state.taxSystemColor = QColor(Qt::red);
     }
 }
+
+namespace {
 
 void readOperationType(ShowState &state, SettingsStore &settings)
 {

@@ -10,6 +10,8 @@
 #include <QString>
 #include <bitset>
 
+class SettingsStore;
+
 struct ShowState {
     QString productCode = QStringLiteral("Тирел-А");
     QString productVersion;
@@ -47,6 +49,9 @@ namespace ShowSequence {
 
 // Steps that need neither a login nor the database: product identity and the checksum.
 ShowState identity(const QString &productVersion, const QString &libDir);
+// The tax system of the check header and its label, from the settings `TaxSystem` and
+// `USNWithNDS`: at start-up and again for every new sale.
+void readTaxSystem(ShowState &state, SettingsStore &settings);
 // The database steps after a normal login: mark types, settings of the header, the upgrade.
 // A service login runs none of them.
 void readDatabase(ShowState &state, QSqlDatabase db = QSqlDatabase());

@@ -776,5 +776,7 @@ CheckRefusals CurrentCheck::reset(int operationType, int taxSystem)
     m_header.taxSystem = taxSystem;
     m_header.sellerEmail = kept.sellerEmail;
     emit headerChanged();
-    return recalculate();
+    const CheckRefusals refusals = recalculate();
+    emit newSale();
+    return refusals;
 }

@@ -179,6 +179,8 @@ signals:
     void rowsRemoved();
     void aboutToReset();
     void wasReset();
+    // reset() made a new sale after a printed check: the header is back to its defaults.
+    void newSale();
     // Values of lines changed (any column, any row).
     void linesChanged();
     void totalsChanged();

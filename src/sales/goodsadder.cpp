@@ -149,6 +149,10 @@ AddOutcome GoodsAdder::addUnmarked(const FoundGood &g, bool priceConflictTest)
     }
     if (const int row = m_check->findById(g.id)) {
         m_check->addQuantity(row, Quantity::fromWhole(1));
+        // Each addition by a barcode stores it: a line first added by its id or by name gets
+        // its product code from the scan that follows. An addition without one keeps the old.
+        if (!m_check->goodInfo().EAN.isEmpty())
+            m_check->setBarcode(row, m_check->goodInfo().EAN);
         m_check->setCurrentRow(row);
     } else {
         NewCheckLine nl;

@@ -5,9 +5,11 @@
 #include "app/statement.h"
 #include "app/uinames.h"
 #include "db/codetables.h"
+#include "db/settingsstore.h"
 #include "fiscal/fiscaldriver.h"
 #include "fiscal/kktmenu.h"
 #include "fiscal/pendingrecords.h"
+#include "sales/attributes.h"
 #include "sales/checkitemmodel.h"
 #include "sales/countinput.h"
 #include "sales/currentcheck.h"
@@ -515,6 +517,7 @@ void TfmReg::wire()
     connect(m_check, &CurrentCheck::totalsChanged, this, &TfmReg::refreshTotals);
     connect(m_check, &CurrentCheck::linesChanged, this, &TfmReg::refreshTotals);
     connect(m_check, &CurrentCheck::headerChanged, this, &TfmReg::refreshHeader);
+    connect(m_check, &CurrentCheck::newSale, this, &TfmReg::startNewSale);
     connect(m_model, &CheckItemModel::columnLayoutChanged, this, &TfmReg::refreshColumns);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TfmReg::refreshColumns);
     connect(m_check, &CurrentCheck::discountButtonsChanged, this, [this] {
@@ -1039,6 +1042,11 @@ void TfmReg::refreshHeader()
     operation->setProperty("tag", h.operationType);
     findChild<QLabel *>(QLatin1String(RegName::PaymentSign))->setText(CodeTables::paymentMethodName(h.paymentMethod));
     m_returnSign->setVisible(h.operationType == 2);
+    // The field shows what printing sends (tag 1192): emptied with the check, set by typing.
+    if (m_returnSign->text() != h.returnFiscalSign) {
+        const QSignalBlocker blocker(m_returnSign);
+        m_returnSign->setText(h.returnFiscalSign);
+    }
     const bool buyer = h.legalEntity && !h.buyerName.isEmpty();
     for (const char *name : {"lblBuyerCaption", RegName::BuyerName, "lblBuyerInnCaption", RegName::BuyerInn})
         findChild<QLabel *>(QLatin1String(name))->setVisible(buyer);
@@ -1171,16 +1179,31 @@ void TfmReg::showSequenceValues()
         panel2->setToolTip(QString());
     m_email->setText(m_state.email);
     m_check->setSellerEmail(m_state.email);
-    auto *tax = findChild<QLabel *>(QLatin1String(RegName::TaxSystem));
-    tax->setText(m_state.taxSystemText);
-    tax->setStyleSheet(QStringLiteral("color: %1").arg(m_state.taxSystemColor.name()));
-    tax->setProperty("tag", m_state.taxSystem);
-    m_check->setTaxSystem(m_state.taxSystem);
+    showTaxSystemDefault();
     m_returnSign->clear();
     m_returnSign->setToolTip(m_state.returnFieldHint.isEmpty() ? ReturnSignHint : m_state.returnFieldHint);
     m_check->setOperationType(m_state.operationType);
     m_check->setPaymentMethod(m_state.paymentMethod);
     refreshHeader();
+}
+
+void TfmReg::showTaxSystemDefault()
+{
+    auto *tax = findChild<QLabel *>(QLatin1String(RegName::TaxSystem));
+    tax->setText(m_state.taxSystemText);
+    tax->setStyleSheet(QStringLiteral("color: %1").arg(m_state.taxSystemColor.name()));
+    tax->setProperty("tag", m_state.taxSystem);
+    m_check->setTaxSystem(m_state.taxSystem);
+}
+
+// A printed check was followed by a new sale: the tax system as at start-up, the return field
+// with its plain hint.
+void TfmReg::startNewSale()
+{
+    SettingsStore settings(m_db.isValid() ? m_db : DataModule::mainDb());
+    ShowSequence::readTaxSystem(m_state, settings);
+    showTaxSystemDefault();
+    m_returnSign->setToolTip(AttributeMessages::ReturnSignHint);
 }
 
 void TfmReg::closeEvent(QCloseEvent *event)

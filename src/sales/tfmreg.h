@@ -171,6 +171,8 @@ private:
     void refreshColumns();
     void tickClock();
     void showSequenceValues();
+    void showTaxSystemDefault();
+    void startNewSale();
 
     QSqlDatabase m_db;
     Options m_options;

@@ -152,6 +152,8 @@ void unlock(QWidget *w)
 void afterCashierChange(QWidget *w)
 {
     showCashier(w, CurrentCashier::instance());
+    // The shift documents send lblINN as the cashier's INN: it must be the new cashier's.
+    showInn(w, CurrentCashier::instance().inn);
     unlock(w);
     applyAccessLevel(w);
 }

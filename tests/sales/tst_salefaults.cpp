@@ -1,0 +1,267 @@
+// What reaches the register after the sales screen was used the way a cashier uses it: the
+// returned document's fiscal sign, the cashier's INN after a change of cashier, the tax system
+// after a printed check and the barcode of a good added again by scan. Everything runs on the
+// real sales screen against the emulated register; the paper tape is read back.
+#include "app/demodata.h"
+#include "app/messages.h"
+#include "app/uinames.h"
+#include "db/settingsstore.h"
+#include "fiscal/checkprintdialog.h"
+#include "fiscal/fiscaldriver.h"
+#include "fiscal/shiftoperations.h"
+#include "sales/currentcheck.h"
+#include "sales/keyboardlayout.h"
+#include "sales/paymentdialog.h"
+#include "sales/scanbuffer.h"
+#include "sales/tfmreg.h"
+#include "testdatabase.h"
+#include "users/currentcashier.h"
+#include "users/reauthordialog.h"
+#include "users/userstore.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+const QString Milk = QStringLiteral("4601234567893");
+const QString ReturnHintAfterReset = QStringLiteral("Фискальный признак документа, \n\r по которому осуществляется возврат ");
+const QString InnA = QStringLiteral("500100732259");
+const QString InnB = QStringLiteral("772801234567");
+
+int addUser(const QString &name, const QString &inn, const QString &password)
+{
+    UserInput in;
+    in.fullName = name;
+    in.inn = inn;
+    in.password = password;
+    in.rights = QStringLiteral("админ");
+    int id = 0;
+    UserStore().save(0, in, &id);
+    return id;
+}
+
+} // namespace
+
+class TestSaleFaults : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> m_db;
+    QTemporaryDir m_kkt;
+    std::unique_ptr<TfmReg> m_window;
+
+    CurrentCheck *check() const { return m_window->check(); }
+    QLineEdit *returnSign() const { return m_window->findChild<QLineEdit *>(QLatin1String(RegName::ReturnSign)); }
+    void typeReturnSign(const QString &digits)
+    {
+        returnSign()->setFocus();
+        QVERIFY(returnSign()->hasFocus());
+        QTest::keyClicks(returnSign(), digits);
+        m_window->grid()->setFocus();
+    }
+    QLabel *taxLabel() const { return m_window->findChild<QLabel *>(QLatin1String(RegName::TaxSystem)); }
+
+    QString tape() const
+    {
+        QFile f(m_kkt.path() + QStringLiteral("/journal.txt"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    QString lastReceipt() const
+    {
+        const QString t = tape();
+        return t.mid(t.lastIndexOf(QStringLiteral("КАССОВЫЙ ЧЕК")));
+    }
+
+    void scan(const QString &code)
+    {
+        QWidget *target = m_window->grid();
+        for (QChar c : code)
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key(Qt::Key_0 + c.digitValue()), QString(c), Qt::NoModifier);
+        QTest::keyClick(target, Qt::Key_Return);
+        m_window->scanBuffer()->expire();
+    }
+
+    // Settles and prints the check, paid electronically, answering each window as a cashier.
+    bool settleAndPrint()
+    {
+        bool printed = false;
+        QElapsedTimer waited;
+        waited.start();
+        QTimer answers;
+        connect(&answers, &QTimer::timeout, this, [&printed, &waited] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *payment = qobject_cast<TfmPayment *>(modal)) {
+                PaymentForm &form = payment->form();
+                form.setTicked(PayField::Cash, false);
+                payment->pressOk();
+            } else if (auto *info = qobject_cast<TfmCheckInfo *>(modal)) {
+                if (info->printer().recordWritten() || info->printer().recordKept()) {
+                    printed = true;
+                    info->cancelButton()->click();
+                } else if (waited.elapsed() > 5000) {
+                    info->cancelButton()->click(); // the print failed: the messages tell why
+                }
+            }
+        });
+        answers.start(20);
+        m_window->button(RegName::BtnSettle)->click();
+        if (!printed)
+            for (const Messages::Shown &m : Messages::shown())
+                qWarning().noquote() << "shown:" << m.text;
+        return printed;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_kkt.isValid());
+        qputenv("TIREL_KKT_DIR", m_kkt.path().toUtf8());
+        FiscalDriver::releaseShared();
+        FiscalDriver::setSharedLibraryName(FiscalDriver::defaultLibraryName());
+        Messages::setAnswerer([](Messages::Kind kind, const QString &) { return kind == Messages::Kind::Question; });
+        m_db = std::make_unique<TestDatabase>();
+        QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
+        QVERIFY(DemoData::fill(m_db->connection()));
+        SettingsStore settings;
+        QVERIFY(settings.write(QLatin1String(SettingKey::TaxSystem), QStringLiteral("1")));
+        QVERIFY(settings.write(QLatin1String(SettingKey::OperDefault), QStringLiteral("1")));
+
+        const int a = addUser(QStringLiteral("Алексеева Анна"), InnA, QStringLiteral("a"));
+        addUser(QStringLiteral("Борисов Борис"), InnB, QStringLiteral("b"));
+        CashierRecord who;
+        QCOMPARE(UserStore().checkPassword(a, QStringLiteral("a"), &who), LoginResult::Ok);
+        CurrentCashier::instance().set(who, QStringLiteral("fmAuthor"));
+        QVERIFY2(KktCommands::connectRegister(), qPrintable(Messages::lastText()));
+        QVERIFY2(KktCommands::openShift(KktCashier{who.fullName, who.inn}), qPrintable(Messages::lastText()));
+        // Money in the drawer for the returns below.
+        QVERIFY(KktCommands::cashIncome(KktCashier{who.fullName, who.inn}, [] { return QStringLiteral("5000"); }));
+
+        m_window = std::make_unique<TfmReg>(TfmReg::Options{}, nullptr, m_db->connection());
+        m_window->setKeyboardLayout(std::make_unique<FixedKeyboardLayout>(KeyboardLayout::English));
+        m_window->resize(1024, 768);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QCoreApplication::processEvents();
+        Messages::clearShown();
+    }
+
+    // Each case starts from an empty sale, whatever the one before left.
+    void init()
+    {
+        check()->clear();
+        m_window->action("MOperSale")->trigger();
+        m_window->grid()->setFocus();
+        Messages::clearShown();
+    }
+
+    void cleanupTestCase()
+    {
+        m_window.reset();
+        FiscalDriver::releaseShared();
+        qunsetenv("TIREL_KKT_DIR");
+        Messages::clearAnswerer();
+    }
+
+    // What the field shows is what is sent: cancelling the check empties it, and so does the
+    // new sale after a printed return, which also gets back the field's plain hint.
+    void returnSignOnScreenIsTheOneSent()
+    {
+        m_window->action("MOperSaleReturn")->trigger();
+        QCOMPARE(check()->header().operationType, 2);
+        QVERIFY(returnSign()->isVisible());
+        typeReturnSign(QStringLiteral("1111"));
+        QCOMPARE(check()->header().returnFiscalSign, QStringLiteral("1111"));
+        scan(Milk);
+        m_window->button(RegName::BtnCancelCheck)->click();
+        QVERIFY(!check()->hasLines());
+        QCOMPARE(returnSign()->text(), QString());
+        QCOMPARE(check()->header().returnFiscalSign, QString());
+
+        typeReturnSign(QStringLiteral("2222"));
+        scan(Milk);
+        QVERIFY2(settleAndPrint(), qPrintable(Messages::lastText()));
+        QVERIFY2(lastReceipt().contains(QStringLiteral("ФП ВОЗВРАЩАЕМОГО ДОКУМЕНТА: 2222")), qPrintable(lastReceipt()));
+
+        QCOMPARE(check()->header().operationType, 1);
+        QCOMPARE(returnSign()->text(), QString());
+        QCOMPARE(returnSign()->toolTip(), ReturnHintAfterReset);
+        m_window->action("MOperSaleReturn")->trigger();
+        QCOMPARE(returnSign()->text(), check()->header().returnFiscalSign);
+    }
+
+    // "УСН (доход)" chosen for one check; after it is printed the label is the default again and
+    // the next check settles.
+    void taxSystemLabelReturnsAfterPrint()
+    {
+        m_window->action("MTax2")->trigger();
+        QCOMPARE(taxLabel()->text(), QStringLiteral("УСН (доход)"));
+        scan(Milk);
+        QVERIFY2(settleAndPrint(), qPrintable(Messages::lastText()));
+        QCOMPARE(check()->header().taxSystem, 1);
+        QCOMPARE(taxLabel()->text(), QStringLiteral("ОСН (общая)"));
+        QCOMPARE(taxLabel()->property("tag").toInt(), 1);
+
+        Messages::clearShown();
+        scan(Milk);
+        QVERIFY2(settleAndPrint(), qPrintable(Messages::lastText()));
+        QVERIFY2(lastReceipt().contains(QStringLiteral("СНО: ОСН")), qPrintable(lastReceipt()));
+    }
+
+    // Added by its id, then scanned: the line keeps the scanned barcode, which is sent as the
+    // product code.
+    void scannedAgainKeepsTheBarcode()
+    {
+        m_window->setEntryText(QStringLiteral("101"));
+        m_window->button(UiName::BtnCode)->click();
+        QCOMPARE(check()->dataText(1, 7), QString());
+        scan(Milk);
+        QCOMPARE(check()->line(1).quantity, Quantity::fromWhole(2));
+        QCOMPARE(check()->dataText(1, 7), Milk);
+        QVERIFY2(settleAndPrint(), qPrintable(Messages::lastText()));
+        QVERIFY2(lastReceipt().contains(QStringLiteral("КОД ТОВАРА ") + Milk), qPrintable(lastReceipt()));
+    }
+
+    // After "Смена кассира" the shift documents carry the new cashier's INN.
+    void shiftDocumentsCarryTheNewCashiersInn()
+    {
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [] {
+            if (auto *dialog = qobject_cast<TfmReAuthor *>(QApplication::activeModalWidget())) {
+                dialog->loginBox()->setCurrentIndex(dialog->loginBox()->findText(QStringLiteral("Борисов Борис")));
+                dialog->passwordEdit()->setText(QStringLiteral("b"));
+                dialog->confirm();
+            }
+        });
+        answer.start(20);
+        m_window->action(UiName::ActChangeCashier)->trigger();
+        answer.stop();
+        QCOMPARE(CurrentCashier::instance().fullName, QStringLiteral("Борисов Борис"));
+
+        QAction *xReport = nullptr;
+        for (QAction *a : m_window->menu(UiName::MenuKKT)->actions())
+            if (a->text().remove(u'&') == QStringLiteral("X-отчет суточный"))
+                xReport = a;
+        QVERIFY(xReport);
+        xReport->trigger();
+        const QString t = tape();
+        const QString report = t.mid(t.lastIndexOf(QStringLiteral("X-ОТЧЕТ")));
+        QVERIFY2(report.contains(QStringLiteral("Борисов Борис")), qPrintable(report));
+        QVERIFY2(report.contains(QStringLiteral("ИНН КАССИРА ") + InnB), qPrintable(report));
+        QVERIFY(!report.contains(InnA));
+    }
+};
+
+QTEST_MAIN(TestSaleFaults)
+#include "tst_salefaults.moc"
