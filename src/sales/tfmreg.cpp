@@ -48,6 +48,7 @@ namespace {
 const QString Caption = QStringLiteral("Пульт Тирел - режим регистрации");
 const QString CloseQuestion = QStringLiteral("Вы желаете завершить работу?    ");
 const QString ExitQuestion = QStringLiteral("Вы желаете завершить работу с программой?     ");
+const char *const ReturnSignCaption = "lblFPD";
 const QString ReturnSignHint = QStringLiteral(
     "Фискальный признак документа, \n\r по которому осуществляется возврат \r\n( Обозначение в чеке - \"ФП\" )");
 
@@ -320,6 +321,11 @@ QWidget *TfmReg::buildBottom()
     m_returnSign->setContextMenuPolicy(Qt::NoContextMenu);
     m_returnSign->setToolTip(ReturnSignHint);
     m_returnSign->hide();
+    auto *returnCaption = label(QStringLiteral("ФПД "), bottom, ReturnSignCaption);
+    returnCaption->setToolTip(QStringLiteral("Фискальный Признак Документа - только ЦИФРЫ"));
+    returnCaption->setBuddy(m_returnSign);
+    returnCaption->hide();
+    buyerLine->addWidget(returnCaption);
     buyerLine->addWidget(m_returnSign);
     m_email = new QLineEdit(bottom);
     m_email->setObjectName(QLatin1String(RegName::SellerEmail));
@@ -1042,6 +1048,7 @@ void TfmReg::refreshHeader()
     operation->setProperty("tag", h.operationType);
     findChild<QLabel *>(QLatin1String(RegName::PaymentSign))->setText(CodeTables::paymentMethodName(h.paymentMethod));
     m_returnSign->setVisible(h.operationType == 2);
+    findChild<QLabel *>(QLatin1String(ReturnSignCaption))->setVisible(h.operationType == 2);
     // The field shows what printing sends (tag 1192): emptied with the check, set by typing.
     if (m_returnSign->text() != h.returnFiscalSign) {
         const QSignalBlocker blocker(m_returnSign);

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -107,6 +108,23 @@ private slots:
         QCOMPARE(m_window->findChild<QLabel *>(QLatin1String(RegName::PaymentSign))->text(), QStringLiteral("ПОЛНЫЙ РАСЧЕТ"));
         QVERIFY(m_window->action(RegName::ActPayFull)->isChecked());
         QCOMPARE(m_window->minimumSize(), QSize(800, 600));
+    }
+
+    // The return field stands with its caption and hint, both only for a return of a sale.
+    void returnFieldHasItsCaption()
+    {
+        auto *caption = m_window->findChild<QLabel *>(QStringLiteral("lblFPD"));
+        QVERIFY(caption);
+        QCOMPARE(caption->text(), QStringLiteral("ФПД "));
+        QCOMPARE(caption->toolTip(), QStringLiteral("Фискальный Признак Документа - только ЦИФРЫ"));
+        auto *field = m_window->findChild<QLineEdit *>(QLatin1String(RegName::ReturnSign));
+        QCOMPARE(caption->buddy(), field);
+        QVERIFY(!caption->isVisible());
+        check()->setOperationType(2);
+        QVERIFY(caption->isVisible());
+        QVERIFY(field->isVisible());
+        check()->setOperationType(1);
+        QVERIFY(!caption->isVisible());
     }
 
     void scannerBurstAddsTheGood_data()
