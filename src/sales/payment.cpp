@@ -16,7 +16,8 @@ QString fieldName(PayField field)
     }
 }
 
-constexpr qint64 HandedOverCap = 999999900; // 9 999 999.00 in kopecks
+constexpr qint64 HandedOverCap = 999999900;         // 9 999 999.00 in kopecks
+constexpr qint64 HandedOverFractionCap = 999999990; // 9 999 999.90: a value with a fraction
 
 } // namespace
 
@@ -264,12 +265,13 @@ void PaymentForm::banknote(int nominal)
     const QString before = text(target).trimmed();
     const Money previous = amount(target);
     Money sum = previous + Money::fromWhole(nominal);
-    const Money cap = target == PayField::HandedOver ? Money::fromUnits(HandedOverCap)
+    bool whole = previous.isWhole() && !before.contains(u'.');
+    const Money cap = target == PayField::HandedOver ? Money::fromUnits(whole ? HandedOverCap : HandedOverFractionCap)
                     : target == PayField::Prepayment ? m_total
                                                      : rest();
     if (sum > cap)
         sum = cap;
-    const bool whole = previous.isWhole() && !before.contains(u'.') && sum.isWhole();
+    whole = whole && sum.isWhole();
     setText(target, whole ? QString::number(sum.wholePart()) : sum.toText());
 }
 

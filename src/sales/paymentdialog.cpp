@@ -1,5 +1,7 @@
 #include "sales/paymentdialog.h"
 
+#include "sales/scanbuffer.h"
+
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -125,6 +127,9 @@ TfmPayment::TfmPayment(QWidget *parent) : QDialog(parent)
     buttons->addWidget(m_ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
+    // Enter belongs to the window: no button is pressed by it, a focused banknote included.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
 }
 
 QLineEdit *TfmPayment::makeField()
@@ -223,13 +228,14 @@ bool TfmPayment::eventFilter(QObject *watched, QEvent *event)
 void TfmPayment::keyPressEvent(QKeyEvent *event)
 {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
-    if (ctrl && event->key() == Qt::Key_P) {
+    if (ctrl && SalesInput::physicalKey(event->key(), event->text()) == Qt::Key_P) {
         m_form.togglePrintCheck();
         refresh();
         return;
     }
-    if (ctrl && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        if (m_ok->isEnabled())
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Only Ctrl+Enter confirms; a plain Enter (a scanner's too) does nothing here.
+        if (ctrl && m_ok->isEnabled())
             pressOk();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "app/datamodule.h"
 #include "app/messages.h"
+#include "sales/scanbuffer.h"
 #include "users/credentials.h"
 #include "users/currentcashier.h"
 #include "users/userstore.h"
@@ -250,7 +251,7 @@ bool TfmAuthor::eventFilter(QObject *watched, QEvent *event)
             loginByCard();
         return true; // never presses a button
     }
-    if (key->key() == Qt::Key_I && (key->modifiers() & Qt::ControlModifier)) {
+    if ((key->modifiers() & Qt::ControlModifier) && SalesInput::physicalKey(key->key(), key->text()) == Qt::Key_I) {
         loginByCard();
         return true;
     }

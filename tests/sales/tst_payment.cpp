@@ -116,6 +116,28 @@ private slots:
         QCOMPARE(form.text(PayField::Electronic), QString());
     }
 
+    // The handed-over field stops at 9 999 999, or at 9 999 999.9 when it holds a fraction.
+    void banknoteCapOfHandedOver_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("whole") << QStringLiteral("9999990") << QStringLiteral("9999999");
+        QTest::newRow("with a fraction") << QStringLiteral("9999990.5") << QStringLiteral("9999999.90");
+        QTest::newRow("below the cap") << QStringLiteral("1.5") << QStringLiteral("5001.50");
+    }
+    void banknoteCapOfHandedOver()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        PaymentForm form;
+        form.start(money("100.00"), 0);
+        form.toggleActive(PayField::HandedOver);
+        form.typeText(typed);
+        QCOMPARE(form.text(PayField::HandedOver), typed);
+        form.banknote(5000);
+        QCOMPARE(form.text(PayField::HandedOver), shown);
+    }
+
     void changeQuestion_data()
     {
         QTest::addColumn<bool>("answer");

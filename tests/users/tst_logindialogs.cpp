@@ -208,12 +208,22 @@ private slots:
         QCOMPARE(CurrentCashier::instance().loginWindow, QStringLiteral("fmAuthor"));
     }
 
+    // Ctrl+I is the key that carries "Ш" under the Russian layout.
+    void cardWithTrailingLineEndByCtrlI_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("english layout") << int(Qt::Key_I) << QStringLiteral("\x09");
+        QTest::newRow("russian layout") << 0x0428 << QStringLiteral("ш");
+    }
     void cardWithTrailingLineEndByCtrlI()
     {
+        QFETCH(int, key);
+        QFETCH(QString, text);
         TfmAuthor dlg;
         showActive(&dlg);
         dlg.cardBurst().add(QStringLiteral("0042817\r\n"));
-        QTest::keyClick(focusOf(&dlg), Qt::Key_I, Qt::ControlModifier);
+        QTest::sendKeyEvent(QTest::Click, focusOf(&dlg), Qt::Key(key), text, Qt::ControlModifier);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(CurrentCashier::instance().userId, m_ivanov);
     }
