@@ -1,10 +1,10 @@
 #include "fiscal/kktmenu.h"
 
 #include "fiscal/kktstatus.h"
+#include "sales/countinput.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QInputDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
@@ -63,12 +63,19 @@ private:
     QLabel *m_label;
 };
 
-QString askAmountByText(QWidget *parent)
+// The number-entry dialog in its deposit mode: the amount confirmed, empty when cancelled or 0.
+QString askAmountByKeypad(QWidget *parent)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent, QStringLiteral("Внесение денег в кассу"),
-                                               QStringLiteral("Сумма:"), QLineEdit::Normal, QString(), &ok);
-    return ok ? text : QString();
+    TfmCountInput dialog(parent);
+    dialog.setMode(TfmCountInput::CashDeposit);
+    dialog.setWindowTitle(QStringLiteral("Внесение денег в кассу"));
+    QString amount;
+    dialog.setCashDeposit([&amount](Money sum) {
+        amount = sum.toText();
+        return true;
+    });
+    dialog.exec();
+    return amount;
 }
 
 } // namespace
@@ -86,7 +93,7 @@ KktMenu::KktMenu(QWidget *parent, QLabel *lblKKT)
     , m_parent(parent)
     , m_lblKKT(lblKKT)
     , m_menu(new QMenu(QStringLiteral("   ККТ   "), parent))
-    , m_askAmount(askAmountByText)
+    , m_askAmount(askAmountByKeypad)
 {
     m_connect = m_menu->addAction(QStringLiteral("Подключение ККТ"));
     m_openShift = m_menu->addAction(QStringLiteral("Открыть смену "));

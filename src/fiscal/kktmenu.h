@@ -29,7 +29,7 @@ public:
     void setCashierSource(std::function<KktCashier()> source) { m_cashier = std::move(source); }
     // True while the check holds a marking code: the register commands are then locked.
     void setMarkedCheckTest(std::function<bool()> test) { m_markedCheck = std::move(test); }
-    // The deposit amount dialog; by default a plain text input.
+    // The deposit amount dialog; by default the number-entry dialog in its deposit mode.
     void setAmountAsker(std::function<QString(QWidget *)> asker) { m_askAmount = std::move(asker); }
 
     QAction *connectAction() const { return m_connect; }

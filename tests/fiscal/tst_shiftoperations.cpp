@@ -5,8 +5,12 @@
 #include "fiscal/kktmenu.h"
 #include "fiscal/kktstatus.h"
 #include "fiscal/shiftoperations.h"
+#include "sales/countinput.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -378,6 +382,57 @@ private slots:
         QVERIFY(shown().isEmpty());
         QCOMPARE(cashInDrawer(), drawer);
         QCOMPARE(journal().contains("ВНЕСЕНИЕ"), printed);
+    }
+
+    // "Внесение в кассу" asks in the number-entry dialog's deposit mode, with its caption and
+    // keypad; a confirmed amount is deposited, a cancelled one is not.
+    void cashIncomeFromTheMenuUsesTheKeypad_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<QString>("drawer");
+        QTest::newRow("confirmed") << QStringList{"1", "5", "00", ".", "5"} << true << "1500.50";
+        QTest::newRow("cancelled") << QStringList{"9"} << false << "0.00";
+    }
+    void cashIncomeFromTheMenuUsesTheKeypad()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(bool, confirm);
+        QFETCH(QString, drawer);
+        connectRegister();
+        openShiftDirectly();
+        QWidget window;
+        QLabel lblKKT;
+        KktMenu menu(&window, &lblKKT);
+        menu.setCashierSource([] { return ivanov; });
+        QString caption;
+        int mode = 0;
+        QTimer answer;
+        connect(&answer, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            answer.stop();
+            auto *entry = qobject_cast<TfmCountInput *>(modal);
+            if (!entry) {
+                static_cast<QDialog *>(modal)->reject();
+                return;
+            }
+            caption = entry->windowTitle();
+            mode = entry->mode();
+            for (const QString &key : keys)
+                entry->pressKey(key);
+            if (confirm)
+                entry->confirm();
+            else
+                entry->reject();
+        });
+        answer.start(10);
+        menu.cashInAction()->trigger();
+        QCOMPARE(caption, QString("Внесение денег в кассу"));
+        QCOMPARE(mode, 3);
+        QVERIFY(shown().isEmpty());
+        QCOMPARE(cashInDrawer(), drawer);
     }
 
     void cashIncomeInClosedShift()
