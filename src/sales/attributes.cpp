@@ -180,6 +180,10 @@ bool SettlementAttributes::acceptRecipient(RecipientChannel channel, const QStri
             Messages::error(AttributeMessages::EmailFormat);
             return false;
         }
+        if (address.size() > AttributeMessages::RecipientMaxLength) {
+            Messages::error(AttributeMessages::EmailTooLong);
+            return false;
+        }
         m_check.setRecipient(address, 1);
         return true;
     }
@@ -193,9 +197,14 @@ bool SettlementAttributes::acceptRecipient(RecipientChannel channel, const QStri
         Messages::error(AttributeMessages::PhoneFormat);
         return false;
     }
+    const QString phone = QStringLiteral("+7") + digits;
+    if (phone.size() > AttributeMessages::RecipientMaxLength) {
+        Messages::error(AttributeMessages::PhoneTooLong);
+        return false;
+    }
     if (digits.size() != 10 && !Messages::ask(AttributeMessages::PhoneConfirm))
         return false;
-    m_check.setRecipient(QStringLiteral("+7") + digits, 2);
+    m_check.setRecipient(phone, 2);
     return true;
 }
 

@@ -34,6 +34,10 @@ inline const QString InnLength = QStringLiteral("Некорректный ИНН
 inline const QString InnDigits = QStringLiteral("Некорректный ИНН.    ");
 inline const QString EmailFormat = QStringLiteral("Недопустимый формат e-mail     ");
 inline const QString PhoneFormat = QStringLiteral("Неверный формат номера телефона     ");
+// The recipient travels in tag 1008, which holds at most 64 characters.
+inline constexpr int RecipientMaxLength = 64;
+inline const QString EmailTooLong = QStringLiteral("Адрес e-mail длиннее 64 символов.     ");
+inline const QString PhoneTooLong = QStringLiteral("Номер телефона длиннее 64 символов.     ");
 inline const QString PhoneConfirm = QStringLiteral(
     "Вы уверены, что правильно ввели номер телефона?   \r\n\r\nЕсли всё правильно, нажмите 'OK'\r\n"
     "Если требуется исправить, нажмите 'ОТМЕНА'");

@@ -374,6 +374,15 @@ void TestAttributes::recipient_data()
     QTest::newRow("phone with letter") << phone << "912a456789" << false << "old@x.ru" << 1
                                        << AttributeMessages::PhoneFormat;
     QTest::newRow("empty phone clears") << phone << "" << true << "" << 0 << "";
+    // Tag 1008 holds at most 64 characters.
+    const QString longest = QString(59, u'a') + QStringLiteral("@b.ru");
+    QTest::newRow("e-mail of 64") << email << longest << true << longest << 1 << "";
+    QTest::newRow("e-mail of 65") << email << u'a' + longest << false << "old@x.ru" << 1
+                                  << QStringLiteral("Адрес e-mail длиннее 64 символов.     ");
+    QTest::newRow("phone of 64 with +7") << phone << QString(62, u'9') << true << "+7" + QString(62, u'9') << 2
+                                         << AttributeMessages::PhoneConfirm;
+    QTest::newRow("phone of 65 with +7") << phone << QString(63, u'9') << false << "old@x.ru" << 1
+                                         << QStringLiteral("Номер телефона длиннее 64 символов.     ");
 }
 
 void TestAttributes::recipient()
