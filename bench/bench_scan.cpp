@@ -1,5 +1,7 @@
 // Time from a scanned code to the line in the check, over a catalog of 100,000 goods with
-// 200,000 barcodes in a real database, and the name search for a three-letter fragment.
+// 200,000 barcodes in a real database, and the name search for a three-letter fragment. A plain
+// prepared indexed SELECT of one barcode, timed in the same run, tells what the engine itself
+// costs, so the scan figures can be read as a ratio to it.
 #include "app/datamodule.h"
 #include "app/messages.h"
 #include "app/statement.h"
@@ -9,6 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
@@ -54,10 +57,10 @@ bool fillCatalog(QSqlDatabase db)
     return transaction.commit();
 }
 
-double medianMs(const std::function<void()> &action)
+double medianMs(const std::function<void()> &action, int runs = Runs)
 {
     QList<double> times;
-    for (int i = 0; i < Runs; ++i) {
+    for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
         action();
@@ -92,6 +95,20 @@ int main(int argc, char **argv)
     out << "fill_catalog ms=" << fillTimer.elapsed() << "\n";
     Messages::setAnswerer([](Messages::Kind, const QString &) { return true; });
 
+    // The engine alone: one prepared statement over the barcode index, one row read.
+    QSqlQuery raw(data.db());
+    raw.setForwardOnly(true);
+    raw.prepare(QStringLiteral("SELECT GOOD_ID FROM GOODS_BARCODE WHERE TRIM(LEADING '0' FROM GOOD_BARCODE) = ?"));
+    int rawFound = 0;
+    int r = 0;
+    out << "raw_lookup median_ms=" << medianMs([&] {
+        raw.addBindValue(ean((5000 + ++r * 43) * 2));
+        if (raw.exec() && raw.next())
+            ++rawFound;
+        raw.finish();
+    }) << "\n";
+    out << "raw_lookup_found=" << rawFound << "\n";
+
     CurrentCheck check;
     GoodsAdder adder(&check, data.db());
     int n = 0;
@@ -114,8 +131,18 @@ int main(int argc, char **argv)
     }) << "\n";
     NameFilter filter;
     filter.text = QStringLiteral("сыр");
+    // The window reads the catalog's order once when it is shown; every search then shows its
+    // first screenful and reads the rest as the cashier scrolls.
+    NameSearchModel model(data.db());
+    out << "name_search_open median_ms=" << medianMs([&] { model.loadCatalog(); }, 11) << "\n";
+    int firstPage = 0;
+    out << "name_search_first_page median_ms=" << medianMs([&] {
+        model.setFilter(filter);
+        firstPage = model.rowCount();
+    }) << "\n";
+    out << "name_search_first_page_rows=" << firstPage << " of " << model.matchCount() << "\n";
     int found = 0;
-    out << "name_search_3_letters median_ms=" << medianMs([&] { found = int(NameSearch::find(filter, data.db()).size()); })
+    out << "name_search_3_letters median_ms=" << medianMs([&] { found = int(NameSearch::find(filter, data.db()).size()); }, 11)
         << "\n";
     out << "name_search_rows=" << found << "\n";
     out << "messages_shown=" << Messages::shown().size() << "\n";

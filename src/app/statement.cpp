@@ -40,6 +40,13 @@ Statement &Statement::bind(const QString &name, const QVariant &value)
     return *this;
 }
 
+Statement &Statement::clearBindings()
+{
+    m_positional.clear();
+    m_named.clear();
+    return *this;
+}
+
 bool Statement::run(bool isSelect)
 {
     m_error.clear();
@@ -51,8 +58,11 @@ bool Statement::run(bool isSelect)
         qWarning().noquote() << "database not open:" << m_sql;
         return false;
     }
-    m_query.setForwardOnly(true);
-    bool ok = m_query.prepare(m_sql);
+    bool ok = m_prepared;
+    if (!ok) {
+        m_query.setForwardOnly(true);
+        ok = m_prepared = m_query.prepare(m_sql);
+    }
     if (ok) {
         for (const QVariant &v : std::as_const(m_positional))
             m_query.addBindValue(v);

@@ -15,6 +15,9 @@ public:
 
     Statement &bind(const QVariant &value);                     // next '?'
     Statement &bind(const QString &name, const QVariant &value); // ':name'
+    // Drops the values bound so far, to run the same statement again with new ones; the
+    // statement is prepared once however often it runs.
+    Statement &clearBindings();
 
     // Runs anything that is not a select. The output row of EXECUTE PROCEDURE stays readable
     // with next()/value() after the commit.
@@ -41,6 +44,7 @@ private:
     QSqlDatabase m_db;
     QSqlQuery m_query;
     QString m_sql;
+    bool m_prepared = false;
     QList<QVariant> m_positional;
     QList<QPair<QString, QVariant>> m_named;
     QString m_error;

@@ -18,6 +18,19 @@ const char16_t kHighHalf[128] = {
     0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
+// The byte of a character in the code page, -1 when it has none.
+int byteOf(char16_t u)
+{
+    if (u < 0x80)
+        return u;
+    if (u == 0xFFFD) // the one unassigned byte, not a character
+        return -1;
+    for (int i = 0; i < 128; ++i)
+        if (kHighHalf[i] == u)
+            return 0x80 + i;
+    return -1;
+}
+
 bool isPlainAscii(const QByteArray &bytes)
 {
     for (char c : bytes)
@@ -50,21 +63,18 @@ QByteArray encode(const QString &text)
     QByteArray bytes;
     bytes.reserve(text.size());
     for (QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u < 0x80) {
-            bytes.append(static_cast<char>(u));
-            continue;
-        }
-        char out = '?';
-        for (int i = 0; i < 128; ++i) {
-            if (kHighHalf[i] == u) {
-                out = static_cast<char>(0x80 + i);
-                break;
-            }
-        }
-        bytes.append(out);
+        const int b = byteOf(ch.unicode());
+        bytes.append(b < 0 ? '?' : static_cast<char>(b));
     }
     return bytes;
+}
+
+bool fits(const QString &text)
+{
+    for (QChar ch : text)
+        if (byteOf(ch.unicode()) < 0)
+            return false;
+    return true;
 }
 
 } // namespace Ansi

@@ -1,6 +1,7 @@
 #include "sales/goodslookup.h"
 
 #include "app/statement.h"
+#include "db/ansi.h"
 #include "db/codetables.h"
 
 FoundGood readFoundGood(const Statement &st)
@@ -128,8 +129,9 @@ QList<FoundGood> GoodsLookup::rowsOf(Statement &st)
 QList<FoundGood> GoodsLookup::barcodeRows(const QString &condition, const QString &value)
 {
     // A code of zeros only: nothing is left to compare, and the database would match blank
-    // barcodes (trailing blanks do not count) or, by prefix, every barcode.
-    if (value.isEmpty())
+    // barcodes (trailing blanks do not count) or, by prefix, every barcode. A character the
+    // database's code page lacks is in no stored barcode.
+    if (value.isEmpty() || !Ansi::fits(value))
         return {};
     Statement st(BarcodeSelect + condition + ByName, m_db);
     st.bind(value);

@@ -2,6 +2,7 @@
 
 #include "app/messages.h"
 #include "app/statement.h"
+#include "db/ansi.h"
 #include "db/codetables.h"
 
 #include <QCheckBox>
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSplitter>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
@@ -21,64 +21,202 @@
 
 namespace {
 
-const QString SearchSelect = QStringLiteral(
+// The list's order: by name, then by price compared as text padded with zeros. The join keeps
+// the rows the country list gives a good (one per matching country row).
+const QString CatalogSelect = QStringLiteral(
+    "SELECT GOOD_ID, UPPER(GOOD_NAME), GOOD_PARENTGROUP, COUNTRY_ID_RECORD, "
+    "LPAD(GOOD_PRICE, 15, '0') AS PRICE_NORM "
+    "FROM GOODS LEFT JOIN COUNTRIES ON GOOD_COUNTRY_CODE=COUNTRY_CODE WHERE GOOD_ISGOOD=1 "
+    "ORDER BY GOOD_NAME, PRICE_NORM COLLATE PXW_CYRL");
+// The columns of the rows shown, for a page of goods at a time.
+const QString PageSelect = QStringLiteral(
     "SELECT GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_TYPE, GOOD_W, "
     "CASE WHEN UPPER(GOOD_W)='ДА' OR GOOD_W='1' THEN 1 ELSE 0 END AS FRACTIONAL_ALLOW, "
     "GOOD_EDIZM, GOOD_EDIZM_FFD, GOOD_NALOG, GOOD_COUNTRY_CODE, "
-    "COALESCE(GOOD_MARKTYPE,0) AS GOOD_MARKTYPE, GOOD_PACKCOUNT, GOOD_COUNT, COUNTRY_NAME, "
-    "LPAD(GOOD_PRICE, 15, '0') AS PRICE_NORM "
-    "FROM GOODS LEFT JOIN COUNTRIES ON GOOD_COUNTRY_CODE=COUNTRY_CODE WHERE GOOD_ISGOOD=1");
-// An ASCII escape character: it reaches the database as one byte whatever the connection's
-// character set; the escape character itself is escaped in the typed text too.
-const QChar Escape = u'\\';
+    "COALESCE(GOOD_MARKTYPE,0) AS GOOD_MARKTYPE, GOOD_PACKCOUNT, GOOD_COUNT, COUNTRY_NAME, COUNTRY_ID_RECORD "
+    "FROM GOODS LEFT JOIN COUNTRIES ON GOOD_COUNTRY_CODE=COUNTRY_CODE WHERE GOOD_ISGOOD=1 AND GOOD_ID IN (");
 bool countryShown = false;         // remembered for the rest of the run
 
-enum Column { ColId, ColName, ColPrice, ColWeighed, ColUnit, ColCountry, ColStock, ColumnCount };
+qint64 recordOf(const QVariant &v) { return v.isNull() ? -1 : v.toLongLong(); }
 
 } // namespace
 
-namespace NameSearch {
-
-QList<FoundGood> find(const NameFilter &filter, QSqlDatabase db, QString *error)
+NameSearchModel::NameSearchModel(QSqlDatabase db, QObject *parent)
+    : QAbstractTableModel(parent), m_db(db.isValid() ? db : QSqlDatabase::database())
 {
-    QString sql = SearchSelect;
-    QVariantList values;
-    if (!filter.wholeCatalog) {
-        sql += QStringLiteral(" AND GOOD_PARENTGROUP=?");
-        values << filter.groupId;
-    }
-    QString text = filter.text.trimmed().toUpper();
-    if (!text.isEmpty()) {
-        if (filter.startsWith) {
-            sql += QStringLiteral(" AND UPPER(GOOD_NAME) STARTING WITH ?");
-        } else {
-            text.replace(QString(Escape), QString(Escape) + Escape);
-            text.replace(QStringLiteral("%"), QString(Escape) + u'%').replace(QStringLiteral("_"), QString(Escape) + u'_');
-            text = u'%' + text + u'%';
-            sql += QStringLiteral(" AND UPPER(GOOD_NAME) LIKE ? ESCAPE '") + Escape + u'\'';
-        }
-        values << text;
-    }
-    sql += QStringLiteral(" ORDER BY GOOD_NAME, PRICE_NORM COLLATE PXW_CYRL");
-    Statement st(sql, db.isValid() ? db : QSqlDatabase::database());
-    for (const QVariant &v : values)
-        st.bind(v);
-    QList<FoundGood> rows;
+}
+
+NameSearchModel::~NameSearchModel() = default;
+
+bool NameSearchModel::loadCatalog()
+{
+    Statement st(CatalogSelect, m_db);
     if (!st.select()) {
-        if (error)
-            *error = st.error();
-        return rows;
+        m_error = st.error();
+        return false;
     }
+    QList<Entry> catalog;
+    while (st.next()) {
+        Entry e;
+        e.id = st.value(0).toLongLong();
+        const QVariant name = st.value(1);
+        e.hasName = !name.isNull();
+        e.upperName = name.toString();
+        const QVariant parent = st.value(2);
+        e.hasParent = !parent.isNull();
+        e.parent = parent.toLongLong();
+        e.countryRecord = recordOf(st.value(3));
+        catalog.append(e);
+    }
+    m_catalog = std::move(catalog);
+    m_loaded = true;
+    m_error.clear();
+    return true;
+}
+
+QList<int> NameSearchModel::match(const NameFilter &filter) const
+{
+    // What the list would be asked: UPPER(GOOD_NAME) LIKE '%text%' (or STARTING WITH the text)
+    // with "%" and "_" taken literally, and GOOD_PARENTGROUP equal to the group.
+    const QString text = filter.text.trimmed().toUpper();
+    QList<int> found;
+    if (!Ansi::fits(text))
+        return found;
+    for (int i = 0; i < m_catalog.size(); ++i) {
+        const Entry &e = m_catalog.at(i);
+        if (!filter.wholeCatalog && (!e.hasParent || e.parent != filter.groupId))
+            continue;
+        if (!text.isEmpty()) {
+            if (!e.hasName)
+                continue;
+            if (filter.startsWith ? !e.upperName.startsWith(text) : !e.upperName.contains(text))
+                continue;
+        }
+        found.append(i);
+    }
+    return found;
+}
+
+bool NameSearchModel::setFilter(const NameFilter &filter)
+{
+    if (!m_loaded && !loadCatalog())
+        return false;
+    beginResetModel();
+    m_matches = match(filter);
+    m_rows.clear();
+    endResetModel();
+    return fetchPage();
+}
+
+// Reads the columns of the next page of matching rows and appends them. The page statement
+// has one placeholder per row of a page and is prepared once.
+bool NameSearchModel::fetchPage()
+{
+    const int first = int(m_rows.size());
+    int last = std::min(int(m_matches.size()), first + PageSize);
+    if (first >= last)
+        return true;
+    if (!m_page) {
+        QString sql = PageSelect;
+        for (int i = 0; i < PageSize; ++i)
+            sql += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+        m_page = std::make_unique<Statement>(sql + u')', m_db);
+    }
+    Statement &st = *m_page;
+    st.clearBindings();
+    for (int i = first; i < first + PageSize; ++i)
+        st.bind(m_catalog.at(m_matches.at(std::min(i, last - 1))).id); // a short page repeats its last good
+    if (!st.select()) {
+        m_error = st.error();
+        return false;
+    }
+    QHash<QPair<qint64, qint64>, FoundGood> read;
     while (st.next()) {
         FoundGood g = readFoundGood(st);
         g.stock = st.value(12).toString().trimmed();
         g.countryName = st.value(13).toString().trimmed();
         g.unitName = g.hasValidUnit() ? g.unitText : QString();
-        rows.append(g);
+        read.insert({g.id, recordOf(st.value(14))}, g);
     }
+    QList<FoundGood> page;
+    for (int i = first; i < last; ++i) {
+        const Entry &e = m_catalog.at(m_matches.at(i));
+        // A good removed since the catalog was read is left out.
+        if (const auto it = read.constFind({e.id, e.countryRecord}); it != read.constEnd())
+            page.append(*it);
+        else
+            m_matches.remove(i--), --last;
+    }
+    if (!page.isEmpty()) {
+        beginInsertRows(QModelIndex(), first, first + int(page.size()) - 1);
+        m_rows.append(page);
+        endInsertRows();
+    }
+    m_error.clear();
+    return true;
+}
+
+bool NameSearchModel::fetchAll()
+{
+    while (m_rows.size() < m_matches.size()) {
+        if (!fetchPage())
+            return false;
+    }
+    return true;
+}
+
+int NameSearchModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+int NameSearchModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QVariant NameSearchModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return index.column() == ColPrice ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
+    if (role != Qt::DisplayRole)
+        return {};
+    const FoundGood &g = m_rows.at(index.row());
+    switch (index.column()) {
+    case ColId: return QString::number(g.id) + QStringLiteral("  ");
+    case ColName: return g.name;
+    case ColPrice: return g.price;
+    case ColWeighed: return g.goodW;
+    case ColUnit: return g.unitName;
+    case ColCountry: return g.countryName;
+    case ColStock: return g.stock;
+    default: return {};
+    }
+}
+
+QVariant NameSearchModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_headers.size())
+        return m_headers.at(section);
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+bool NameSearchModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_rows.size() < m_matches.size();
+}
+
+void NameSearchModel::fetchMore(const QModelIndex &parent)
+{
+    if (!parent.isValid())
+        fetchPage();
+}
+
+namespace NameSearch {
+
+QList<FoundGood> find(const NameFilter &filter, QSqlDatabase db, QString *error)
+{
+    NameSearchModel model(db);
+    const bool ok = model.setFilter(filter) && model.fetchAll();
     if (error)
-        error->clear();
-    return rows;
+        *error = ok ? QString() : model.error();
+    return ok ? model.rows() : QList<FoundGood>();
 }
 
 QList<Group> groups(QSqlDatabase db)
@@ -115,8 +253,8 @@ TfmGoodNameFind::TfmGoodNameFind(int mode, QWidget *parent, QSqlDatabase db)
     m_whole->setChecked(true);
     m_country = new QCheckBox(QStringLiteral("показывать страну происхождения товара"), this);
     m_country->setVisible(mode == Sale);
-    m_model = new QStandardItemModel(0, ColumnCount, this);
-    m_model->setHorizontalHeaderLabels({QStringLiteral("Код (ID)"), QStringLiteral("Наименование"), QStringLiteral("Цена"),
+    m_model = new NameSearchModel(m_db, this);
+    m_model->setHeaderLabels({QStringLiteral("Код (ID)"), QStringLiteral("Наименование"), QStringLiteral("Цена"),
                                         QStringLiteral("Вес."), QStringLiteral("Ед.изм."), QStringLiteral("Страна пр-ва"),
                                         mode == Sale ? QStringLiteral("Остаток") : QStringLiteral("Кол. уч.")});
     m_grid = new QTableView(this);
@@ -193,7 +331,7 @@ TfmGoodNameFind::TfmGoodNameFind(int mode, QWidget *parent, QSqlDatabase db)
     connect(m_ok, &QPushButton::clicked, this, &TfmGoodNameFind::take);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_grid, &QTableView::doubleClicked, this, [this](const QModelIndex &index) {
-        if (index.isValid() && !m_rows.isEmpty()) {
+        if (index.isValid() && m_model->rowCount() > 0) {
             m_ok->setFocus();
             take();
         }
@@ -210,6 +348,9 @@ void TfmGoodNameFind::showEvent(QShowEvent *event)
     m_country->setChecked(countryShown);
     m_building = false;
     m_filter->setFocus();
+    // The catalog as it is now; the searches of this showing filter it. A failure is shown by
+    // the search, which tries once more.
+    m_model->loadCatalog();
     search();
 }
 
@@ -263,47 +404,26 @@ void TfmGoodNameFind::selectGroup(int groupId)
 void TfmGoodNameFind::search()
 {
     m_filterTimer->stop();
-    QString error;
-    const QList<FoundGood> rows = NameSearch::find(filter(), m_db, &error);
-    if (!error.isEmpty()) {
-        Messages::error(error, this);
+    if (!m_model->setFilter(filter())) {
+        Messages::error(m_model->error(), this);
         return; // the list keeps its previous rows
     }
-    m_rows = rows;
-    fillGrid();
-}
-
-void TfmGoodNameFind::fillGrid()
-{
-    m_model->removeRows(0, m_model->rowCount());
-    m_model->setRowCount(int(m_rows.size()));
-    for (int r = 0; r < m_rows.size(); ++r) {
-        const FoundGood &g = m_rows.at(r);
-        const QStringList cells = {QString::number(g.id) + QStringLiteral("  "), g.name, g.price, g.goodW,
-                                   g.unitName, g.countryName, g.stock};
-        for (int c = 0; c < ColumnCount; ++c) {
-            auto *item = new QStandardItem(cells.at(c));
-            if (c == ColPrice)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            m_model->setItem(r, c, item);
-        }
-    }
     layOutColumns();
-    if (!m_rows.isEmpty())
+    if (m_model->rowCount() > 0)
         setCurrentIndex(0);
 }
 
 void TfmGoodNameFind::layOutColumns()
 {
     const bool country = m_mode != Sale || m_country->isChecked();
-    m_grid->setColumnHidden(ColWeighed, true);
-    m_grid->setColumnHidden(ColPrice, m_mode == StockDocument);
-    m_grid->setColumnHidden(ColStock, m_mode != Sale);
-    m_grid->setColumnHidden(ColCountry, !country);
-    m_grid->setColumnWidth(ColUnit, 70);
-    m_grid->setColumnWidth(ColStock, 70);
-    m_grid->setColumnWidth(ColCountry, m_mode == StockDocument ? 95 : 100);
-    m_grid->horizontalHeader()->setSectionResizeMode(ColName, QHeaderView::Stretch);
+    m_grid->setColumnHidden(NameSearchModel::ColWeighed, true);
+    m_grid->setColumnHidden(NameSearchModel::ColPrice, m_mode == StockDocument);
+    m_grid->setColumnHidden(NameSearchModel::ColStock, m_mode != Sale);
+    m_grid->setColumnHidden(NameSearchModel::ColCountry, !country);
+    m_grid->setColumnWidth(NameSearchModel::ColUnit, 70);
+    m_grid->setColumnWidth(NameSearchModel::ColStock, 70);
+    m_grid->setColumnWidth(NameSearchModel::ColCountry, m_mode == StockDocument ? 95 : 100);
+    m_grid->horizontalHeader()->setSectionResizeMode(NameSearchModel::ColName, QHeaderView::Stretch);
     if (m_mode == Sale && isVisible())
         resize(country ? 1000 : 905, height());
 }
@@ -314,14 +434,17 @@ int TfmGoodNameFind::currentIndex() const
     return index.isValid() ? index.row() : -1;
 }
 
-void TfmGoodNameFind::setCurrentIndex(int row) { m_grid->setCurrentIndex(m_model->index(row, ColName)); }
+void TfmGoodNameFind::setCurrentIndex(int row)
+{
+    m_grid->setCurrentIndex(m_model->index(row, NameSearchModel::ColName));
+}
 
 void TfmGoodNameFind::take()
 {
     const int row = currentIndex();
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= m_model->rowCount())
         return;
-    const FoundGood good = m_rows.at(row);
+    const FoundGood good = m_model->good(row);
     if (m_taker)
         m_taker(good);
     emit taken(good);

@@ -4,13 +4,14 @@
 // modes 2 and 3 through the taken() signal.
 #include "sales/goodslookup.h"
 
+#include <QAbstractTableModel>
 #include <QDialog>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QLineEdit;
 class QRadioButton;
-class QStandardItemModel;
 class QTableView;
 class QTimer;
 class QTreeWidget;
@@ -24,9 +25,68 @@ struct NameFilter {
     int groupId = 0;
 };
 
+// The goods of the name search as a list that reads its rows from the database as they come into
+// view. The catalog's order and what the filter looks at (the upper-cased name, the group) are
+// read once by loadCatalog(); a filter is then applied without a statement, and the columns of
+// the rows are read page by page when the view scrolls to them (canFetchMore/fetchMore).
+// Rows come by name and then by price (compared as text padded with zeros to 15 characters),
+// goods only, never groups; "%" and "_" in the text match themselves; a text with a character
+// the database's code page lacks, or longer than any name, finds nothing.
+class NameSearchModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { ColId, ColName, ColPrice, ColWeighed, ColUnit, ColCountry, ColStock, ColumnCount };
+    static constexpr int PageSize = 50;
+
+    explicit NameSearchModel(QSqlDatabase db = QSqlDatabase(), QObject *parent = nullptr);
+    ~NameSearchModel() override;
+
+    void setHeaderLabels(const QStringList &labels) { m_headers = labels; }
+    // Reads the catalog's order; false when the database refused (error() tells why).
+    bool loadCatalog();
+    // Applies the filter (reading the catalog first when it was not read) and reads the first
+    // page. False when the database refused; the rows shown before stay.
+    bool setFilter(const NameFilter &filter);
+    // Reads every matching row.
+    bool fetchAll();
+    QString error() const { return m_error; }
+
+    // Goods matching the filter, read or not yet read.
+    int matchCount() const { return int(m_matches.size()); }
+    const FoundGood &good(int row) const { return m_rows.at(row); }
+    const QList<FoundGood> &rows() const { return m_rows; }
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+private:
+    struct Entry {
+        qint64 id = 0;
+        QString upperName;      // UPPER(GOOD_NAME) as the database gives it
+        bool hasName = false;
+        bool hasParent = false;
+        qint64 parent = 0;
+        qint64 countryRecord = -1; // the country row joined to the good, -1 for none
+    };
+    QList<int> match(const NameFilter &filter) const;
+    bool fetchPage();
+
+    QSqlDatabase m_db;
+    QStringList m_headers;
+    bool m_loaded = false;
+    QList<Entry> m_catalog;
+    QList<int> m_matches;       // indexes into m_catalog, in list order
+    QList<FoundGood> m_rows;    // the rows read so far: the first rows of m_matches
+    QString m_error;
+    std::unique_ptr<Statement> m_page;
+};
+
 namespace NameSearch {
-// Goods matching the filter, by name and then by price. The text reaches the statement as a
-// bound value; "%" and "_" in it match themselves.
+// Goods matching the filter, every row at once (NameSearchModel over the whole result).
 QList<FoundGood> find(const NameFilter &filter, QSqlDatabase db = QSqlDatabase(), QString *error = nullptr);
 
 struct Group {
@@ -47,7 +107,9 @@ public:
     // Mode 1: the sales screen adds the good it is given (the window stays open).
     void setTaker(std::function<void(const FoundGood &)> taker) { m_taker = std::move(taker); }
 
-    QList<FoundGood> rows() const { return m_rows; }
+    // The rows read so far, in list order.
+    QList<FoundGood> rows() const { return m_model->rows(); }
+    NameSearchModel *model() const { return m_model; }
     int currentIndex() const;
     void setCurrentIndex(int row);
     NameFilter filter() const;
@@ -69,7 +131,6 @@ protected:
 
 private:
     void buildTree();
-    void fillGrid();
     void layOutColumns();
 
     int m_mode;
@@ -81,10 +142,9 @@ private:
     QCheckBox *m_whole;
     QCheckBox *m_country;
     QTableView *m_grid;
-    QStandardItemModel *m_model;
+    NameSearchModel *m_model;
     QPushButton *m_ok;
     QTimer *m_filterTimer;
-    QList<FoundGood> m_rows;
     std::function<void(const FoundGood &)> m_taker;
     bool m_building = false;
 };

@@ -390,6 +390,46 @@ private slots:
         QCOMPARE(NameSearch::find(filter, db()).size(), 2);
     }
 
+    // Input the database cannot hold (a character outside its code page, a text longer than the
+    // column) finds nothing instead of reaching the cashier as the engine's error.
+    void scanOutsideTheCodePageFindsNothing_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("chinese") << QStringLiteral("46012345中7890");
+        QTest::newRow("emoji") << QStringLiteral("4601😀234567890");
+        QTest::newRow("pack code") << QStringLiteral("460123456789中") + QString(16, u'1');
+    }
+    void scanOutsideTheCodePageFindsNothing()
+    {
+        QFETCH(QString, code);
+        Messages::clearShown();
+        QCOMPARE(m_adder->addByBarcode(code), AddOutcome::NotFound);
+        QCOMPARE(Messages::shown().size(), 1);
+        QCOMPARE(lastShown(), QStringLiteral(" По штрихкоду '") + T::shortCode(code) + QStringLiteral("' ничего не найдено.     "));
+        QVERIFY(!m_check->hasLines());
+    }
+
+    void nameSearchForWhatNoNameHolds_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("startsWith");
+        QTest::newRow("chinese") << QStringLiteral("中") << false;
+        QTest::newRow("chinese, begins with") << QStringLiteral("мол中") << true;
+        QTest::newRow("longer than a name") << QString(81, u'м') << false;
+        QTest::newRow("longer than a name, begins with") << QString(81, u'м') << true;
+    }
+    void nameSearchForWhatNoNameHolds()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, startsWith);
+        NameFilter filter;
+        filter.text = text;
+        filter.startsWith = startsWith;
+        QString error = QStringLiteral("not run");
+        QCOMPARE(NameSearch::find(filter, db(), &error).size(), 0);
+        QCOMPARE(error, QString());
+    }
+
     void weightLookupSurvivesOddBarcodes()
     {
         GoodsLookup lookup(db());

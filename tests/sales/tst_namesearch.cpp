@@ -1,0 +1,233 @@
+// The name search list reads its rows as they come into view and gives the same rows in the same
+// order as the one statement over the whole catalog that the search is defined by.
+#include "app/messages.h"
+#include "app/statement.h"
+#include "sales/namesearch.h"
+#include "testdatabase.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+constexpr int GoodCount = 240;
+
+// The search as one statement, every row at once: the reference the list must agree with.
+QList<FoundGood> wholeStatement(const NameFilter &filter, QSqlDatabase db)
+{
+    QString sql = QStringLiteral(
+        "SELECT GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_TYPE, GOOD_W, "
+        "CASE WHEN UPPER(GOOD_W)='ДА' OR GOOD_W='1' THEN 1 ELSE 0 END AS FRACTIONAL_ALLOW, "
+        "GOOD_EDIZM, GOOD_EDIZM_FFD, GOOD_NALOG, GOOD_COUNTRY_CODE, "
+        "COALESCE(GOOD_MARKTYPE,0) AS GOOD_MARKTYPE, GOOD_PACKCOUNT, GOOD_COUNT, COUNTRY_NAME, "
+        "LPAD(GOOD_PRICE, 15, '0') AS PRICE_NORM "
+        "FROM GOODS LEFT JOIN COUNTRIES ON GOOD_COUNTRY_CODE=COUNTRY_CODE WHERE GOOD_ISGOOD=1");
+    QVariantList values;
+    if (!filter.wholeCatalog) {
+        sql += QStringLiteral(" AND GOOD_PARENTGROUP=?");
+        values << filter.groupId;
+    }
+    QString text = filter.text.trimmed().toUpper();
+    if (!text.isEmpty()) {
+        if (filter.startsWith) {
+            sql += QStringLiteral(" AND UPPER(GOOD_NAME) STARTING WITH ?");
+        } else {
+            text.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
+            text.replace(QStringLiteral("%"), QStringLiteral("\\%")).replace(QStringLiteral("_"), QStringLiteral("\\_"));
+            text = u'%' + text + u'%';
+            sql += QStringLiteral(" AND UPPER(GOOD_NAME) LIKE ? ESCAPE '\\'");
+        }
+        values << text;
+    }
+    sql += QStringLiteral(" ORDER BY GOOD_NAME, PRICE_NORM COLLATE PXW_CYRL");
+    Statement st(sql, db);
+    for (const QVariant &v : values)
+        st.bind(v);
+    QList<FoundGood> rows;
+    if (!st.select()) {
+        qWarning() << st.error();
+        return rows;
+    }
+    while (st.next()) {
+        FoundGood g = readFoundGood(st);
+        g.stock = st.value(12).toString().trimmed();
+        g.countryName = st.value(13).toString().trimmed();
+        g.unitName = g.hasValidUnit() ? g.unitText : QString();
+        rows.append(g);
+    }
+    return rows;
+}
+
+// One line per row with everything the list shows. Rows whose name and price are equal have no
+// order between them: they are compared as a set.
+QStringList described(const QList<FoundGood> &rows)
+{
+    QStringList lines;
+    QStringList tie;
+    QString tieKey;
+    auto flush = [&] {
+        tie.sort();
+        lines << tie;
+        tie.clear();
+    };
+    for (const FoundGood &g : rows) {
+        const QString key = g.name + u'|' + g.price;
+        if (key != tieKey)
+            flush();
+        tieKey = key;
+        tie << QStringList{QString::number(g.id), g.name, g.price, g.goodW, g.unitName, g.countryName, g.stock,
+                           g.goodType, g.taxText, QString::number(g.markType)}
+                   .join(u'|');
+    }
+    flush();
+    return lines;
+}
+
+void exec(QSqlDatabase db, const QString &sql, const QVariantList &values)
+{
+    Statement st(sql, db);
+    for (const QVariant &v : values)
+        st.bind(v);
+    QVERIFY2(st.exec(), qPrintable(st.error()));
+}
+
+} // namespace
+
+class TestNameSearch : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> m_db;
+    QSqlDatabase db() const { return m_db->connection(); }
+
+private slots:
+    void initTestCase()
+    {
+        m_db = std::make_unique<TestDatabase>();
+        QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
+        Messages::setAnswerer([](Messages::Kind, const QString &) { return true; });
+        const QSqlDatabase d = db();
+        exec(d, QStringLiteral("INSERT INTO COUNTRIES (COUNTRY_ID_RECORD, COUNTRY_CODE, COUNTRY_NAME) VALUES (?, ?, ?)"),
+             {1, 643, QStringLiteral("Россия")});
+        exec(d, QStringLiteral("INSERT INTO COUNTRIES (COUNTRY_ID_RECORD, COUNTRY_CODE, COUNTRY_NAME) VALUES (?, ?, ?)"),
+             {2, 112, QStringLiteral("Беларусь")});
+        // A code listed twice: its goods come once per country row.
+        exec(d, QStringLiteral("INSERT INTO COUNTRIES (COUNTRY_ID_RECORD, COUNTRY_CODE, COUNTRY_NAME) VALUES (?, ?, ?)"),
+             {3, 112, QStringLiteral("Белоруссия")});
+        for (int group : {1000, 1001})
+            exec(d, QStringLiteral("INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_ISGOOD, GOOD_PARENTGROUP) VALUES (?, ?, 0, 0)"),
+                 {group, QStringLiteral("Группа молочное %1").arg(group)});
+        const QStringList names = {QStringLiteral("Молоко"), QStringLiteral("молоко топлёное"), QStringLiteral("Хлеб"),
+                                   QStringLiteral("Сок 100%"), QStringLiteral("Сок_яблочный"), QStringLiteral("Ёлка"),
+                                   QStringLiteral("МОЛОТОК"), QStringLiteral("Сыр \\ нарезка"), QStringLiteral("Чай  ")};
+        const QStringList countries = {QStringLiteral("643"), QStringLiteral("112"), QString(), QStringLiteral("156")};
+        for (int id = 1; id <= GoodCount; ++id) {
+            // Names repeat with prices that sort differently as text and as padded text.
+            const QString name = names.at(id % names.size()) + (id % 5 == 0 ? QString() : QStringLiteral(" %1").arg(id % 7));
+            const QString price = QStringLiteral("%1.%2").arg(id % 3 == 0 ? 9 + id : 100 + id).arg(id % 100, 2, 10, QLatin1Char('0'));
+            exec(d,
+                 QStringLiteral("INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_TYPE, GOOD_W, GOOD_EDIZM, "
+                                "GOOD_EDIZM_FFD, GOOD_NALOG, GOOD_COUNTRY_CODE, GOOD_MARKTYPE, GOOD_ISGOOD, "
+                                "GOOD_PARENTGROUP, GOOD_COUNT) VALUES (?, ?, ?, 'Т', ?, 'шт', ?, '1', ?, 0, 1, ?, ?)"),
+                 {id, name, price, id % 4 == 0 ? QStringLiteral("ДА") : QStringLiteral("НЕТ"), id % 11 == 0 ? 99 : 0,
+                  countries.at(id % countries.size()), id % 3 == 0 ? 1000 : (id % 3 == 1 ? 1001 : 0),
+                  QString::number(id % 13)});
+        }
+        // A good without a name is listed only while no text is typed.
+        exec(d, QStringLiteral("INSERT INTO GOODS (GOOD_ID, GOOD_PRICE, GOOD_ISGOOD, GOOD_PARENTGROUP) VALUES (?, ?, 1, 0)"),
+             {GoodCount + 1, QStringLiteral("1.00")});
+    }
+    void cleanupTestCase() { Messages::clearAnswerer(); }
+
+    void sameRowsInTheSameOrder_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("startsWith");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<int>("group");
+        QTest::newRow("everything") << "" << false << true << 0;
+        QTest::newRow("contains, any capitals") << "мОл" << false << true << 0;
+        QTest::newRow("begins with") << "мол" << true << true << 0;
+        QTest::newRow("percent is literal") << "0%" << false << true << 0;
+        QTest::newRow("underscore is literal") << "к_я" << false << true << 0;
+        QTest::newRow("backslash is literal") << "\\" << false << true << 0;
+        QTest::newRow("yo") << "ёл" << false << true << 0;
+        QTest::newRow("inner spaces") << "р \\ н" << false << true << 0;
+        QTest::newRow("trimmed") << "  чай  " << false << true << 0;
+        QTest::newRow("group") << "" << false << false << 1000;
+        QTest::newRow("group and text") << "сок" << false << false << 1001;
+        QTest::newRow("top level") << "" << false << false << 0;
+        QTest::newRow("nothing") << "нет такого" << false << true << 0;
+    }
+    void sameRowsInTheSameOrder()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, startsWith);
+        QFETCH(bool, whole);
+        QFETCH(int, group);
+        NameFilter filter;
+        filter.text = text;
+        filter.startsWith = startsWith;
+        filter.wholeCatalog = whole;
+        filter.groupId = group;
+        const QList<FoundGood> expected = wholeStatement(filter, db());
+        QCOMPARE(expected.isEmpty(), QByteArray(QTest::currentDataTag()) == "nothing");
+
+        NameSearchModel model(db());
+        QVERIFY2(model.setFilter(filter), qPrintable(model.error()));
+        QCOMPARE(model.matchCount(), expected.size());
+        QCOMPARE(model.rowCount(), std::min(int(expected.size()), int(NameSearchModel::PageSize)));
+        QVERIFY(model.fetchAll());
+        QCOMPARE(described(model.rows()), described(expected));
+        QCOMPARE(described(NameSearch::find(filter, db())), described(expected));
+    }
+
+    // The view asks for more rows as the cashier scrolls down; the first page comes at once.
+    void rowsComeAsTheyComeIntoView()
+    {
+        NameSearchModel model(db());
+        model.setHeaderLabels({QStringLiteral("Код (ID)"), QStringLiteral("Наименование")});
+        QVERIFY(model.setFilter(NameFilter()));
+        QCOMPARE(model.matchCount(), GoodCount + 1 + GoodCount / 4); // the code listed twice adds a row per good
+        QCOMPARE(model.rowCount(), int(NameSearchModel::PageSize));
+        QVERIFY(model.canFetchMore(QModelIndex()));
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Наименование"));
+        QCOMPARE(model.data(model.index(0, NameSearchModel::ColPrice), Qt::TextAlignmentRole).toInt(),
+                 int(Qt::AlignRight | Qt::AlignVCenter));
+        QVERIFY(model.data(model.index(0, NameSearchModel::ColId)).toString().endsWith(QStringLiteral("  ")));
+
+        QTableView view;
+        view.setModel(&model);
+        view.resize(600, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(model.rowCount(), int(NameSearchModel::PageSize));
+        for (int i = 0; i < 20 && model.canFetchMore(QModelIndex()); ++i) {
+            view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+            QCoreApplication::processEvents();
+        }
+        QVERIFY(!model.canFetchMore(QModelIndex()));
+        QCOMPARE(model.rowCount(), model.matchCount());
+    }
+
+    void whatNoNameHoldsFindsNothing_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("chinese") << QStringLiteral("мол中");
+        QTest::newRow("longer than a name") << QString(120, u'м');
+    }
+    void whatNoNameHoldsFindsNothing()
+    {
+        QFETCH(QString, text);
+        NameFilter filter;
+        filter.text = text;
+        NameSearchModel model(db());
+        QVERIFY(model.setFilter(filter));
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(model.error(), QString());
+    }
+};
+
+QTEST_MAIN(TestNameSearch)
+#include "tst_namesearch.moc"
