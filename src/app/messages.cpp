@@ -18,9 +18,9 @@ QList<Shown> &history()
     return h;
 }
 
-bool present(Kind kind, const QString &text, QWidget *parent)
+bool present(Kind kind, const QString &text, QWidget *parent, Preselect preselect = Preselect::No)
 {
-    history().append({kind, text});
+    history().append({kind, text, kind == Kind::Question && preselect == Preselect::Yes});
     if (answerer())
         return answerer()(kind, text);
 
@@ -34,7 +34,7 @@ bool present(Kind kind, const QString &text, QWidget *parent)
     case Kind::Question:
         box.setIcon(QMessageBox::Question);
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::No);
+        box.setDefaultButton(preselect == Preselect::Yes ? QMessageBox::Yes : QMessageBox::No);
         box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
         box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
         break;
@@ -49,7 +49,10 @@ bool present(Kind kind, const QString &text, QWidget *parent)
 void error(const QString &text, QWidget *parent) { present(Kind::Error, text, parent); }
 void warning(const QString &text, QWidget *parent) { present(Kind::Warning, text, parent); }
 void info(const QString &text, QWidget *parent) { present(Kind::Information, text, parent); }
-bool ask(const QString &text, QWidget *parent) { return present(Kind::Question, text, parent); }
+bool ask(const QString &text, QWidget *parent, Preselect preselect)
+{
+    return present(Kind::Question, text, parent, preselect);
+}
 
 void setAnswerer(Answerer a) { answerer() = std::move(a); }
 void clearAnswerer() { answerer() = nullptr; }

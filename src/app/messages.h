@@ -15,7 +15,12 @@ enum class Kind { Error, Warning, Information, Question };
 struct Shown {
     Kind kind;
     QString text;
+    bool yesPreselected = false; // a question whose preselected answer is Yes
 };
+
+// The answer a question preselects (Enter takes it). No for whatever destroys or ends
+// something; Yes only where the question leads somewhere safe.
+enum class Preselect { No, Yes };
 
 // Error box (refusals).
 void error(const QString &text, QWidget *parent = nullptr);
@@ -23,8 +28,8 @@ void error(const QString &text, QWidget *parent = nullptr);
 void warning(const QString &text, QWidget *parent = nullptr);
 // Information box.
 void info(const QString &text, QWidget *parent = nullptr);
-// Question with Yes/No, No preselected; true when the answer is Yes.
-bool ask(const QString &text, QWidget *parent = nullptr);
+// Question with Yes/No, No preselected unless told; true when the answer is Yes.
+bool ask(const QString &text, QWidget *parent = nullptr, Preselect preselect = Preselect::No);
 
 // Tests: every box goes to the answerer instead of the screen; its result answers questions.
 using Answerer = std::function<bool(Kind, const QString &)>;

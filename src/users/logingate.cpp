@@ -10,24 +10,31 @@ namespace LoginGate {
 
 const char *const NoUsersQuestion = "В базе данных нет ни одного пользователя.    \r\n"
                                     "Создать администратора?    ";
+const char *const NoUsersEnd = "В базе данных нет ни одного пользователя, войти в программу некому.    \r\n"
+                               "Программа будет закрыта. При следующем запуске ответьте \"Да\",    \r\n"
+                               "чтобы создать администратора.    ";
 
-bool offerFirstAdministrator(QWidget *parent)
+FirstAdministrator offerFirstAdministrator(QWidget *parent)
 {
     DataModule *data = DataModule::current();
     if (!data || !(data->db().isOpen() || data->open()))
-        return false;
+        return FirstAdministrator::NotNeeded; // the login dialog shows the missing connection
     UserStore users;
     if (users.hasUsers() || !users.loginList())
-        return false; // users exist, or the table cannot be read: nothing to offer
-    if (!Messages::ask(QString::fromUtf8(NoUsersQuestion), parent))
-        return false;
+        return FirstAdministrator::NotNeeded; // users exist, or the table cannot be read
+    // Making the first administrator destroys nothing: "Да" is the answer Enter takes.
+    if (!Messages::ask(QString::fromUtf8(NoUsersQuestion), parent, Messages::Preselect::Yes))
+        return FirstAdministrator::Declined;
     TfmFirstAdmin dialog(parent);
-    return dialog.exec() == QDialog::Accepted;
+    return dialog.exec() == QDialog::Accepted ? FirstAdministrator::Created : FirstAdministrator::Declined;
 }
 
 bool run(QWidget *parent)
 {
-    offerFirstAdministrator(parent);
+    if (offerFirstAdministrator(parent) == FirstAdministrator::Declined) {
+        Messages::info(QString::fromUtf8(NoUsersEnd), parent);
+        return false;
+    }
     TfmAuthor dialog(parent);
     return dialog.exec() == QDialog::Accepted;
 }

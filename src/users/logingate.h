@@ -4,16 +4,21 @@ class QWidget;
 
 namespace LoginGate {
 
-// The question asked when the database has no users yet.
+// The question asked when the database has no users yet, and what the program says when it
+// ends because the cashier declined.
 extern const char *const NoUsersQuestion;
+extern const char *const NoUsersEnd;
+
+enum class FirstAdministrator { NotNeeded, Created, Declined };
 
 // When the database is open and has no users, asks whether to create the first administrator
-// and shows that dialog. True when an administrator now exists.
-bool offerFirstAdministrator(QWidget *parent = nullptr);
+// ("Да" preselected) and shows that dialog.
+FirstAdministrator offerFirstAdministrator(QWidget *parent = nullptr);
 
 // Offers the first administrator when needed, then shows the login dialog modally. True when
 // someone logged in (CurrentCashier is filled): the main window may be shown. False: the
-// program ends without showing it.
+// program ends without showing it; declining the first administrator says so first, since
+// nobody could log in.
 bool run(QWidget *parent = nullptr);
 
 } // namespace LoginGate

@@ -436,21 +436,46 @@ private slots:
         });
         QVERIFY(LoginGate::run());
         QCOMPARE(m_questions, QStringList({QString::fromUtf8(LoginGate::NoUsersQuestion)}));
+        // Creating the first administrator destroys nothing: "Да" is the answer preselected.
+        QVERIFY(Messages::shown().at(0).yesPreselected);
         QCOMPARE(Messages::shown().at(1).text, QStringLiteral("Пароли не совпадают.    "));
         QCOMPARE(CurrentCashier::instance().fullName, QStringLiteral("Главный"));
         QCOMPARE(CurrentCashier::instance().accessLevel, AccessLevel::Full);
     }
 
-    void declinedFirstAdministratorStillShowsLogin()
+    // Without a user nobody can log in: declining the first administrator (or leaving its
+    // dialog) ends the program with a sentence that says why, not at an empty login list.
+    void declinedFirstAdministratorEndsTheProgram_data()
     {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("no") << false;
+        QTest::newRow("dialog left") << true;
+    }
+    void declinedFirstAdministratorEndsTheProgram()
+    {
+        QFETCH(bool, answer);
         QVERIFY(Statement(QStringLiteral("DELETE FROM USERS")).exec());
-        m_answer = false;
-        whenShown<TfmAuthor>([this](TfmAuthor *dlg) {
-            QCOMPARE(dlg->loginBox()->count(), 0);
-            m_answer = true;
-            dlg->closeProgram();
+        m_answer = answer;
+        if (answer)
+            whenShown<TfmFirstAdmin>([](TfmFirstAdmin *dlg) { dlg->reject(); });
+        bool loginShown = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&loginShown] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *login = qobject_cast<TfmAuthor *>(w); login && login->isVisible()) {
+                    loginShown = true;
+                    login->done(QDialog::Rejected);
+                }
         });
+        watch.start(10);
         QVERIFY(!LoginGate::run());
+        QVERIFY(!loginShown);
+        QVERIFY(!CurrentCashier::instance().isLoggedIn());
+        QCOMPARE(int(Messages::shown().last().kind), int(Messages::Kind::Information));
+        QCOMPARE(Messages::lastText(), QStringLiteral("В базе данных нет ни одного пользователя, войти в программу некому.    \r\n"
+                                                      "Программа будет закрыта. При следующем запуске ответьте \"Да\",    \r\n"
+                                                      "чтобы создать администратора.    "));
+        QVERIFY(!UserStore().hasUsers());
     }
 
     // --- users window ---
