@@ -92,15 +92,15 @@ KktMenu::KktMenu(QWidget *parent, QLabel *lblKKT)
     : QObject(parent)
     , m_parent(parent)
     , m_lblKKT(lblKKT)
-    , m_menu(new QMenu(QStringLiteral("   ККТ   "), parent))
+    , m_menu(new QMenu(QStringLiteral("   &ККТ   "), parent))
     , m_askAmount(askAmountByKeypad)
 {
-    m_connect = m_menu->addAction(QStringLiteral("Подключение ККТ"));
-    m_openShift = m_menu->addAction(QStringLiteral("Открыть смену "));
-    m_closeShift = m_menu->addAction(QStringLiteral("Закрыть смену"));
-    m_xReport = m_menu->addAction(QStringLiteral("X-отчет суточный"));
-    m_cashIn = m_menu->addAction(QStringLiteral("Внесение в кассу"));
-    m_version = new QAction(QStringLiteral("Версия драйвера"), this);
+    m_connect = m_menu->addAction(QStringLiteral("&Подключение ККТ"));
+    m_openShift = m_menu->addAction(QStringLiteral("&Открыть смену "));
+    m_closeShift = m_menu->addAction(QStringLiteral("&Закрыть смену"));
+    m_xReport = m_menu->addAction(QStringLiteral("X-отчет &суточный"));
+    m_cashIn = m_menu->addAction(QStringLiteral("&Внесение в кассу"));
+    m_version = new QAction(QStringLiteral("&Версия драйвера"), this);
 
     connect(m_connect, &QAction::triggered, this, [this] { KktCommands::connectRegister(m_parent); });
     connect(m_openShift, &QAction::triggered, this,

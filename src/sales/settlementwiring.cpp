@@ -73,7 +73,7 @@ void wireSettlement(TfmReg &window)
     if (!menu)
         menu = window.menu(UiName::MenuDocument);
     if (menu) {
-        QAction *pending = menu->addAction(QStringLiteral("Записать напечатанные чеки в БД"));
+        QAction *pending = menu->addAction(QStringLiteral("Записать напечатанные &чеки в БД"));
         pending->setObjectName(QStringLiteral("MPendingChecks"));
         QObject::connect(pending, &QAction::triggered, &window,
                          [&window] { PendingRecords::replayAndReport(false, &window); });

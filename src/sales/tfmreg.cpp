@@ -394,26 +394,29 @@ void TfmReg::buildMenus()
             m->setObjectName(QLatin1String(name));
         return m;
     };
-    QMenu *file = newMenu(QStringLiteral("Файл   "), UiName::MenuFile);
-    menuItem(file, QStringLiteral("Смена кассира"), UiName::ActChangeCashier);
-    menuItem(file, QStringLiteral("Блокировка РМ"), UiName::ActLock);
-    menuItem(file, QStringLiteral("Завершить работу"), UiName::ActExit);
+    QMenu *file = newMenu(QStringLiteral("&Файл   "), UiName::MenuFile);
+    menuItem(file, QStringLiteral("&Смена кассира"), UiName::ActChangeCashier);
+    menuItem(file, QStringLiteral("&Блокировка РМ"), UiName::ActLock);
+    menuItem(file, QStringLiteral("&Завершить работу"), UiName::ActExit);
 
-    QMenu *doc = newMenu(QStringLiteral("Документ"), UiName::MenuDocument);
-    QMenu *docType = doc->addMenu(QStringLiteral("Тип документа"));
-    QAction *cashCheck = menuItem(docType, QStringLiteral("Кассовый чек"), "MCashCheck");
+    QMenu *doc = newMenu(QStringLiteral("&Документ"), UiName::MenuDocument);
+    QMenu *docType = doc->addMenu(QStringLiteral("&Тип документа"));
+    QAction *cashCheck = menuItem(docType, QStringLiteral("&Кассовый чек"), "MCashCheck");
     cashCheck->setCheckable(true);
     cashCheck->setChecked(true);
-    menuItem(docType, QStringLiteral("Чек коррекции"), "MCorrectionCheck")->setVisible(false);
-    QMenu *operations = doc->addMenu(QStringLiteral("Изменить тип операции"));
+    menuItem(docType, QStringLiteral("Чек к&оррекции"), "MCorrectionCheck")->setVisible(false);
+    QMenu *operations = doc->addMenu(QStringLiteral("&Изменить тип операции"));
     operations->setObjectName(QStringLiteral("MOperation"));
     const char *operationNames[] = {"MOperSale", "MOperSaleReturn", "MOperExpense", "MOperExpenseReturn"};
+    const int operationMnemonics[] = {0, 0, 0, 9}; // "&Приход", "&Возврат прихода", "&Расход", "Возврат р&асхода"
     for (int code = 1; code <= 4; ++code)
-        menuItem(operations, CodeTables::operationName(code), operationNames[code - 1])->setData(code);
-    QMenu *signs = doc->addMenu(QStringLiteral("Признак способа расчета"));
+        menuItem(operations, CodeTables::operationName(code).insert(operationMnemonics[code - 1], u'&'),
+                 operationNames[code - 1])
+            ->setData(code);
+    QMenu *signs = doc->addMenu(QStringLiteral("&Признак способа расчета"));
     signs->setObjectName(QStringLiteral("MPaySign"));
-    const QStringList signNames = {QStringLiteral("Предоплата 100%"), QStringLiteral("Предоплата (частичная)"),
-                                   QStringLiteral("Аванс"), QStringLiteral("Полный расчет")};
+    const QStringList signNames = {QStringLiteral("Предоплата &100%"), QStringLiteral("Предоплата (&частичная)"),
+                                   QStringLiteral("&Аванс"), QStringLiteral("&Полный расчет")};
     const char *signObjects[] = {"MPayPrepayment100", "MPayPrepayment", "MPayAdvance", RegName::ActPayFull};
     // Menu order: full payment first.
     for (int code : {4, 1, 2, 3}) {
@@ -421,69 +424,69 @@ void TfmReg::buildMenus()
         a->setCheckable(true);
         a->setData(code);
     }
-    QMenu *taxes = doc->addMenu(QStringLiteral("Система налогообложения"));
+    QMenu *taxes = doc->addMenu(QStringLiteral("&Система налогообложения"));
     taxes->setObjectName(QStringLiteral("MTaxSystem"));
-    const QList<QPair<int, QString>> taxItems = {{1, QStringLiteral("Общая (ОСН)")}, {2, QStringLiteral("УСН (доход)")},
-                                                  {4, QStringLiteral("УСН (доход-расход)")}, {16, QStringLiteral("ЕСХН")},
-                                                  {32, QStringLiteral("Патент")}};
+    const QList<QPair<int, QString>> taxItems = {{1, QStringLiteral("&Общая (ОСН)")}, {2, QStringLiteral("&УСН (доход)")},
+                                                  {4, QStringLiteral("УСН (доход-&расход)")}, {16, QStringLiteral("&ЕСХН")},
+                                                  {32, QStringLiteral("Па&тент")}};
     for (const auto &[code, name] : taxItems)
         menuItem(taxes, name, qPrintable(QStringLiteral("MTax%1").arg(code)))->setData(code);
-    menuItem(doc, QStringLiteral("Скидка на чек"), RegName::ActCheckDiscount);
-    menuItem(doc, QStringLiteral("Скидка на позицию"), RegName::ActLineDiscount);
-    menuItem(doc, QStringLiteral("Аннулировать чек"), RegName::ActCancelCheck);
-    menuItem(doc, QStringLiteral("Аннулировать позицию"), RegName::ActCancelLine);
-    menuItem(doc, QStringLiteral("Изменить количество"), RegName::ActChangeQuantity);
-    menuItem(doc, QStringLiteral("Изменить цену"), RegName::ActChangePrice);
-    menuItem(doc, QStringLiteral("Поиск по названию"), RegName::ActNameSearch);
-    menuItem(doc, QStringLiteral("Отправить на тлф/e-mail"), RegName::ActSendRecipient);
-    menuItem(doc, QStringLiteral("Расчет"), RegName::ActSettle);
+    menuItem(doc, QStringLiteral("Скидка на &чек"), RegName::ActCheckDiscount);
+    menuItem(doc, QStringLiteral("Скидка на по&зицию"), RegName::ActLineDiscount);
+    menuItem(doc, QStringLiteral("&Аннулировать чек"), RegName::ActCancelCheck);
+    menuItem(doc, QStringLiteral("Анну&лировать позицию"), RegName::ActCancelLine);
+    menuItem(doc, QStringLiteral("Изменить &количество"), RegName::ActChangeQuantity);
+    menuItem(doc, QStringLiteral("Изменить &цену"), RegName::ActChangePrice);
+    menuItem(doc, QStringLiteral("Поиск по &названию"), RegName::ActNameSearch);
+    menuItem(doc, QStringLiteral("&Отправить на тлф/e-mail"), RegName::ActSendRecipient);
+    menuItem(doc, QStringLiteral("&Расчет"), RegName::ActSettle);
     QAction *portionsSeparator = doc->addSeparator();
     portionsSeparator->setObjectName(QStringLiteral("MPortionsSeparator"));
     portionsSeparator->setVisible(false);
-    menuItem(doc, QStringLiteral("Доступные партии"), RegName::ActPortions)->setVisible(false);
-    for (const auto &[text, name] : {std::pair{QStringLiteral("Комиссионная продажа"), "MCommission"},
-                                     std::pair{QStringLiteral("Агентское вознаграждение"), "MAgentReward"}}) {
+    menuItem(doc, QStringLiteral("&Доступные партии"), RegName::ActPortions)->setVisible(false);
+    for (const auto &[text, name] : {std::pair{QStringLiteral("Ко&миссионная продажа"), "MCommission"},
+                                     std::pair{QStringLiteral("Агентское &вознаграждение"), "MAgentReward"}}) {
         QAction *a = menuItem(doc, text, name);
         a->setVisible(false);
         a->setEnabled(false);
     }
 
-    QMenu *database = newMenu(QStringLiteral("База данных"), UiName::MenuDatabase);
-    menuItem(database, QStringLiteral("Организация"), "MCompany");
-    menuItem(database, QStringLiteral("Товары"), "MGoods");
-    menuItem(database, QStringLiteral("Пользователи"), UiName::ActUsers);
-    QMenu *load = database->addMenu(QStringLiteral("Загрузить товары"));
-    menuItem(load, QStringLiteral("Формат АТОЛ"), "MLoadAtol");
-    menuItem(load, QStringLiteral("Формат  csv"), "MLoadCsv");
-    QMenu *unload = database->addMenu(QStringLiteral("Выгрузить товары"));
-    menuItem(unload, QStringLiteral("Формат АТОЛ"), "MUnloadAtol");
-    menuItem(unload, QStringLiteral("Формат  csv"), "MUnloadCsv");
-    QMenu *stock = database->addMenu(QStringLiteral("Склад"));
-    menuItem(stock, QStringLiteral("Инвентаризация"), "MStock1");
-    menuItem(stock, QStringLiteral("Поступление товаров"), "MStock2");
-    menuItem(stock, QStringLiteral("Оприходование"), "MStock3");
-    menuItem(stock, QStringLiteral("Списание"), "MStock4");
-    menuItem(database, QStringLiteral("Контрагенты"), "MPartners");
-    menuItem(database, QStringLiteral("Страны мира"), "MCountries");
+    QMenu *database = newMenu(QStringLiteral("&База данных"), UiName::MenuDatabase);
+    menuItem(database, QStringLiteral("&Организация"), "MCompany");
+    menuItem(database, QStringLiteral("&Товары"), "MGoods");
+    menuItem(database, QStringLiteral("&Пользователи"), UiName::ActUsers);
+    QMenu *load = database->addMenu(QStringLiteral("&Загрузить товары"));
+    menuItem(load, QStringLiteral("Формат &АТОЛ"), "MLoadAtol");
+    menuItem(load, QStringLiteral("Формат  &csv"), "MLoadCsv");
+    QMenu *unload = database->addMenu(QStringLiteral("&Выгрузить товары"));
+    menuItem(unload, QStringLiteral("Формат &АТОЛ"), "MUnloadAtol");
+    menuItem(unload, QStringLiteral("Формат  &csv"), "MUnloadCsv");
+    QMenu *stock = database->addMenu(QStringLiteral("&Склад"));
+    menuItem(stock, QStringLiteral("&Инвентаризация"), "MStock1");
+    menuItem(stock, QStringLiteral("&Поступление товаров"), "MStock2");
+    menuItem(stock, QStringLiteral("&Оприходование"), "MStock3");
+    menuItem(stock, QStringLiteral("&Списание"), "MStock4");
+    menuItem(database, QStringLiteral("&Контрагенты"), "MPartners");
+    menuItem(database, QStringLiteral("Страны &мира"), "MCountries");
 
     m_kktMenu = new KktMenu(this, findChild<QLabel *>(QLatin1String(UiName::LabelKKT)));
     m_kktMenu->menu()->setObjectName(QLatin1String(UiName::MenuKKT));
     bar->addMenu(m_kktMenu->menu());
 
-    QMenu *reports = newMenu(QStringLiteral("   Отчеты   "), UiName::MenuReports);
-    menuItem(reports, QStringLiteral("Продажи"), "MSalesReport");
+    QMenu *reports = newMenu(QStringLiteral("   &Отчеты   "), UiName::MenuReports);
+    menuItem(reports, QStringLiteral("&Продажи"), "MSalesReport");
 
-    QMenu *service = newMenu(QStringLiteral("Сервис"), UiName::MenuService);
-    menuItem(service, QStringLiteral("Настройки"), UiName::ActSettings);
-    menuItem(service, QStringLiteral("Настройки ПФ"), "MPrintFormSettings");
-    menuItem(service, QStringLiteral("Подключить весы"), "MConnectScales");
-    menuItem(service, QStringLiteral("Печать ценников"), UiName::ActPriceTags);
-    menuItem(service, QStringLiteral("Найти чек"), "MFindCheck");
-    menuItem(service, QStringLiteral("ЛМ ЧЗ"), "MLocalModule");
+    QMenu *service = newMenu(QStringLiteral("&Сервис"), UiName::MenuService);
+    menuItem(service, QStringLiteral("&Настройки"), UiName::ActSettings);
+    menuItem(service, QStringLiteral("Настройки &ПФ"), "MPrintFormSettings");
+    menuItem(service, QStringLiteral("Подключить &весы"), "MConnectScales");
+    menuItem(service, QStringLiteral("Печать &ценников"), UiName::ActPriceTags);
+    menuItem(service, QStringLiteral("Найти &чек"), "MFindCheck");
+    menuItem(service, QStringLiteral("&ЛМ ЧЗ"), "MLocalModule");
 
-    QMenu *help = newMenu(QStringLiteral("Помощь"), RegName::MenuHelp);
-    menuItem(help, QStringLiteral("О программе"), RegName::ActAbout);
-    menuItem(help, QStringLiteral("Типы маркировки"), "MMarkTypes");
+    QMenu *help = newMenu(QStringLiteral("&Помощь"), RegName::MenuHelp);
+    menuItem(help, QStringLiteral("&О программе"), RegName::ActAbout);
+    menuItem(help, QStringLiteral("&Типы маркировки"), "MMarkTypes");
     m_kktMenu->driverVersionAction()->setObjectName(QStringLiteral("MDriverVersion"));
     help->addAction(m_kktMenu->driverVersionAction());
 }
@@ -746,8 +749,9 @@ bool TfmReg::eventFilter(QObject *watched, QEvent *event)
             return handleKeyPress(static_cast<QKeyEvent *>(event));
         break;
     case QEvent::ShortcutOverride:
-        // Our keys are handled at key press; no shortcut of a child may take them first.
-        if (isMainWindowKey(watched) && watched != m_returnSign) {
+        // Our keys are handled at key press; no shortcut of a child may take them first. Alt and
+        // a letter are the menus' own (their underlined letters).
+        if (isMainWindowKey(watched) && watched != m_returnSign && !isMenuKey(static_cast<QKeyEvent *>(event))) {
             event->accept();
             return true;
         }
@@ -799,6 +803,8 @@ bool TfmReg::handleKeyPress(QKeyEvent *event)
         // Enter never reaches the focused control: a scanner's Enter must not press anything.
         return true;
     }
+    if (isMenuKey(event))
+        return openMenuByKey(event);
     if (locked) {
         if (key == Qt::Key_Delete && mods == Qt::NoModifier)
             m_entry->clear();
@@ -885,6 +891,33 @@ bool TfmReg::handleControlKey(QKeyEvent *event)
     default:
         return false;
     }
+}
+
+bool TfmReg::isMenuKey(const QKeyEvent *event)
+{
+    const auto mods = event->modifiers();
+    return (mods & Qt::AltModifier) && !(mods & Qt::ControlModifier);
+}
+
+// Alt and a letter that no underlined letter took as typed: the key under the other layout may
+// be one (Alt+A is Alt+Ф on the same key). Nothing of it is ever buffered.
+bool TfmReg::openMenuByKey(QKeyEvent *event)
+{
+    const int physical = SalesInput::physicalKey(event->key(), event->text());
+    if (physical == 0)
+        return false;
+    for (QAction *a : menuBar()->actions()) {
+        const QString text = a->text();
+        const qsizetype amp = text.indexOf(u'&');
+        if (amp < 0 || amp + 1 >= text.size() || !a->isVisible() || !a->isEnabled())
+            continue;
+        const QChar letter = SalesInput::latinCounterpart(text.at(amp + 1).toLower()).toUpper();
+        if (letter.unicode() == physical) {
+            menuBar()->setActiveAction(a);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool TfmReg::bufferCharacter(QKeyEvent *event)

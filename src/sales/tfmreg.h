@@ -154,6 +154,8 @@ private:
     bool handleKeyPress(QKeyEvent *event);
     bool handleControlKey(QKeyEvent *event);
     bool bufferCharacter(QKeyEvent *event);
+    static bool isMenuKey(const QKeyEvent *event);
+    bool openMenuByKey(QKeyEvent *event);
     void takeScan();
     void applyTyped(const QString &characters);
     void pressButton(const char *name);

@@ -472,13 +472,14 @@ private slots:
         QWidget window;
         QLabel lblKKT;
         KktMenu menu(&window, &lblKKT);
-        QCOMPARE(menu.menu()->title(), QString("   ККТ   "));
-        QCOMPARE(menu.connectAction()->text(), QString("Подключение ККТ"));
-        QCOMPARE(menu.openShiftAction()->text(), QString("Открыть смену "));
-        QCOMPARE(menu.closeShiftAction()->text(), QString("Закрыть смену"));
-        QCOMPARE(menu.xReportAction()->text(), QString("X-отчет суточный"));
-        QCOMPARE(menu.cashInAction()->text(), QString("Внесение в кассу"));
-        QCOMPARE(menu.driverVersionAction()->text(), QString("Версия драйвера"));
+        // The texts with their underlined letters (menu mnemonics).
+        QCOMPARE(menu.menu()->title(), QString("   &ККТ   "));
+        QCOMPARE(menu.connectAction()->text(), QString("&Подключение ККТ"));
+        QCOMPARE(menu.openShiftAction()->text(), QString("&Открыть смену "));
+        QCOMPARE(menu.closeShiftAction()->text(), QString("&Закрыть смену"));
+        QCOMPARE(menu.xReportAction()->text(), QString("X-отчет &суточный"));
+        QCOMPARE(menu.cashInAction()->text(), QString("&Внесение в кассу"));
+        QCOMPARE(menu.driverVersionAction()->text(), QString("&Версия драйвера"));
         QCOMPARE(lblKKT.text(), QString("не подключена"));
         QVERIFY(menu.connectAction()->isEnabled());
         QVERIFY(!menu.cashInAction()->isEnabled());

@@ -11,13 +11,17 @@
 #include "users/mainwindowaccess.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSet>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -125,6 +129,79 @@ private slots:
         QVERIFY(field->isVisible());
         check()->setOperationType(1);
         QVERIFY(!caption->isVisible());
+    }
+
+    // Every menu of the main menu and every entry in them is reached from the keyboard: one
+    // underlined letter each, no two alike in one menu; the texts stay those of the screen.
+    void menusHaveMnemonics()
+    {
+        QMenuBar *bar = m_window->menuBar();
+        QStringList shown;
+        std::function<void(const QList<QAction *> &, const QString &)> check = [&](const QList<QAction *> &actions,
+                                                                                  const QString &where) {
+            QSet<QChar> letters;
+            for (QAction *a : actions) {
+                if (a->isSeparator())
+                    continue;
+                const QString text = a->text();
+                QCOMPARE(text.count(u'&'), 1);
+                const QChar letter = text.at(text.indexOf(u'&') + 1).toUpper();
+                QVERIFY2(!letters.contains(letter), qPrintable(where + QStringLiteral(": ") + text));
+                letters.insert(letter);
+                if (where.isEmpty())
+                    shown << QString(text).remove(u'&');
+                if (QMenu *sub = a->menu())
+                    check(sub->actions(), where + u'/' + QString(text).remove(u'&'));
+            }
+        };
+        check(bar->actions(), QString());
+        QCOMPARE(shown, (QStringList{QStringLiteral("Файл   "), QStringLiteral("Документ"), QStringLiteral("База данных"),
+                                     QStringLiteral("   ККТ   "), QStringLiteral("   Отчеты   "), QStringLiteral("Сервис"),
+                                     QStringLiteral("Помощь")}));
+        QCOMPARE(m_window->action(UiName::ActChangeCashier)->text(), QStringLiteral("&Смена кассира"));
+    }
+
+    // Alt and the underlined letter open a menu, under either keyboard layout.
+    void altAndLetterOpensTheMenu_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("russian Ф") << 0x0424 << QStringLiteral("ф") << QString::fromLatin1(UiName::MenuFile);
+        QTest::newRow("english key of Ф") << int(Qt::Key_A) << QStringLiteral("a") << QString::fromLatin1(UiName::MenuFile);
+        QTest::newRow("russian Д") << 0x0414 << QStringLiteral("д") << QString::fromLatin1(UiName::MenuDocument);
+        QTest::newRow("english key of К") << int(Qt::Key_R) << QStringLiteral("r") << QString::fromLatin1(UiName::MenuKKT);
+    }
+    void altAndLetterOpensTheMenu()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QFETCH(QString, menu);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QMenu *target = m_window->menu(qPrintable(menu));
+        QVERIFY(target);
+        QTest::sendKeyEvent(QTest::Click, m_window->grid(), Qt::Key(key), text, Qt::AltModifier);
+        QTRY_VERIFY(target->isVisible());
+        target->close();
+        QVERIFY(!check()->hasLines());
+        QVERIFY(m_window->scanBuffer()->raw().isEmpty());
+    }
+
+    // Alt alone takes the keyboard to the menu bar; Alt again (or Esc) gives it back.
+    void altAloneOpensTheMenuBar()
+    {
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QMenuBar *bar = m_window->menuBar();
+        QTest::keyPress(m_window->grid(), Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(m_window->grid(), Qt::Key_Alt, Qt::NoModifier);
+        QTRY_VERIFY(bar->activeAction() != nullptr);
+        QCOMPARE(QString(bar->activeAction()->text()).remove(u'&'), QStringLiteral("Файл   "));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : bar, Qt::Key_Escape);
+        if (QApplication::activePopupWidget())
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
     }
 
     void scannerBurstAddsTheGood_data()
