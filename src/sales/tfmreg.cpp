@@ -209,8 +209,10 @@ QWidget *TfmReg::buildTopBar()
     auto *inn = label(QString(), left, UiName::LabelINN);
     inn->hide();
     leftLayout->addWidget(inn, 1, 2);
-    layout->addWidget(left);
-    layout->addStretch();
+    leftLayout->setColumnStretch(1, 1);
+    // The register's serial number and the cashier's name are never cut: this part takes what
+    // the top bar has left, beyond its proportional width.
+    layout->addWidget(left, 1);
 
     auto *scale = label(QStringLiteral("⚖"), bar, UiName::PanelScale);
     scale->setToolTip(QStringLiteral("Весы НЕ подключены"));
@@ -279,6 +281,9 @@ QWidget *TfmReg::buildCentre()
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->horizontalHeader()->setMinimumSectionSize(8);
+    // A vertical scroll bar that comes or goes changes the client width the columns share.
+    m_grid->viewport()->installEventFilter(this);
     QFont headerFont = m_grid->horizontalHeader()->font();
     headerFont.setBold(true);
     m_grid->horizontalHeader()->setFont(headerFont);
@@ -775,6 +780,10 @@ bool TfmReg::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         break;
+    case QEvent::Resize:
+        if (m_grid && watched == m_grid->viewport())
+            refreshColumns();
+        break;
     case QEvent::Enter:
         if (watched->objectName() == QLatin1String(UiName::LabelUser))
             static_cast<QWidget *>(watched)->setToolTip(QStringLiteral("ИНН  ") + CurrentCashier::instance().inn);
@@ -1100,13 +1109,23 @@ void TfmReg::refreshHeader()
         a->setChecked(a->data().toInt() == h.paymentMethod);
 }
 
+// Column widths as fractions of the grid's client width. Without the country columns the grid
+// never scrolls sideways: the name column takes what the others leave, one pixel short of the
+// client width. With them (a return to a legal entity) it may be wider than the window.
 void TfmReg::refreshColumns()
 {
+    const bool fitted = !m_model->isColumnHidden(int(GridColumn::Name)) && m_check->layoutMode() != 7;
+    m_grid->setHorizontalScrollBarPolicy(fitted ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     const int width = m_grid->viewport()->width();
+    int others = 0;
     for (int c = 0; c < GridColumnCount; ++c) {
         m_grid->setColumnHidden(c, m_model->isColumnHidden(c));
         m_grid->setColumnWidth(c, int(m_model->columnFraction(c) * width));
+        if (c != int(GridColumn::Name) && !m_model->isColumnHidden(c))
+            others += m_grid->columnWidth(c); // the header may keep a section wider than asked
     }
+    if (fitted)
+        m_grid->setColumnWidth(int(GridColumn::Name), std::max(0, width - 1 - others));
 }
 
 void TfmReg::tickClock()
@@ -1126,7 +1145,7 @@ void TfmReg::layOutProportionally()
     if (auto *right = findChild<QWidget *>(QLatin1String(UiName::PanelRight)))
         right->setFixedWidth(scaled(220, kx));
     if (auto *left = findChild<QWidget *>(QStringLiteral("pnlTopLeft")))
-        left->setFixedWidth(scaled(270, kx));
+        left->setMinimumWidth(scaled(270, kx));
     if (auto *taxPay = findChild<QWidget *>(QLatin1String(UiName::PanelTaxPay)))
         taxPay->setFixedWidth(scaled(210, kx));
     if (auto *psr = findChild<QLabel *>(QLatin1String(RegName::PaymentSign)))

@@ -10,6 +10,7 @@
 #include "testdatabase.h"
 #include "users/mainwindowaccess.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QSet>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <functional>
@@ -202,6 +204,74 @@ private slots:
         if (QApplication::activePopupWidget())
             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
         QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+
+    // The common till screens: the register label keeps its serial number, the totals show
+    // whole, and the grid's columns fit without a horizontal scroll bar, with a discount too.
+    void tillScreensCutNothing_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("discount");
+        QTest::newRow("800x600") << QSize(800, 600) << false;
+        QTest::newRow("800x600 with a discount") << QSize(800, 600) << true;
+        QTest::newRow("1024x768") << QSize(1024, 768) << false;
+        QTest::newRow("1024x768 with a discount") << QSize(1024, 768) << true;
+    }
+    void tillScreensCutNothing()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, discount);
+        m_window->resize(size);
+        auto *kkt = m_window->findChild<QLabel *>(QLatin1String(UiName::LabelKKT));
+        kkt->setText(QStringLiteral("АТОЛ 30Ф  № 00106107891234"));
+        auto *user = m_window->findChild<QLabel *>(QLatin1String(UiName::LabelUser));
+        user->setText(QStringLiteral("Константинопольская Екатерина"));
+        type(QStringLiteral("4601234567890"));
+        enter();
+        pause();
+        check()->applyQuantity(1, Quantity::fromWhole(999));
+        if (discount)
+            QVERIFY(check()->giveCheckDiscount(Discount::percent(*Rate::parse(QStringLiteral("7.5")))).isEmpty());
+        QCOMPARE(check()->layoutMode(), discount ? 6 : 5);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_window->size(), size);
+
+        QStringList cut;
+        for (QLabel *label : m_window->findChildren<QLabel *>()) {
+            if (!label->isVisible() || label->text().isEmpty() || label->wordWrap())
+                continue;
+            const int needed = label->fontMetrics().horizontalAdvance(label->text());
+            if (label->contentsRect().width() < needed)
+                cut << QStringLiteral("%1 '%2' %3<%4").arg(label->objectName(), label->text())
+                           .arg(label->contentsRect().width()).arg(needed);
+            if (label->contentsRect().height() < label->fontMetrics().height())
+                cut << QStringLiteral("%1 '%2' height %3<%4").arg(label->objectName(), label->text())
+                           .arg(label->contentsRect().height()).arg(label->fontMetrics().height());
+        }
+        for (QAbstractButton *button : m_window->findChildren<QAbstractButton *>()) {
+            if (!button->isVisible() || button->text().isEmpty())
+                continue;
+            if (button->width() < button->minimumSizeHint().width())
+                cut << QStringLiteral("%1 '%2' %3<%4").arg(button->objectName(), button->text())
+                           .arg(button->width()).arg(button->minimumSizeHint().width());
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        QTableView *grid = m_window->grid();
+        QVERIFY(!grid->horizontalScrollBar()->isVisible());
+        int widths = 0;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (!grid->isColumnHidden(c))
+                widths += grid->columnWidth(c);
+        QVERIFY2(widths <= grid->viewport()->width(), qPrintable(QStringLiteral("%1 > %2").arg(widths).arg(grid->viewport()->width())));
+        // The sum and the discount of the line are shown whole.
+        for (int c : {int(GridColumn::Price), int(GridColumn::Sum), int(GridColumn::Discount)}) {
+            if (grid->isColumnHidden(c))
+                continue;
+            const QModelIndex index = grid->model()->index(1, c);
+            const QString text = index.data().toString();
+            QVERIFY2(grid->columnWidth(c) >= QFontMetrics(grid->font()).horizontalAdvance(text),
+                     qPrintable(QStringLiteral("column %1: %2").arg(c).arg(text)));
+        }
     }
 
     void scannerBurstAddsTheGood_data()
