@@ -1,5 +1,7 @@
 #include "sales/goodsfound.h"
 
+#include "marking/marktypes.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -10,24 +12,7 @@
 
 namespace {
 enum Column { ColId, ColBarcode, ColName, ColPrice, ColUnit, ColWeighed, ColMark, ColumnCount };
-
-// Names of the mark types the choice shows; the full list with code layouts belongs to the
-// marking module, which replaces this when it arrives.
-QString knownMarkTypeName(int code)
-{
-    switch (code) {
-    case 0: return QStringLiteral("Не маркирован");
-    case 4: return QStringLiteral("Табачная продукция");
-    default: return QString();
-    }
-}
 } // namespace
-
-QString TfmGoodsFound::markTypeText(int markType)
-{
-    const QString name = markType > 50 ? QString() : knownMarkTypeName(markType);
-    return name.isEmpty() ? QStringLiteral("unknown") : name;
-}
 
 QString TfmGoodsFound::weighedText(const QString &goodW)
 {
@@ -49,7 +34,7 @@ TfmGoodsFound::TfmGoodsFound(ChoiceMode mode, const QList<FoundGood> &rows, Good
     for (int r = 0; r < rows.size(); ++r) {
         const FoundGood &g = rows.at(r);
         const QStringList cells = {QString::number(g.id), g.barcode, g.name, g.markType < 51 ? g.price : QString(),
-                                   g.unitText, weighedText(g.goodW), markTypeText(g.markType)};
+                                   g.unitText, weighedText(g.goodW), MarkTypes::displayName(g.markType)};
         for (int c = 0; c < ColumnCount; ++c)
             m_model->setItem(r, c, new QStandardItem(cells.at(c)));
     }

@@ -25,8 +25,6 @@ public:
     // Shows the window modally over the rows; the index taken or nullopt.
     static std::optional<int> choose(ChoiceMode mode, const QList<FoundGood> &rows, GoodsAdder *adder, QWidget *parent);
 
-    // "Марк.": the mark type's name, "unknown" above 50 or without a name.
-    static QString markTypeText(int markType);
     // "Весовой": "да" or "нет".
     static QString weighedText(const QString &goodW);
 

@@ -3,6 +3,7 @@
 #include "app/uinames.h"
 #include "sales/currentcheck.h"
 #include "sales/goodsadder.h"
+#include "sales/goodsfound.h"
 #include "sales/keyboardlayout.h"
 #include "sales/namesearch.h"
 #include "sales/scanbuffer.h"
@@ -272,6 +273,34 @@ private slots:
             QVERIFY2(grid->columnWidth(c) >= QFontMetrics(grid->font()).horizontalAdvance(text),
                      qPrintable(QStringLiteral("column %1: %2").arg(c).arg(text)));
         }
+    }
+
+    // The choice among goods found by one barcode names each good's mark type as the goods list
+    // does; "unknown" above 50 or for a code without a name.
+    void goodsFoundNamesTheMarkType()
+    {
+        const QList<QPair<int, QString>> expected = {
+            {0, QStringLiteral("немаркированный товар")}, {4, QStringLiteral("табачная продукция")},
+            {5, QStringLiteral("обувь")}, {12, QStringLiteral("альтерн. табачная промышленность")},
+            {26, QStringLiteral("морепродукты (икра)")}, {36, QStringLiteral("игрушки")},
+            {7, QStringLiteral("unknown")}, {14, QStringLiteral("unknown")}, {51, QStringLiteral("unknown")}};
+        QList<FoundGood> rows;
+        for (const auto &[code, name] : expected) {
+            FoundGood g;
+            g.id = 100 + code;
+            g.name = name;
+            g.price = QStringLiteral("10.00");
+            g.markType = code;
+            rows << g;
+        }
+        TfmGoodsFound found(ChoiceMode::Barcode, rows, nullptr, m_window.get());
+        auto *grid = found.findChild<QTableView *>(QStringLiteral("gridFound"));
+        QVERIFY(grid);
+        QCOMPARE(grid->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Марк."));
+        for (int r = 0; r < expected.size(); ++r)
+            QCOMPARE(grid->model()->index(r, 6).data().toString(), expected.at(r).second);
+        // The price is shown only below mark type 51.
+        QCOMPARE(grid->model()->index(expected.size() - 1, 3).data().toString(), QString());
     }
 
     void scannerBurstAddsTheGood_data()
