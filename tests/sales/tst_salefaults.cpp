@@ -2,18 +2,16 @@
 // returned document's fiscal sign, the cashier's INN after a change of cashier, the tax system
 // after a printed check and the barcode of a good added again by scan. Everything runs on the
 // real sales screen against the emulated register; the paper tape is read back.
-#include "app/demodata.h"
 #include "app/messages.h"
 #include "app/uinames.h"
 #include "db/settingsstore.h"
 #include "fiscal/checkprintdialog.h"
-#include "fiscal/fiscaldriver.h"
 #include "fiscal/shiftoperations.h"
 #include "sales/currentcheck.h"
 #include "sales/keyboardlayout.h"
 #include "sales/paymentdialog.h"
-#include "sales/scanbuffer.h"
 #include "sales/tfmreg.h"
+#include "emulatedregister.h"
 #include "testdatabase.h"
 #include "users/currentcashier.h"
 #include "users/reauthordialog.h"
@@ -22,13 +20,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -56,8 +52,7 @@ int addUser(const QString &name, const QString &inn, const QString &password)
 class TestSaleFaults : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> m_db;
-    QTemporaryDir m_kkt;
+    std::unique_ptr<DemoShop> m_shop;
     std::unique_ptr<TfmReg> m_window;
 
     CurrentCheck *check() const { return m_window->check(); }
@@ -71,25 +66,9 @@ class TestSaleFaults : public QObject {
     }
     QLabel *taxLabel() const { return m_window->findChild<QLabel *>(QLatin1String(RegName::TaxSystem)); }
 
-    QString tape() const
-    {
-        QFile f(m_kkt.path() + QStringLiteral("/journal.txt"));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
-    QString lastReceipt() const
-    {
-        const QString t = tape();
-        return t.mid(t.lastIndexOf(QStringLiteral("КАССОВЫЙ ЧЕК")));
-    }
-
-    void scan(const QString &code)
-    {
-        QWidget *target = m_window->grid();
-        for (QChar c : code)
-            QTest::sendKeyEvent(QTest::Click, target, Qt::Key(Qt::Key_0 + c.digitValue()), QString(c), Qt::NoModifier);
-        QTest::keyClick(target, Qt::Key_Return);
-        m_window->scanBuffer()->expire();
-    }
+    QString tape() const { return m_shop->kkt().tape(); }
+    QString lastReceipt() const { return m_shop->kkt().lastReceipt(); }
+    void scan(const QString &code) { scanOnSalesScreen(*m_window, code); }
 
     // Settles and prints the check, paid electronically, answering each window as a cashier.
     bool settleAndPrint()
@@ -124,17 +103,10 @@ class TestSaleFaults : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_kkt.isValid());
-        qputenv("TIREL_KKT_DIR", m_kkt.path().toUtf8());
-        FiscalDriver::releaseShared();
-        FiscalDriver::setSharedLibraryName(FiscalDriver::defaultLibraryName());
         Messages::setAnswerer([](Messages::Kind kind, const QString &) { return kind == Messages::Kind::Question; });
-        m_db = std::make_unique<TestDatabase>();
-        QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
-        QVERIFY(DemoData::fill(m_db->connection()));
-        SettingsStore settings;
-        QVERIFY(settings.write(QLatin1String(SettingKey::TaxSystem), QStringLiteral("1")));
-        QVERIFY(settings.write(QLatin1String(SettingKey::OperDefault), QStringLiteral("1")));
+        m_shop = std::make_unique<DemoShop>();
+        QVERIFY2(m_shop->error().isEmpty(), qPrintable(m_shop->error()));
+        QVERIFY(SettingsStore().write(QLatin1String(SettingKey::OperDefault), QStringLiteral("1")));
 
         const int a = addUser(QStringLiteral("Алексеева Анна"), InnA, QStringLiteral("a"));
         addUser(QStringLiteral("Борисов Борис"), InnB, QStringLiteral("b"));
@@ -146,7 +118,7 @@ private slots:
         // Money in the drawer for the returns below.
         QVERIFY(KktCommands::cashIncome(KktCashier{who.fullName, who.inn}, [] { return QStringLiteral("5000"); }));
 
-        m_window = std::make_unique<TfmReg>(TfmReg::Options{}, nullptr, m_db->connection());
+        m_window = std::make_unique<TfmReg>(TfmReg::Options{}, nullptr, m_shop->db().connection());
         m_window->setKeyboardLayout(std::make_unique<FixedKeyboardLayout>(KeyboardLayout::English));
         m_window->resize(1024, 768);
         m_window->show();
@@ -169,8 +141,7 @@ private slots:
     void cleanupTestCase()
     {
         m_window.reset();
-        FiscalDriver::releaseShared();
-        qunsetenv("TIREL_KKT_DIR");
+        m_shop.reset();
         Messages::clearAnswerer();
     }
 

@@ -1,38 +1,27 @@
 // The whole road of one sale on the real sales screen: log in, scan a piece good and a weighed
 // good by weight barcode, give a check discount, settle, pay part cash and part electronically,
 // print on the emulated register; then the paper tape and the database are read back.
-#include "app/demodata.h"
 #include "app/messages.h"
 #include "app/statement.h"
 #include "db/settingsstore.h"
 #include "fiscal/checkprintdialog.h"
-#include "fiscal/fiscaldriver.h"
 #include "fiscal/shiftoperations.h"
 #include "sales/currentcheck.h"
 #include "sales/discounts.h"
 #include "sales/keyboardlayout.h"
 #include "sales/paymentdialog.h"
-#include "sales/scanbuffer.h"
 #include "sales/tfmreg.h"
+#include "emulatedregister.h"
 #include "testdatabase.h"
 #include "users/currentcashier.h"
 #include "users/userstore.h"
 
 #include <QApplication>
-#include <QTableView>
-#include <QFile>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 namespace {
-
-QString readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
 
 QString stock(int goodId)
 {
@@ -46,18 +35,10 @@ QString stock(int goodId)
 class TestSaleRoad : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> m_db;
-    QTemporaryDir m_kkt;
+    std::unique_ptr<DemoShop> m_shop;
     std::unique_ptr<TfmReg> m_window;
 
-    void scan(const QString &code)
-    {
-        QWidget *target = m_window->grid();
-        for (QChar c : code)
-            QTest::sendKeyEvent(QTest::Click, target, Qt::Key(Qt::Key_0 + c.digitValue()), QString(c), Qt::NoModifier);
-        QTest::keyClick(target, Qt::Key_Return);
-        m_window->scanBuffer()->expire();
-    }
+    void scan(const QString &code) { scanOnSalesScreen(*m_window, code); }
 
     // Answers each modal window of the road as it comes up, the way the cashier would.
     void actOnModalWindows(QTimer &timer, bool &printed)
@@ -90,23 +71,15 @@ class TestSaleRoad : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_kkt.isValid());
-        qputenv("TIREL_KKT_DIR", m_kkt.path().toUtf8());
-        FiscalDriver::releaseShared();
-        FiscalDriver::setSharedLibraryName(FiscalDriver::defaultLibraryName());
         Messages::setAnswerer([](Messages::Kind kind, const QString &) { return kind == Messages::Kind::Question; });
-
-        m_db = std::make_unique<TestDatabase>();
-        QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
-        QVERIFY(DemoData::fill(m_db->connection()));
-        QVERIFY(SettingsStore().write(QLatin1String(SettingKey::TaxSystem), QStringLiteral("1")));
+        m_shop = std::make_unique<DemoShop>();
+        QVERIFY2(m_shop->error().isEmpty(), qPrintable(m_shop->error()));
     }
 
     void cleanupTestCase()
     {
         m_window.reset();
-        FiscalDriver::releaseShared();
-        qunsetenv("TIREL_KKT_DIR");
+        m_shop.reset();
         Messages::clearAnswerer();
     }
 
@@ -125,7 +98,7 @@ private slots:
 
     void sellOnTheSalesScreen()
     {
-        m_window = std::make_unique<TfmReg>(TfmReg::Options{}, nullptr, m_db->connection());
+        m_window = std::make_unique<TfmReg>(TfmReg::Options{}, nullptr, m_shop->db().connection());
         m_window->setKeyboardLayout(std::make_unique<FixedKeyboardLayout>(KeyboardLayout::English));
         m_window->resize(1024, 768);
         m_window->show();
@@ -153,10 +126,8 @@ private slots:
 
     void tapeShowsTheReceipt()
     {
-        const QString tape = readFile(m_kkt.path() + QStringLiteral("/journal.txt"));
-        const int receipt = tape.lastIndexOf(QStringLiteral("КАССОВЫЙ ЧЕК"));
-        QVERIFY2(receipt >= 0, qPrintable(tape));
-        const QString text = tape.mid(receipt);
+        const QString text = m_shop->kkt().lastReceipt();
+        QVERIFY2(!text.isEmpty(), qPrintable(m_shop->kkt().tape()));
         QVERIFY(text.contains(QStringLiteral("ПРИХОД")));
         QVERIFY(text.contains(QStringLiteral("Молоко пастеризованное 3,2% 1 л")));
         QVERIFY(text.contains(QStringLiteral("Сыр Российский весовой")));

@@ -1,0 +1,58 @@
+#include "emulatedregister.h"
+
+#include "app/demodata.h"
+#include "db/settingsstore.h"
+#include "fiscal/fiscaldriver.h"
+#include "sales/scanbuffer.h"
+#include "sales/tfmreg.h"
+
+#include <QFile>
+#include <QTableView>
+#include <QTest>
+
+EmulatedRegister::EmulatedRegister()
+{
+    qputenv("TIREL_KKT_DIR", m_dir.path().toUtf8());
+    FiscalDriver::releaseShared();
+    FiscalDriver::setSharedLibraryName(FiscalDriver::defaultLibraryName());
+}
+
+EmulatedRegister::~EmulatedRegister()
+{
+    FiscalDriver::releaseShared();
+    qunsetenv("TIREL_KKT_DIR");
+}
+
+QString EmulatedRegister::tape() const
+{
+    QFile f(m_dir.path() + QStringLiteral("/journal.txt"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+QString EmulatedRegister::lastReceipt() const
+{
+    const QString t = tape();
+    const qsizetype at = t.lastIndexOf(QStringLiteral("КАССОВЫЙ ЧЕК"));
+    return at < 0 ? QString() : t.mid(at);
+}
+
+DemoShop::DemoShop() : m_db(std::make_unique<TestDatabase>())
+{
+    if (!m_kkt.isValid())
+        m_error = QStringLiteral("no folder for the register");
+    else if (!m_db->isOpen())
+        m_error = m_db->error();
+    else if (!DemoData::fill(m_db->connection()))
+        m_error = QStringLiteral("the demo catalog was not written");
+    else if (!SettingsStore(m_db->connection()).write(QLatin1String(SettingKey::TaxSystem), QStringLiteral("1")))
+        m_error = QStringLiteral("the tax system was not written");
+}
+
+void scanOnSalesScreen(TfmReg &window, const QString &code)
+{
+    QWidget *target = window.grid();
+    for (QChar c : code)
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key(Qt::Key_0 + c.digitValue()), QString(c), Qt::NoModifier);
+    QTest::keyClick(target, Qt::Key_Return);
+    window.scanBuffer()->expire();
+}
