@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <optional>
 
 namespace Ansi {
 namespace {
@@ -45,26 +46,39 @@ QString decode(const QByteArray &bytes)
     return text;
 }
 
+namespace {
+
+// The byte of the character in the code page; nothing when the page has no such character.
+std::optional<char> byteOf(QChar ch)
+{
+    const char16_t u = ch.unicode();
+    if (u < 0x80)
+        return static_cast<char>(u);
+    if (u == 0xFFFD)
+        return std::nullopt;
+    for (int i = 0; i < 128; ++i)
+        if (kHighHalf[i] == u)
+            return static_cast<char>(0x80 + i);
+    return std::nullopt;
+}
+
+} // namespace
+
 QByteArray encode(const QString &text)
 {
     QByteArray bytes;
     bytes.reserve(text.size());
-    for (QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u < 0x80) {
-            bytes.append(static_cast<char>(u));
-            continue;
-        }
-        char out = '?';
-        for (int i = 0; i < 128; ++i) {
-            if (kHighHalf[i] == u) {
-                out = static_cast<char>(0x80 + i);
-                break;
-            }
-        }
-        bytes.append(out);
-    }
+    for (QChar ch : text)
+        bytes.append(byteOf(ch).value_or('?'));
     return bytes;
+}
+
+qsizetype firstForeign(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!byteOf(text.at(i)))
+            return i;
+    return -1;
 }
 
 } // namespace Ansi

@@ -125,6 +125,8 @@ void SchemaUpgrade::documents()
     addColumn(t, QStringLiteral("DOC_GC_NUMBER"), QStringLiteral("INTEGER"));
     addColumn(t, QStringLiteral("DOC_GC_PREFNUMBER"), QStringLiteral("VARCHAR(10)"));
     addColumn(t, QStringLiteral("DOC_SNO"), QStringLiteral("SMALLINT"));
+    // The identifier a printed check carries from before its receipt opens; see indexes().
+    addColumn(t, QStringLiteral("DOC_CHECK_UID"), QStringLiteral("VARCHAR(36)"));
 }
 
 void SchemaUpgrade::documentsDetail()
@@ -266,6 +268,11 @@ void SchemaUpgrade::cdnTables()
 
 void SchemaUpgrade::indexes()
 {
+    // A printed check is recorded once, whoever writes it (the print, a replay, the recovery
+    // after a crash); older checks have no identifier, and any number of them may lack one.
+    if (m_catalog.hasColumn(QStringLiteral("DOCUMENTS"), QStringLiteral("DOC_CHECK_UID"))
+        && !m_catalog.hasIndex(QStringLiteral("UX_DOCUMENTS_CHECK_UID")))
+        ddl(QStringLiteral("CREATE UNIQUE INDEX UX_DOCUMENTS_CHECK_UID ON DOCUMENTS (DOC_CHECK_UID);"));
     // Sold codes are looked up by code at every scan of a marked unit.
     if (m_catalog.hasTable(QStringLiteral("MARKCODESOLD")) && !m_catalog.hasIndex(QStringLiteral("IX_MARKCODESOLD_CODE")))
         ddl(QStringLiteral("CREATE INDEX IX_MARKCODESOLD_CODE ON MARKCODESOLD (IDENTCODE);"));

@@ -138,11 +138,12 @@ class TestCheckPrint : public QObject {
 
     CheckPrinter::State printSale(CheckPrinter &printer, const CheckPrintJob &job)
     {
-        printer.setPendingFolder(pendingFolder());
+        printer.setFiles(files());
         return printer.print(job);
     }
 
-    QString pendingFolder() { return QDir(m_db->baseDir()).filePath("DB/pending"); }
+    CheckFiles files() { return CheckFiles::in(QDir(m_db->baseDir()).filePath("DB")); }
+    QString pendingFolder() { return files().pendingFolder; }
 
 private slots:
     void init()
@@ -485,18 +486,18 @@ private slots:
         QVERIFY(m_db->module().open());
         const QString file = QDir(pendingFolder()).entryList(QDir::Files).value(0);
         QVERIFY(QFile::copy(QDir(pendingFolder()).filePath(file), m_kkt->filePath("copy.json")));
-        PendingRecords::ReplayResult result = PendingRecords::replay(pendingFolder(), m_db->connection());
+        PendingRecords::ReplayResult result = PendingRecords::replay(files(), m_db->connection());
         QCOMPARE(result.written, 1);
         QCOMPARE(result.remaining, 0);
         QCOMPARE(documentCount(), 1);
         QCOMPARE(stock(1), QString("8"));
         QCOMPARE(scalarText("SELECT DOC_NUMBER FROM DOCUMENTS").toInt(), lastDocumentNumber());
 
-        result = PendingRecords::replay(pendingFolder(), m_db->connection());
+        result = PendingRecords::replay(files(), m_db->connection());
         QCOMPARE(result.written, 0);
         // A file that comes back (a crash between commit and removal) is not written twice.
         QVERIFY(QFile::copy(m_kkt->filePath("copy.json"), QDir(pendingFolder()).filePath(file)));
-        result = PendingRecords::replay(pendingFolder(), m_db->connection());
+        result = PendingRecords::replay(files(), m_db->connection());
         QCOMPARE(result.written, 0);
         QCOMPARE(result.alreadyPresent, 1);
         QCOMPARE(result.remaining, 0);
@@ -514,7 +515,7 @@ private slots:
         CheckPrintJob job = jobFor(check, money("200.00"));
         job.payment.handedOver = money("500.00");
         TfmCheckInfo window(job, true, QString());
-        window.printer().setPendingFolder(pendingFolder());
+        window.printer().setFiles(files());
         int resets = 0;
         window.setResetSale([&] { ++resets; resetSaleAfterPrint(check, 1, 1); });
         QCOMPARE(window.labelText("lblChange"), QString("300.00"));
