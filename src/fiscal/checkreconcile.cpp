@@ -4,7 +4,6 @@
 #include "fiscal/checkprint.h"
 #include "fiscal/fiscaldriver.h"
 #include "fiscal/kktstatus.h"
-#include "fiscal/pendingrecords.h"
 
 namespace {
 
@@ -225,31 +224,36 @@ void CheckReconciler::file(Reconciliation &r, InFlightCheck check, qint64 number
 
 namespace CheckRecovery {
 
-QString startReport(const Reconciliation &reconciliation, int written, int remaining, const QString &setAsideText)
+StartOutcome recover(FiscalDriver *driver, const CheckFiles &files, bool administrator,
+                     const CheckRecordWriter::Writer &writer)
 {
+    StartOutcome outcome;
+    outcome.reconciliation = CheckReconciler(driver, files, QSqlDatabase(), writer).run();
+    const PendingRecords::ReplayResult replay = PendingRecords::replay(files, QSqlDatabase(), writer);
+    outcome.written = replay.written;
+    outcome.remaining = replay.remaining;
+    const QString setAside = PendingRecords::setAsideText(files.setAsideFolder, administrator);
     QStringList parts;
-    if (!reconciliation.report().isEmpty())
-        parts << reconciliation.report();
-    if (written > 0 || remaining > 0)
-        parts << PendingRecords::replayText({written, 0, 0, remaining});
-    if (!setAsideText.isEmpty())
-        parts << setAsideText;
-    return parts.join(QStringLiteral("\r\n\r\n"));
+    if (!outcome.reconciliation.report().isEmpty())
+        parts << outcome.reconciliation.report();
+    if (replay.written > 0 || replay.remaining > 0)
+        parts << PendingRecords::replayText(replay);
+    if (!setAside.isEmpty())
+        parts << setAside;
+    outcome.text = parts.join(QStringLiteral("\r\n\r\n"));
+    outcome.trouble = outcome.reconciliation.blocksNewReceipt() || replay.remaining > 0 || !setAside.isEmpty();
+    return outcome;
 }
 
 void atStart(QWidget *parent, bool administrator)
 {
-    const CheckFiles files = CheckFiles::current();
-    const Reconciliation reconciliation = CheckReconciler(FiscalDriver::existing(), files).run();
-    const PendingRecords::ReplayResult replay = PendingRecords::replay(files);
-    const QString setAside = PendingRecords::setAsideText(files.setAsideFolder, administrator);
-    const QString text = startReport(reconciliation, replay.written, replay.remaining, setAside);
-    if (text.isEmpty())
+    const StartOutcome outcome = recover(FiscalDriver::existing(), CheckFiles::current(), administrator);
+    if (outcome.text.isEmpty())
         return;
-    if (reconciliation.blocksNewReceipt() || replay.remaining > 0 || !setAside.isEmpty())
-        Messages::warning(text, parent);
+    if (outcome.trouble)
+        Messages::warning(outcome.text, parent);
     else
-        Messages::info(text, parent);
+        Messages::info(outcome.text, parent);
 }
 
 void cancelOpenReceipt(QWidget *parent)

@@ -7,6 +7,7 @@
 #include "fiscal/checkfiles.h"
 #include "fiscal/checkrecord.h"
 #include "fiscal/inflightcheck.h"
+#include "fiscal/pendingrecords.h"
 
 #include <QSqlDatabase>
 
@@ -93,13 +94,19 @@ private:
 
 namespace CheckRecovery {
 
-// Start-up: settles the check in flight, writes the waiting records and tells the cashier what
-// was recovered (nothing when nothing happened). The administrator also learns where the files
-// that cannot be written lie.
+struct StartOutcome {
+    Reconciliation reconciliation;
+    int written = 0;   // waiting records written now
+    int remaining = 0; // records still waiting
+    QString text;      // what the cashier is told; empty when nothing happened
+    bool trouble = false; // something still needs the register, the database or the administrator
+};
+// Settles the check in flight, then writes the waiting records. The administrator's text also
+// tells where the files that cannot be written lie.
+StartOutcome recover(FiscalDriver *driver, const CheckFiles &files, bool administrator,
+                     const CheckRecordWriter::Writer &writer = CheckRecordWriter::write);
+// Start-up: recover() with the program's driver and files; tells the cashier what was recovered.
 void atStart(QWidget *parent, bool administrator);
-// The text of atStart's report, from what the two steps did; empty when nothing is to be said.
-QString startReport(const Reconciliation &reconciliation, int written, int remaining,
-                    const QString &setAsideText);
 
 // "Аннулировать открытый чек": cancels a receipt the register holds open and settles the check
 // in flight; tells the cashier what happened.

@@ -9,6 +9,7 @@
 #include "sales/currentcheck.h"
 #include "sales/payment.h"
 #include "sales/settlement.h"
+#include "samplesale.h"
 #include "testdatabase.h"
 
 #include <QDir>
@@ -20,41 +21,7 @@
 
 using Messages::Kind;
 
-namespace {
-
-Money money(const char *text) { return *Money::parse(QString::fromLatin1(text)); }
-
-NewCheckLine milk()
-{
-    NewCheckLine nl;
-    nl.goodId = 1;
-    nl.name = QStringLiteral("Молоко 3,2%");
-    nl.listPrice = money("89.90");
-    nl.paymentObject = QStringLiteral("Т");
-    nl.country = QStringLiteral("643");
-    nl.barcode = QStringLiteral("4601234567893");
-    nl.unitCode = QStringLiteral("0");
-    nl.taxCode = QStringLiteral("2");
-    nl.quantity = Quantity::fromWhole(2);
-    return nl;
-}
-
-NewCheckLine cheese()
-{
-    NewCheckLine nl;
-    nl.goodId = 2;
-    nl.name = QStringLiteral("Сыр весовой");
-    nl.listPrice = money("650.00");
-    nl.weighed = true;
-    nl.paymentObject = QStringLiteral("Т");
-    nl.barcode = QStringLiteral("2200002004560");
-    nl.unitCode = QStringLiteral("11");
-    nl.taxCode = QStringLiteral("1");
-    nl.quantity = *Quantity::parse(u"0.456");
-    return nl;
-}
-
-} // namespace
+using SampleSale::money;
 
 class TestCheckPrint : public QObject {
     Q_OBJECT
@@ -98,42 +65,16 @@ class TestCheckPrint : public QObject {
     int documentCount() { return scalarText("SELECT COUNT(*) FROM DOCUMENTS WHERE DOC_TYPE = 3").toInt(); }
     QString stock(int id) { return scalarText("SELECT GOOD_COUNT FROM GOODS WHERE GOOD_ID = " + QString::number(id)); }
 
-    void addGood(int id, const QString &name, const QString &weighed, const QString &count)
-    {
-        Statement s("INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_TYPE, GOOD_W, GOOD_ISGOOD, "
-                    "GOOD_PARENTGROUP, GOOD_COUNT, GOOD_MARKTYPE) VALUES (?, ?, '1.00', 'Т', ?, 1, 0, ?, 0)",
-                    m_db->connection());
-        QVERIFY2(s.bind(id).bind(name).bind(weighed).bind(count).exec(), qPrintable(s.error()));
-    }
-
-    // Two goods, one weighed, a 10 % discount on the first: total 161.82 + 296.40 = 458.22.
     void composeSale(CurrentCheck &check, int operation = 1, int method = 4)
     {
-        check.setTaxSystem(1);
-        if (operation != 1)
-            check.setOperationType(operation);
-        check.setPaymentMethod(method);
-        check.writeNewLine(milk());
-        check.writeNewLine(cheese());
-        check.recalculate();
-        if (operation == 1)
-            QVERIFY(check.giveLineDiscount(1, Discount::percent(Rate::fromWhole(10))).isEmpty());
+        QVERIFY(SampleSale::compose(check, operation, method));
     }
 
-    bool settle(CurrentCheck &check, int taxAnswer = 21)
-    {
-        SettlementContext context;
-        context.askTaxRate = [taxAnswer](const QString &) { return taxAnswer; };
-        return Settlement(check, context).run().ready;
-    }
+    bool settle(CurrentCheck &check, int taxAnswer = 21) { return SampleSale::settle(check, taxAnswer); }
 
     CheckPrintJob jobFor(const CurrentCheck &check, Money cash, const QString &cashier = "Иванов Иван")
     {
-        CheckPayment payment;
-        payment.total = check.checkTotal();
-        payment.cash = cash;
-        payment.electronic = payment.total - cash;
-        return checkPrintJob(check, check.header().taxSystem, payment, cashier, false, 0, "0");
+        return SampleSale::job(check, cash, cashier);
     }
 
     CheckPrinter::State printSale(CheckPrinter &printer, const CheckPrintJob &job)
@@ -158,8 +99,7 @@ private slots:
         control().open();
         m_db = std::make_unique<TestDatabase>();
         QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
-        addGood(1, "Молоко 3,2%", "НЕТ", "10");
-        addGood(2, "Сыр весовой", "ДА", "5.000");
+        QVERIFY(SampleSale::addGoods(m_db->connection()));
         m_answer = [](Kind, const QString &) { return true; };
         Messages::setAnswerer([this](Kind kind, const QString &text) { return m_answer(kind, text); });
         Messages::clearShown();
