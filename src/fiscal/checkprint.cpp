@@ -480,8 +480,13 @@ void CheckPrinter::closeAndVerify()
         m_record.documentNumber = m_driver->getParamInt(LIBFPTR_PARAM_DOCUMENT_NUMBER);
         m_record.fiscalSign = m_driver->getParamString(LIBFPTR_PARAM_FISCAL_SIGN);
     }
+    // A fiscal sign is only given to a closed document: with it the close has answered already.
+    const bool closedByAnswer = m_record.documentNumber > m_documentBefore && !m_record.fiscalSign.isEmpty();
     if (m_driver->checkDocumentClosed() != LIBFPTR_OK) {
-        resolveUnknownState(m_driver->errorDescription());
+        if (closedByAnswer)
+            whenClosed();
+        else
+            resolveUnknownState(m_driver->errorDescription());
         return;
     }
     if (m_driver->getParamBool(LIBFPTR_PARAM_DOCUMENT_CLOSED))

@@ -4,6 +4,7 @@
 #include "app/statement.h"
 #include "fiscal/checkprint.h"
 #include "fiscal/checkprintdialog.h"
+#include "fiscal/checkreconcile.h"
 #include "fiscal/fiscaldriver.h"
 #include "fiscal/pendingrecords.h"
 #include "sales/currentcheck.h"
@@ -325,17 +326,24 @@ private slots:
 
     void silentAboutClosing_data()
     {
+        QTest::addColumn<bool>("closeAnswered");
         QTest::addColumn<bool>("retry");
-        QTest::newRow("answers on retry") << true;
-        QTest::newRow("judged by document number") << false;
+        QTest::addColumn<int>("questions");
+        QTest::newRow("answers on retry") << false << true << 1;
+        QTest::newRow("judged by document number") << false << false << 1;
+        // The close's own answer carries the document's fiscal sign: nothing to ask.
+        QTest::newRow("the close answered") << true << false << 0;
     }
 
     // The register closes the document but does not answer whether it did: the check is
     // recorded once, either when it answers again or by its last document number.
     void silentAboutClosing()
     {
+        QFETCH(bool, closeAnswered);
         QFETCH(bool, retry);
+        QFETCH(int, questions);
         openShift();
+        control().setSetting("Faults/closeReceipt/AnswerLost", !closeAnswered);
         control().setSetting("Faults/checkDocumentClosed/Code", 2);
         control().setSetting("Faults/checkDocumentClosed/Description", "Нет связи");
         int asked = 0;
@@ -353,8 +361,10 @@ private slots:
         QVERIFY(settle(check));
         CheckPrinter printer;
         QCOMPARE(printSale(printer, jobFor(check, money("458.22"))), CheckPrinter::Printed);
-        QCOMPARE(asked, 1);
+        QCOMPARE(asked, questions);
         QCOMPARE(documentCount(), 1);
+        QCOMPARE(scalarText("SELECT DOC_NUMBER FROM DOCUMENTS").toInt(), lastDocumentNumber());
+        QVERIFY(journal().contains("ФП " + scalarText("SELECT DOC_FPD FROM DOCUMENTS").trimmed() + "\n"));
         QCOMPARE(journal().count("КАССОВЫЙ ЧЕК"), 1);
         QVERIFY(!journal().contains("ЧЕК АННУЛИРОВАН"));
     }
@@ -443,6 +453,255 @@ private slots:
         QCOMPARE(result.remaining, 0);
         QCOMPARE(documentCount(), 1);
         QCOMPARE(stock(1), QString("8"));
+    }
+
+    // A text the database's character set cannot hold is refused before anything is printed,
+    // naming the field; the record would otherwise wait forever.
+    void foreignCharacterRefusedBeforePrinting_data()
+    {
+        QTest::addColumn<QString>("buyer");
+        QTest::addColumn<QString>("cashier");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("buyer name") << "ООО \"中\"" << "Иванов"
+                                    << " Чек не может быть записан в БД:     \r\n название покупателя содержит символ «中», "
+                                       "которого нет в кодировке базы данных.     \r\n\r\n Печать чека невозможна.     ";
+        QTest::newRow("cashier name") << "" << "Иванов 😀"
+                                      << " Чек не может быть записан в БД:     \r\n ФИО кассира содержит символ «😀», "
+                                         "которого нет в кодировке базы данных.     \r\n\r\n Печать чека невозможна.     ";
+    }
+
+    void foreignCharacterRefusedBeforePrinting()
+    {
+        QFETCH(QString, buyer);
+        QFETCH(QString, cashier);
+        QFETCH(QString, message);
+        openShift();
+        CurrentCheck check;
+        composeSale(check);
+        QVERIFY(settle(check));
+        CheckPrintJob job = jobFor(check, money("458.22"), cashier);
+        job.buyerFlag = !buyer.isEmpty();
+        job.buyerName = buyer;
+        job.buyerInn = "7701234567";
+        Messages::clearShown();
+        CheckPrinter printer;
+        QCOMPARE(printSale(printer, job), CheckPrinter::NotPrinted);
+        QCOMPARE(Messages::shown().size(), 1);
+        QCOMPARE(Messages::lastText(), message);
+        QCOMPARE(receiptType(), int(LIBFPTR_RT_CLOSED));
+        QVERIFY(!journal().contains("ЧЕК"));
+        QCOMPARE(documentCount(), 0);
+    }
+
+    // Files that can never be written as they are go to a folder of their own with their
+    // reason; only records the database may still take are counted as waiting.
+    void unwritablePendingFilesSetAside()
+    {
+        const CheckFiles f = files();
+        CheckRecord good;
+        good.checkId = "good";
+        good.cashier = "Иванов";
+        good.date = QDate(2024, 5, 1);
+        good.total = "10.00";
+        good.cash = money("10.00");
+        good.documentNumber = 5;
+        good.fiscalSign = "123";
+        CheckRecord refused = good;
+        refused.checkId = "refused";
+        refused.hasBuyer = true;
+        refused.buyerName = "中";
+        QVERIFY(PendingRecords::keep(good, f.pendingFolder));
+        QVERIFY(PendingRecords::keep(refused, f.pendingFolder));
+        const QString pending = QDir(f.pendingFolder).filePath(QDir(f.pendingFolder).entryList(QDir::Files).first());
+        // It holds the buyer's INN: nobody but the owner may read it.
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                              | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFile::permissions(pending) & others, QFileDevice::Permissions());
+        QCOMPARE(QFile::permissions(f.pendingFolder) & others, QFileDevice::Permissions());
+        for (const auto &[name, content] : {std::pair{"0-garbage.json", "{not json"}, std::pair{"0-empty.json", ""},
+                                            std::pair{"0-other.json", "{\"a\": 1}"}}) {
+            QFile file(QDir(f.pendingFolder).filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        QCOMPARE(PendingRecords::count(f.pendingFolder), 5);
+
+        // A database that does not answer may take them later: nothing is set aside for it.
+        m_db->module().close();
+        PendingRecords::ReplayResult result = PendingRecords::replay(f, m_db->connection());
+        QCOMPARE(result.setAside, 3);
+        QCOMPARE(result.remaining, 2);
+        QVERIFY(m_db->module().open());
+
+        result = PendingRecords::replay(f, m_db->connection());
+        QCOMPARE(result.written, 1);
+        QCOMPARE(result.setAside, 1);
+        QCOMPARE(result.remaining, 0);
+        QCOMPARE(PendingRecords::count(f.pendingFolder), 0);
+        QCOMPARE(documentCount(), 1);
+
+        const QList<SetAside::Entry> aside = SetAside::list(f.setAsideFolder);
+        QCOMPARE(aside.size(), 4);
+        QStringList reasons;
+        for (const SetAside::Entry &entry : aside)
+            reasons << entry.fileName + ": " + entry.reason;
+        const QString all = reasons.join('\n');
+        QVERIFY2(all.contains(QRegularExpression("garbage.json: не JSON")), qPrintable(all));
+        QVERIFY2(all.contains(QRegularExpression("empty.json: пустой файл")), qPrintable(all));
+        QVERIFY2(all.contains(QRegularExpression("other.json: не запись чека")), qPrintable(all));
+        QVERIFY2(all.contains("база данных не принимает запись"), qPrintable(all));
+        QCOMPARE(PendingRecords::setAsideText(f.setAsideFolder, false),
+                 QString(" Файлов чеков, которые невозможно записать в БД: 4     \r\n Сообщите администратору.     "));
+        const QString forAdministrator = PendingRecords::setAsideText(f.setAsideFolder, true);
+        QVERIFY(forAdministrator.contains(QDir::toNativeSeparators(f.setAsideFolder)));
+        QVERIFY(forAdministrator.contains("пустой файл"));
+    }
+
+    void lostAnswersNeverBlockTheTill_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("refusedPosition");
+        QTest::addColumn<int>("printed");
+        QTest::addColumn<int>("cancelled");
+        QTest::newRow("open") << "openReceipt" << false << 0 << 1;
+        QTest::newRow("close") << "closeReceipt" << false << 1 << 0;
+        QTest::newRow("cancel") << "cancelReceipt" << true << 0 << 1;
+    }
+
+    // The register did the call but its answer was lost: the first sale is printed once or
+    // cancelled, never left open; the next one goes through.
+    void lostAnswersNeverBlockTheTill()
+    {
+        QFETCH(QString, method);
+        QFETCH(bool, refusedPosition);
+        QFETCH(int, printed);
+        QFETCH(int, cancelled);
+        openShift();
+        control().setSetting("Faults/" + method + "/AnswerLost", true);
+        if (refusedPosition)
+            control().setSetting("Faults/registration/Code", 21);
+        CurrentCheck check;
+        composeSale(check);
+        QVERIFY(settle(check));
+        CheckPrinter first;
+        QCOMPARE(printSale(first, jobFor(check, money("458.22"))), printed ? CheckPrinter::Printed : CheckPrinter::NotPrinted);
+        QCOMPARE(receiptType(), int(LIBFPTR_RT_CLOSED));
+        QCOMPARE(documentCount(), printed);
+        if (printed) {
+            QCOMPARE(scalarText("SELECT DOC_NUMBER FROM DOCUMENTS").toInt(), lastDocumentNumber());
+            QVERIFY(journal().contains(QRegularExpression("ФП " + scalarText("SELECT DOC_FPD FROM DOCUMENTS").trimmed())));
+        }
+
+        control().setSetting("Faults/" + method + "/AnswerLost", false);
+        control().setSetting("Faults/registration/Code", 0);
+        CheckPrinter second;
+        QCOMPARE(printSale(second, jobFor(check, money("458.22"))), CheckPrinter::Printed);
+        QCOMPARE(journal().count("КАССОВЫЙ ЧЕК"), printed + 1);
+        QCOMPARE(journal().count("ЧЕК АННУЛИРОВАН"), cancelled);
+        QCOMPARE(documentCount(), printed + 1);
+    }
+
+    // The register refuses to cancel a receipt: no new receipt opens over it, the cashier is
+    // told to cancel it from the menu, and the menu command does.
+    void refusedCancellationIsCancelledFromTheMenu()
+    {
+        openShift();
+        control().setSetting("Faults/registration/Code", 21);
+        control().setSetting("Faults/cancelReceipt/Code", 2);
+        CurrentCheck check;
+        composeSale(check);
+        QVERIFY(settle(check));
+        CheckPrinter first;
+        QCOMPARE(printSale(first, jobFor(check, money("458.22"))), CheckPrinter::NotPrinted);
+        control().setSetting("Faults/registration/Code", 0);
+        QVERIFY(receiptType() != int(LIBFPTR_RT_CLOSED));
+
+        Messages::clearShown();
+        CheckPrinter second;
+        QCOMPARE(printSale(second, jobFor(check, money("458.22"))), CheckPrinter::NotPrinted);
+        QCOMPARE(Messages::lastText(),
+                 QString(" ККТ не аннулировала открытый чек: 'Нет связи'     \r\n Аннулируйте его командой \"ККТ\" - "
+                         "\"Аннулировать открытый чек\".     \r\n\r\n Печать чека невозможна.     "));
+
+        control().setSetting("Faults/cancelReceipt/Code", 0);
+        Messages::clearShown();
+        CheckRecovery::cancelOpenReceipt(nullptr);
+        QCOMPARE(Messages::lastText(), QString(" Открытый в ККТ чек аннулирован.     "));
+        QCOMPARE(receiptType(), int(LIBFPTR_RT_CLOSED));
+        CheckRecovery::cancelOpenReceipt(nullptr);
+        QCOMPARE(Messages::lastText(), QString(" В ККТ нет открытого чека.     "));
+
+        CheckPrinter third;
+        QCOMPARE(printSale(third, jobFor(check, money("458.22"))), CheckPrinter::Printed);
+        QCOMPARE(journal().count("КАССОВЫЙ ЧЕК"), 1);
+    }
+
+    // The answer of the close is lost and neither "document closed" nor "last document"
+    // answers after it. The check stays
+    // in the journal, not in memory: no new receipt opens while the register is silent, and
+    // when the cashier settles the same sale again after the link is back it is recorded once
+    // and not printed a second time.
+    void silentRegisterNeverPrintsTwice()
+    {
+        openShift();
+        control().setSetting("Faults/closeReceipt/AnswerLost", true);
+        control().setSetting("Faults/LoseDocumentQueriesOnClose", true);
+        m_answer = [](Kind kind, const QString &) { return kind != Kind::Question; };
+        CurrentCheck check;
+        composeSale(check);
+        QVERIFY(settle(check));
+        {
+            TfmCheckInfo window(jobFor(check, money("458.22")), false, QString());
+            window.printer().setFiles(files());
+            window.printCheck();
+            QCOMPARE(window.printer().state(), CheckPrinter::Unresolved);
+            QVERIFY(window.printButton()->isEnabled());
+            m_answer = [](Kind, const QString &) { return true; };
+            window.cancelButton()->click(); // "close the window?" - yes
+        }
+        QVERIFY(QFile::exists(files().journalPath));
+        QCOMPARE(documentCount(), 0);
+
+        Messages::clearShown();
+        CheckPrinter blocked;
+        QCOMPARE(printSale(blocked, jobFor(check, money("458.22"))), CheckPrinter::NotPrinted);
+        QVERIFY2(Messages::lastText().contains("Новый чек не будет напечатан, пока ККТ не ответит."),
+                 qPrintable(Messages::lastText()));
+        QCOMPARE(journal().count("КАССОВЫЙ ЧЕК"), 1);
+
+        control().setSetting("Faults/closeReceipt/AnswerLost", false);
+        control().setSetting("Faults/DocumentQueriesLost", false);
+        control().setSetting("Faults/LoseDocumentQueriesOnClose", false);
+        Messages::clearShown();
+        CheckPrinter again;
+        QCOMPARE(printSale(again, jobFor(check, money("458.22"))), CheckPrinter::Printed);
+        QVERIFY(again.recordWritten());
+        QCOMPARE(Messages::lastText(), " Этот чек уже напечатан ККТ (ФД № " + QString::number(lastDocumentNumber())
+                                           + ") и не будет напечатан повторно.     ");
+        QCOMPARE(journal().count("КАССОВЫЙ ЧЕК"), 1);
+        QCOMPARE(documentCount(), 1);
+        QCOMPARE(scalarText("SELECT DOC_NUMBER FROM DOCUMENTS").toInt(), lastDocumentNumber());
+        QVERIFY(!QFile::exists(files().journalPath));
+
+        // The next buyer's sale is printed as usual.
+        CheckPrinter next;
+        QCOMPARE(printSale(next, jobFor(check, money("458.22"))), CheckPrinter::Printed);
+        QCOMPARE(journal().count("КАССОВЫЙ ЧЕК"), 2);
+        QCOMPARE(documentCount(), 2);
+    }
+
+    // A receipt left open by an earlier run is cancelled at start and the cashier is told.
+    void receiptLeftOpenIsCancelledAtStart()
+    {
+        openShift();
+        control().setSetting("Faults/OpenReceiptAtStart", true);
+        const CheckRecovery::StartOutcome outcome = CheckRecovery::recover(FiscalDriver::shared(), files(), false);
+        QCOMPARE(outcome.reconciliation.outcome, Reconciliation::Nothing);
+        QCOMPARE(outcome.text, QString(" Открытый в ККТ чек аннулирован.     "));
+        QVERIFY(!outcome.trouble);
+        QCOMPARE(receiptType(), int(LIBFPTR_RT_CLOSED));
+        QVERIFY(journal().contains("ЧЕК АННУЛИРОВАН"));
+        QVERIFY(CheckRecovery::recover(FiscalDriver::shared(), files(), false).text.isEmpty());
     }
 
     // The window prints by itself when shown, and resets the sale once when it closes.

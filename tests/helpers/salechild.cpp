@@ -103,7 +103,8 @@ int main(int argc, char **argv)
             data.close();
         CheckPrinter printer;
         printer.setRecordWriter(writer);
-        out << "STATE " << stateName(printer.print(SampleSale::job(check, SampleSale::money("200.00")))) << Qt::endl;
+        const CheckPrinter::State state = printer.print(SampleSale::job(check, SampleSale::money("200.00")));
+        out << "STATE " << stateName(state) << Qt::endl;
     }
     if (flag("--die"))
         ::kill(::getpid(), SIGKILL);
