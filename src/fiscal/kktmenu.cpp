@@ -95,7 +95,6 @@ KktMenu::KktMenu(QWidget *parent, QLabel *lblKKT)
     m_xReport = m_menu->addAction(QStringLiteral("X-отчет суточный"));
     m_cashIn = m_menu->addAction(QStringLiteral("Внесение в кассу"));
     // For a receipt the register refused to cancel by itself: otherwise it blocks every sale.
-    m_menu->addSeparator();
     m_cancelReceipt = m_menu->addAction(QStringLiteral("Аннулировать открытый чек"));
     m_cancelReceipt->setObjectName(QStringLiteral("MCancelOpenReceipt"));
     m_version = new QAction(QStringLiteral("Версия драйвера"), this);

@@ -690,6 +690,27 @@ private slots:
         QCOMPARE(documentCount(), 2);
     }
 
+    // Without its journal a check could be lost by a crash after the close: it is not closed.
+    void journalThatCannotBeWrittenCancelsTheReceipt()
+    {
+        openShift();
+        CurrentCheck check;
+        composeSale(check);
+        QVERIFY(settle(check));
+        CheckFiles unwritable = files();
+        unwritable.journalPath = "/dev/null/checkinflight.json";
+        Messages::clearShown();
+        CheckPrinter printer;
+        printer.setFiles(unwritable);
+        QCOMPARE(printer.print(jobFor(check, money("458.22"))), CheckPrinter::NotPrinted);
+        QVERIFY2(Messages::lastText().startsWith(" Не удалось сохранить данные чека перед его закрытием в ККТ:     \r\n '"),
+                 qPrintable(Messages::lastText()));
+        QVERIFY(Messages::lastText().endsWith("'     \r\n\r\n Чек будет отменен.     "));
+        QCOMPARE(receiptType(), int(LIBFPTR_RT_CLOSED));
+        QVERIFY(journal().contains("ЧЕК АННУЛИРОВАН"));
+        QVERIFY(!journal().contains("КАССОВЫЙ ЧЕК"));
+    }
+
     // A receipt left open by an earlier run is cancelled at start and the cashier is told.
     void receiptLeftOpenIsCancelledAtStart()
     {
