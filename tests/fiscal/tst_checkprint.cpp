@@ -73,6 +73,14 @@ class TestCheckPrint : public QObject {
 
     bool settle(CurrentCheck &check, int taxAnswer = 21) { return SampleSale::settle(check, taxAnswer); }
 
+    // The shift opened and the sample sale settled, ready to print.
+    void settledSale(CurrentCheck &check)
+    {
+        openShift();
+        composeSale(check);
+        QVERIFY(settle(check));
+    }
+
     CheckPrintJob jobFor(const CurrentCheck &check, Money cash, const QString &cashier = "Иванов Иван")
     {
         return SampleSale::job(check, cash, cashier);
@@ -287,10 +295,8 @@ private slots:
 
     void longCashierNameFitted()
     {
-        openShift();
         CurrentCheck check;
-        composeSale(check);
-        QVERIFY(settle(check));
+        settledSale(check);
         CheckPrinter printer;
         QCOMPARE(printSale(printer, jobFor(check, money("458.22"), QString(60, u'Я'))), CheckPrinter::Printed);
         QCOMPARE(scalarText("SELECT DOC_USER FROM DOCUMENTS"), QString(50, u'Я'));
@@ -311,10 +317,8 @@ private slots:
 
     void kopeckShortfallRefused()
     {
-        openShift();
         CurrentCheck check;
-        composeSale(check);
-        QVERIFY(settle(check));
+        settledSale(check);
         CheckPrintJob job = jobFor(check, money("458.21"));
         job.payment.electronic = Money();
         Messages::clearShown();
@@ -418,10 +422,8 @@ private slots:
     // and is written at the next start, once.
     void failedWriteKeptAndWrittenOnce()
     {
-        openShift();
         CurrentCheck check;
-        composeSale(check);
-        QVERIFY(settle(check));
+        settledSale(check);
         Messages::clearShown();
         m_db->module().close();
         CheckPrinter printer;
@@ -475,10 +477,8 @@ private slots:
         QFETCH(QString, buyer);
         QFETCH(QString, cashier);
         QFETCH(QString, message);
-        openShift();
         CurrentCheck check;
-        composeSale(check);
-        QVERIFY(settle(check));
+        settledSale(check);
         CheckPrintJob job = jobFor(check, money("458.22"), cashier);
         job.buyerFlag = !buyer.isEmpty();
         job.buyerName = buyer;
@@ -576,13 +576,11 @@ private slots:
         QFETCH(bool, refusedPosition);
         QFETCH(int, printed);
         QFETCH(int, cancelled);
-        openShift();
+        CurrentCheck check;
+        settledSale(check);
         control().setSetting("Faults/" + method + "/AnswerLost", true);
         if (refusedPosition)
             control().setSetting("Faults/registration/Code", 21);
-        CurrentCheck check;
-        composeSale(check);
-        QVERIFY(settle(check));
         CheckPrinter first;
         QCOMPARE(printSale(first, jobFor(check, money("458.22"))), printed ? CheckPrinter::Printed : CheckPrinter::NotPrinted);
         QCOMPARE(receiptType(), int(LIBFPTR_RT_CLOSED));
@@ -605,12 +603,10 @@ private slots:
     // told to cancel it from the menu, and the menu command does.
     void refusedCancellationIsCancelledFromTheMenu()
     {
-        openShift();
+        CurrentCheck check;
+        settledSale(check);
         control().setSetting("Faults/registration/Code", 21);
         control().setSetting("Faults/cancelReceipt/Code", 2);
-        CurrentCheck check;
-        composeSale(check);
-        QVERIFY(settle(check));
         CheckPrinter first;
         QCOMPARE(printSale(first, jobFor(check, money("458.22"))), CheckPrinter::NotPrinted);
         control().setSetting("Faults/registration/Code", 0);
@@ -643,13 +639,11 @@ private slots:
     // and not printed a second time.
     void silentRegisterNeverPrintsTwice()
     {
-        openShift();
+        CurrentCheck check;
+        settledSale(check);
         control().setSetting("Faults/closeReceipt/AnswerLost", true);
         control().setSetting("Faults/LoseDocumentQueriesOnClose", true);
         m_answer = [](Kind kind, const QString &) { return kind != Kind::Question; };
-        CurrentCheck check;
-        composeSale(check);
-        QVERIFY(settle(check));
         {
             TfmCheckInfo window(jobFor(check, money("458.22")), false, QString());
             window.printer().setFiles(files());
@@ -693,10 +687,8 @@ private slots:
     // Without its journal a check could be lost by a crash after the close: it is not closed.
     void journalThatCannotBeWrittenCancelsTheReceipt()
     {
-        openShift();
         CurrentCheck check;
-        composeSale(check);
-        QVERIFY(settle(check));
+        settledSale(check);
         CheckFiles unwritable = files();
         unwritable.journalPath = "/dev/null/checkinflight.json";
         Messages::clearShown();
@@ -728,10 +720,8 @@ private slots:
     // The window prints by itself when shown, and resets the sale once when it closes.
     void checkInfoWindowPrintsAndResets()
     {
-        openShift();
         CurrentCheck check;
-        composeSale(check);
-        QVERIFY(settle(check));
+        settledSale(check);
         CheckPrintJob job = jobFor(check, money("200.00"));
         job.payment.handedOver = money("500.00");
         TfmCheckInfo window(job, true, QString());
@@ -752,10 +742,8 @@ private slots:
 
     void paymentFormDrivesThePrint()
     {
-        openShift();
         CurrentCheck check;
-        composeSale(check);
-        QVERIFY(settle(check));
+        settledSale(check);
         PaymentForm form;
         form.start(check.checkTotal(), 0);
         form.setTicked(PayField::Electronic, true);
