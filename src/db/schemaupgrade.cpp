@@ -61,6 +61,14 @@ void SchemaUpgrade::addColumn(const QString &table, const QString &column, const
         ddl(QStringLiteral("ALTER TABLE %1 ADD %2 %3;").arg(table, column, type));
 }
 
+void SchemaUpgrade::widenText(const QString &table, const QString &column, int length)
+{
+    bool isVarchar = false;
+    const int current = m_catalog.textColumnLength(table, column, &isVarchar);
+    if (isVarchar && current >= 0 && current < length)
+        ddl(QStringLiteral("ALTER TABLE %1 ALTER %2 TYPE VARCHAR(%3);").arg(table, column).arg(length));
+}
+
 void SchemaUpgrade::createTable(const QString &table, const QString &sql)
 {
     if (!m_catalog.hasTable(table))
@@ -116,6 +124,8 @@ bool SchemaUpgrade::run()
                 QStringLiteral("CREATE TABLE MARKTYPEUSED (MARKTYPENAME VARCHAR(40), MARKTYPECODE INTEGER);"));
     procedureAlways(13);
     indexes();
+    // A pack of up to 999999 parts is sold in parts: "999999/999999" must fit.
+    widenText(QStringLiteral("MARKCODESOLD"), QStringLiteral("FRACTIONALCOUNT"), 20);
     return m_failures.isEmpty();
 }
 
@@ -136,10 +146,7 @@ void SchemaUpgrade::documentsDetail()
     // Serial numbers of marking codes reach 20 characters; a narrower column would refuse the
     // record of a check the register has already printed.
     addColumn(t, QStringLiteral("DD_SERIAL_GTIN"), QStringLiteral("VARCHAR(20)"));
-    bool isVarchar = false;
-    const int serialLength = m_catalog.textColumnLength(t, QStringLiteral("DD_SERIAL_GTIN"), &isVarchar);
-    if (isVarchar && serialLength >= 0 && serialLength < 20)
-        ddl(QStringLiteral("ALTER TABLE DOCUMENTS_DETAIL ALTER DD_SERIAL_GTIN TYPE VARCHAR(20);"));
+    widenText(t, QStringLiteral("DD_SERIAL_GTIN"), 20);
     addColumn(t, QStringLiteral("DD_DM_FULL"), QStringLiteral("VARCHAR(150)"));
     addColumn(t, QStringLiteral("DD_MARKTYPE"), QStringLiteral("SMALLINT"));
     addColumn(t, QStringLiteral("DD_GOOD_EDIZM"), QStringLiteral("SMALLINT"));

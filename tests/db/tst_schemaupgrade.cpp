@@ -223,11 +223,16 @@ private slots:
         QVERIFY(old.ok);
         QSqlDatabase c = old.module->db();
         QVERIFY(exec("CREATE TABLE MARKCODESOLD (IDENTCODE VARCHAR(40), FRACTIONALCOUNT VARCHAR(10))", c));
-        QVERIFY(exec("INSERT INTO MARKCODESOLD (IDENTCODE) VALUES ('old')", c));
+        QVERIFY(exec("INSERT INTO MARKCODESOLD (IDENTCODE, FRACTIONALCOUNT) VALUES ('old', '3/10')", c));
         QVERIFY(SchemaUpgrade(c).run());
         QVERIFY(exec("INSERT INTO MARKCODESOLD (IDENTCODE) VALUES ('new')", c));
         Statement st("SELECT RECORD_ID FROM MARKCODESOLD WHERE IDENTCODE='new'", c);
         QVERIFY(st.scalar().toInt() >= 1);
+        // The fraction of a large pack fits, and what was stored stays.
+        QCOMPARE(SchemaCatalog(c).textColumnLength("MARKCODESOLD", "FRACTIONALCOUNT"), 20);
+        QVERIFY(exec("INSERT INTO MARKCODESOLD (IDENTCODE, FRACTIONALCOUNT) VALUES ('big', '999999/999999')", c));
+        QCOMPARE(Statement("SELECT FRACTIONALCOUNT FROM MARKCODESOLD WHERE IDENTCODE='old'", c).scalar().toString(),
+                 QStringLiteral("3/10"));
     }
 
     // Checks recorded before the identifier existed keep an empty one, any number of them;
@@ -252,6 +257,7 @@ private slots:
     {
         TestDatabase db;
         QCOMPARE(SchemaCatalog(db.connection()).textColumnLength("DOCUMENTS_DETAIL", "DD_SERIAL_GTIN"), 20);
+        QCOMPARE(SchemaCatalog(db.connection()).textColumnLength("MARKCODESOLD", "FRACTIONALCOUNT"), 20);
     }
 };
 
