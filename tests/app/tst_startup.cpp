@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "app/statement.h"
 #include "app/terminationsignals.h"
+#include "db/schemacatalog.h"
 #include "testdatabase.h"
 
 #include <QCoreApplication>
@@ -140,6 +141,25 @@ private slots:
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 1);
         QVERIFY(!QFile::exists(data.filePath()));
+    }
+
+    // The upgrade would add the program's tables to whatever file it is given.
+    void initDbLeavesAnotherProgramsDatabaseAlone()
+    {
+        QTemporaryDir dir;
+        {
+            DataModule builder(dir.path());
+            QDir().mkpath(builder.dbDir());
+            QVERIFY(builder.createEmptyFile(builder.filePath()));
+        }
+        QProcess init;
+        init.start(tirelPath(), {"--init-db", "--data-dir", dir.path()});
+        QVERIFY(init.waitForFinished(120000));
+        QCOMPARE(init.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(init.readAllStandardError()).contains("не является базой данных программы"));
+        DataModule data(dir.path());
+        QVERIFY(data.open());
+        QVERIFY(!SchemaCatalog(data.db()).hasTable("GOODS"));
     }
 
     void signalsEndTheProgramInOrder_data()

@@ -703,6 +703,47 @@ private slots:
         QVERIFY(!journal().contains("КАССОВЫЙ ЧЕК"));
     }
 
+    void journalThatCannotBeSettledIsSetAside_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("garbage") << QByteArray("{\"stage\": \"closing\"") << "не JSON";
+        // The register's count is behind the one read before the receipt opened.
+        QTest::newRow("another register")
+            << QByteArray("{\"stage\": \"closing\", \"documentBefore\": \"100\", \"record\": {\"checkId\": \"x\", "
+                          "\"operationType\": 1, \"documentNumber\": \"0\", \"cash\": \"1.00\", \"electronic\": \"0.00\", "
+                          "\"prepayment\": \"0.00\", \"rows\": []}}")
+            << "номер последнего документа ККТ 1 меньше, чем до печати чека (100)";
+    }
+
+    // Nothing is lost and the till is not blocked: the file goes to the administrator.
+    void journalThatCannotBeSettledIsSetAside()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        openShift();
+        QDir().mkpath(QFileInfo(files().journalPath).path());
+        QFile journalFile(files().journalPath);
+        QVERIFY(journalFile.open(QIODevice::WriteOnly));
+        journalFile.write(content);
+        journalFile.close();
+        const CheckRecovery::StartOutcome outcome = CheckRecovery::recover(FiscalDriver::shared(), files(), true);
+        QCOMPARE(outcome.reconciliation.outcome, Reconciliation::SetAside);
+        QVERIFY(!outcome.reconciliation.blocksNewReceipt());
+        QVERIFY(outcome.trouble);
+        QVERIFY(!QFile::exists(files().journalPath));
+        const QList<SetAside::Entry> aside = SetAside::list(files().setAsideFolder);
+        QCOMPARE(aside.size(), 1);
+        QVERIFY2(aside.first().reason.startsWith(reason), qPrintable(aside.first().reason));
+        QVERIFY(outcome.text.contains("Файл чека отложен для администратора."));
+        QVERIFY(outcome.text.contains(aside.first().fileName));
+        CurrentCheck check;
+        composeSale(check);
+        QVERIFY(settle(check));
+        CheckPrinter printer;
+        QCOMPARE(printSale(printer, jobFor(check, money("458.22"))), CheckPrinter::Printed);
+    }
+
     // A receipt left open by an earlier run is cancelled at start and the cashier is told.
     void receiptLeftOpenIsCancelledAtStart()
     {
