@@ -223,7 +223,8 @@ OpenOutcome DataModule::openChecked()
         outcome.detail = filePath();
         return outcome;
     }
-    if (!file.isReadable() || !file.isWritable() || !QFileInfo(dbDir()).isWritable()) {
+    // The embedded engine works on the file as this process; a server works on it as itself.
+    if (m_account.server.isEmpty() && (!file.isReadable() || !file.isWritable() || !QFileInfo(dbDir()).isWritable())) {
         outcome.problem = OpenProblem::NoAccess;
         outcome.detail = QStringLiteral("%1: нет прав на чтение и запись для этого пользователя системы "
                                         "(владелец %2, права %3)")
