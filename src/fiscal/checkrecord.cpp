@@ -121,6 +121,7 @@ bool CheckRecord::sameSaleAs(const CheckRecord &other) const
 {
     CheckRecord mine = *this;
     mine.checkId = other.checkId;
+    mine.cashier = other.cashier; // another cashier may settle the sale left on the screen
     mine.documentNumber = other.documentNumber;
     mine.fiscalSign = other.fiscalSign;
     mine.date = other.date;

@@ -36,7 +36,8 @@ struct CheckRecord {
     QJsonObject toJson() const;
     static std::optional<CheckRecord> fromJson(const QJsonObject &json);
     bool operator==(const CheckRecord &) const = default;
-    // The same sale: everything but the identifier and what the register gave it.
+    // The same sale: the same goods, amounts and buyer, whoever settled it; the identifier and
+    // what the register gave it aside.
     bool sameSaleAs(const CheckRecord &other) const;
     static QString newCheckId();
 };

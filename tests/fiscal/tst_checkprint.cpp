@@ -667,14 +667,15 @@ private slots:
         control().setSetting("Faults/DocumentQueriesLost", false);
         control().setSetting("Faults/LoseDocumentQueriesOnClose", false);
         Messages::clearShown();
-        CheckPrinter again;
-        QCOMPARE(printSale(again, jobFor(check, money("458.22"))), CheckPrinter::Printed);
+        CheckPrinter again; // another cashier has logged in meanwhile
+        QCOMPARE(printSale(again, jobFor(check, money("458.22"), "Петрова Анна")), CheckPrinter::Printed);
         QVERIFY(again.recordWritten());
         QCOMPARE(Messages::lastText(), " Этот чек уже напечатан ККТ (ФД № " + QString::number(lastDocumentNumber())
                                            + ") и не будет напечатан повторно.     ");
         QCOMPARE(journal().count("КАССОВЫЙ ЧЕК"), 1);
         QCOMPARE(documentCount(), 1);
         QCOMPARE(scalarText("SELECT DOC_NUMBER FROM DOCUMENTS").toInt(), lastDocumentNumber());
+        QCOMPARE(scalarText("SELECT DOC_USER FROM DOCUMENTS"), QString("Иванов Иван"));
         QVERIFY(!QFile::exists(files().journalPath));
 
         // The next buyer's sale is printed as usual.
