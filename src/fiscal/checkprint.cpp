@@ -349,7 +349,7 @@ bool CheckPrinter::openReceipt()
     const QString text = openFailed(m_driver->errorCode(), m_driver->errorDescription());
     // The register may have opened the receipt and lost only its answer: it would block every
     // later sale, so it goes now.
-    if (m_driver->queryStatus() == LIBFPTR_OK && m_driver->getParamInt(LIBFPTR_PARAM_RECEIPT_TYPE) != LIBFPTR_RT_CLOSED)
+    if (receiptOpen(*m_driver).value_or(false))
         m_driver->cancelReceipt();
     return refuseAndClose(text);
 }

@@ -23,6 +23,13 @@ QString driverWords(FiscalDriver &driver)
 
 } // namespace
 
+std::optional<bool> receiptOpen(FiscalDriver &driver)
+{
+    if (driver.queryStatus() != LIBFPTR_OK)
+        return std::nullopt;
+    return driver.getParamInt(LIBFPTR_PARAM_RECEIPT_TYPE) != LIBFPTR_RT_CLOSED;
+}
+
 LastDocument queryLastDocument(FiscalDriver &driver)
 {
     LastDocument last;
@@ -39,12 +46,13 @@ LastDocument queryLastDocument(FiscalDriver &driver)
 RegisterVerdict askRegister(FiscalDriver &driver, qint64 before)
 {
     RegisterVerdict verdict;
-    if (driver.queryStatus() != LIBFPTR_OK) {
+    const std::optional<bool> open = receiptOpen(driver);
+    if (!open) {
         verdict.error = driverWords(driver);
         return verdict;
     }
     // A receipt still open was never closed: nothing but this program opens one.
-    if (driver.getParamInt(LIBFPTR_PARAM_RECEIPT_TYPE) != LIBFPTR_RT_CLOSED) {
+    if (*open) {
         verdict.kind = RegisterVerdict::NotClosed;
         verdict.receiptOpen = true;
         return verdict;
@@ -167,15 +175,21 @@ Reconciliation CheckReconciler::run()
         }
         return r;
     }
-    const RegisterVerdict verdict = askRegister(*m_driver, inFlight ? journal.check.documentBefore : 0);
-    if (verdict.receiptOpen) {
+    const auto cancelOpenReceipt = [&] {
         if (m_driver->cancelReceipt() == LIBFPTR_OK)
             r.openReceiptCancelled = true;
         else
             r.cancelRefusal = driverWords(*m_driver);
-    }
-    if (!inFlight)
+    };
+    if (!inFlight) {
+        // Nothing this program left open can have closed: a receipt still open only blocks.
+        if (receiptOpen(*m_driver).value_or(false))
+            cancelOpenReceipt();
         return r;
+    }
+    const RegisterVerdict verdict = askRegister(*m_driver, journal.check.documentBefore);
+    if (verdict.receiptOpen)
+        cancelOpenReceipt();
     switch (verdict.kind) {
     case RegisterVerdict::Unknown:
         r.outcome = Reconciliation::Unresolved;

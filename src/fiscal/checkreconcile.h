@@ -10,9 +10,13 @@
 #include "fiscal/pendingrecords.h"
 
 #include <QSqlDatabase>
+#include <optional>
 
 class FiscalDriver;
 class QWidget;
+
+// Whether the register holds a receipt open (status query); nothing when it does not answer.
+std::optional<bool> receiptOpen(FiscalDriver &driver);
 
 // The register's last document, as fnQueryData (LIBFPTR_FNDT_LAST_DOCUMENT) tells it.
 struct LastDocument {
