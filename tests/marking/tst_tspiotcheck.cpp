@@ -717,7 +717,7 @@ private slots:
         QTest::newRow("http 172.32 is public") << "http://172.32.0.1" << int(T::Refused);
         QTest::newRow("http 192.168/16") << "http://192.168.0.10:8080" << int(T::PlainLocal);
         QTest::newRow("http link-local") << "http://169.254.10.1" << int(T::PlainLocal);
-        QTest::newRow("http public") << "http://8.8.8.8/x" << int(T::Refused);
+        QTest::newRow("http public") << "http://198.51.100.7/x" << int(T::Refused);
         QTest::newRow("http ipv6 loopback") << "http://[::1]:80/" << int(T::PlainLocal);
         QTest::newRow("http ipv6 unique-local") << "http://[fd00::5]/" << int(T::PlainLocal);
         QTest::newRow("http ipv6 public") << "http://[2001:db8::1]/" << int(T::Refused);

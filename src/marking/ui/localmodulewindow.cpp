@@ -107,14 +107,14 @@ void TfmLocalModuleWorking::save()
         Messages::error(error, this);
 }
 
-void TfmLocalModuleWorking::showStatus() { show(m_module.status(settings())); }
+void TfmLocalModuleWorking::showStatus() { report(m_module.status(settings())); }
 
 void TfmLocalModuleWorking::initialise()
 {
-    show(m_module.initialise(settings(), [this](const QString &question) { return Messages::ask(question, this); }));
+    report(m_module.initialise(settings(), [this](const QString &question) { return Messages::ask(question, this); }));
 }
 
-void TfmLocalModuleWorking::show(const ModuleMessage &message)
+void TfmLocalModuleWorking::report(const ModuleMessage &message)
 {
     if (message.text.isEmpty())
         return;

@@ -42,7 +42,7 @@ private slots:
     void hostChanged();
 
 private:
-    void show(const ModuleMessage &message);
+    void report(const ModuleMessage &message);
     void setWaiting(bool waiting);
 
     LocalModuleStore m_store;
