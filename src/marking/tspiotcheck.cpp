@@ -1,6 +1,7 @@
 #include "marking/tspiotcheck.h"
 
 #include "db/money.h"
+#include "marking/marktypes.h"
 #include "db/settingsstore.h"
 
 #include <QDateTime>
@@ -246,6 +247,11 @@ int TspiotCheck::finish(int result, const QString &text, int error)
     m_result.Error = error;
     m_result.Description = text;
     return result;
+}
+
+bool TspiotCheck::applies(bool permissiveModeOn, int operation, int markType)
+{
+    return permissiveModeOn && operation == 1 && MarkTypes::isPermissive(markType);
 }
 
 QList<TParameterToCheck> TspiotCheck::parametersFor(int markType, bool offline)

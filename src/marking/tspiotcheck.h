@@ -100,6 +100,9 @@ public:
     const TTspiotAnswer &answer() const { return m_answer; }
     const TTspiotCheckResult &result() const { return m_result; }
 
+    // Whether a unit goes through this check: permissive mode on, a sale (operation 1), and a
+    // mark type the service checks.
+    static bool applies(bool permissiveModeOn, int operation, int markType);
     // The answer parameters tested for a mark type, in test order (empty: nothing is tested).
     static QList<TParameterToCheck> parametersFor(int markType, bool offline);
 

@@ -4,6 +4,7 @@
 #include "app/messages.h"
 #include "app/statement.h"
 #include "db/secretsettings.h"
+#include "loopback.h"
 #include "marking/localmodule.h"
 #include "marking/ui/localmodulewindow.h"
 #include "testdatabase.h"
@@ -191,12 +192,8 @@ private slots:
         QVERIFY(refused.text.contains(QStringLiteral("401")));
         QVERIFY(refused.text.contains(QStringLiteral("профиль или пароль")));
 
-        quint16 closedPort = 0;
-        {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost));
-            closedPort = probe.serverPort();
-        }
+        const quint16 closedPort = closedLoopbackPort();
+        QVERIFY(closedPort != 0);
         s.host = QStringLiteral("http://127.0.0.1:%1").arg(closedPort);
         const ModuleMessage noAnswer = module.status(s);
         QCOMPARE(noAnswer.kind, Kind::Error);

@@ -1,6 +1,7 @@
 // The code check in the local marking service against a real service on loopback that answers
 // from the test's table: statuses, malformed answers, every answer parameter of every mark type
 // in its order, offline answers, prices, expiry, the request itself, the deadline and the stop.
+#include "loopback.h"
 #include "marking/tspiotcheck.h"
 #include "marking/ui/tspiotwaitwindow.h"
 
@@ -613,12 +614,8 @@ private slots:
 
     void refusedConnectionIsAnError()
     {
-        quint16 closedPort = 0;
-        {
-            QTcpServer probe;
-            QVERIFY(probe.listen(QHostAddress::LocalHost));
-            closedPort = probe.serverPort();
-        }
+        const quint16 closedPort = closedLoopbackPort();
+        QVERIFY(closedPort != 0);
         auto check = makeCheck(QStringLiteral("http://127.0.0.1:%1/x").arg(closedPort));
         TGoodInfo g = good(5);
         QCOMPARE(check->check(g), 1);
@@ -702,6 +699,15 @@ private slots:
         QCOMPARE(missing->result().Description,
                  QStringLiteral("Ошибка при взаимодействии с ТС ПИоТ.   \r\nНе удалось прочитать сертификат из файла "
                                 "'/nonexistent/peer.crt'.   "));
+    }
+
+    void runsOnlyForSalesOfCheckedTypesInPermissiveMode()
+    {
+        QVERIFY(TspiotCheck::applies(true, 1, 13));
+        QVERIFY(!TspiotCheck::applies(false, 1, 13));
+        QVERIFY(!TspiotCheck::applies(true, 2, 13));
+        QVERIFY(!TspiotCheck::applies(true, 1, 32));
+        QVERIFY(!TspiotCheck::applies(true, 1, 40));
     }
 
     void transportRules_data()
