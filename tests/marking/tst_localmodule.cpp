@@ -459,6 +459,14 @@ private slots:
         QVERIFY(othersLocked);
         QVERIFY(!w->btnStop->isEnabled() && w->btnInit->isEnabled());
         QCOMPARE(Messages::lastText(), QStringLiteral("Запрос к ЛМ остановлен.   "));
+
+        // Escape while waiting stops the request and keeps the window open.
+        w->show();
+        Messages::clearShown();
+        QTimer::singleShot(200, w.get(), [&] { QTest::keyClick(w.get(), Qt::Key_Escape); });
+        w->btnStatus->click();
+        QVERIFY(w->isVisible());
+        QCOMPARE(Messages::lastText(), QStringLiteral("Запрос к ЛМ остановлен.   "));
     }
 };
 

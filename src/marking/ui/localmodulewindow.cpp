@@ -100,6 +100,15 @@ LocalModuleSettings TfmLocalModuleWorking::settings() const
     return s;
 }
 
+void TfmLocalModuleWorking::reject()
+{
+    if (m_module.isWaiting()) {
+        m_module.stop();
+        return;
+    }
+    QDialog::reject();
+}
+
 void TfmLocalModuleWorking::save()
 {
     const QString error = m_store.save(settings());

@@ -35,6 +35,10 @@ public:
     QPushButton *btnClose = nullptr;
     QLabel *lblPlainHttp = nullptr;  // the warning about a connection without encryption
 
+protected:
+    // Escape or the window's close button while a request waits stops the request instead.
+    void reject() override;
+
 private slots:
     void save();
     void showStatus();
