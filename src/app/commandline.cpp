@@ -1,5 +1,11 @@
 #include "app/commandline.h"
 
+#include "marking/markcode.h"
+
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTextStream>
+
 CommandLine CommandLine::parse(const QStringList &arguments)
 {
     CommandLine cl;
@@ -13,7 +19,18 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             cl.setServicePassword = true;
         else if (a == QLatin1String("--version"))
             cl.version = true;
-        else if (a == QLatin1String("--data-dir") && i + 1 < arguments.size())
+        else if (a == QLatin1String("--parse-mark")) {
+            bool ok = false;
+            if (i + 2 < arguments.size())
+                cl.markType = arguments.at(i + 1).toInt(&ok);
+            if (!ok) {
+                cl.error = QStringLiteral("--parse-mark: нужны тип маркировки (число) и код");
+                break;
+            }
+            cl.parseMark = true;
+            cl.markCode = arguments.at(i + 2);
+            i += 2;
+        } else if (a == QLatin1String("--data-dir") && i + 1 < arguments.size())
             cl.dataDir = arguments.at(++i);
         else if (a.startsWith(QLatin1String("--data-dir=")))
             cl.dataDir = a.mid(11);
@@ -23,4 +40,22 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             cl.error = QStringLiteral("Неизвестный параметр: %1").arg(a);
     }
     return cl;
+}
+
+QString markCodeAsScanned(const QString &typed)
+{
+    static const QRegularExpression separator(QStringLiteral("<GS>|\\\\x1d|\\x{1d}"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    return QString(typed).remove(separator);
+}
+
+int runParseMark(const CommandLine &cl, QTextStream &out)
+{
+    const auto parts = parseMarkCodeParts(markCodeAsScanned(cl.markCode), cl.markType);
+    if (!parts) {
+        out << "null\n";
+        return 1;
+    }
+    out << QJsonDocument(parts->toJson(cl.markType & 0xff)).toJson(QJsonDocument::Compact) << "\n";
+    return 0;
 }

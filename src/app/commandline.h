@@ -2,13 +2,28 @@
 #include <QString>
 #include <QStringList>
 
+class QTextStream;
+
 struct CommandLine {
     bool initDb = false;
     bool demo = false;
     bool version = false;
     bool setServicePassword = false; // the password itself comes on standard input
+    bool parseMark = false;          // --parse-mark MARKTYPE CODE
+    int markType = 0;
+    QString markCode;                // as typed; see markCodeAsScanned()
     QString dataDir; // empty: the folder of the executable
     QString error;
 
     static CommandLine parse(const QStringList &arguments);
+    // Commands that need neither a screen nor the database.
+    bool needsNoScreen() const { return initDb || version || setServicePassword || parseMark || !error.isEmpty(); }
 };
+
+// A marking code typed for a support command: a literal "<GS>" or "\x1d" (and the separator
+// character itself) stands for a group separator, which is dropped as a scanner drops it.
+QString markCodeAsScanned(const QString &typed);
+
+// --parse-mark: one JSON object with the accepted layout and the parts of the code, exit 0;
+// "null" and exit 1 when no layout of the mark type accepts the code.
+int runParseMark(const CommandLine &cl, QTextStream &out);

@@ -1,6 +1,7 @@
 #include "app/datamodule.h"
 
 #include "db/schemabase.h"
+#include "db/schemacatalog.h"
 #include "db/schemaprocedures.h"
 #include "db/schemaupgrade.h"
 #include "app/statement.h"
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -174,7 +176,7 @@ bool DataModule::createEmptyFile(const QString &path, QString *error) const
     return true;
 }
 
-bool DataModule::setForcedWrites(const QString &path, bool on, QString *error) const
+long DataModule::attach(const QString &path, const QByteArray &extra, QString *error) const
 {
     const QByteArray user = m_account.user.toUtf8();
     const QByteArray password = m_account.password.toUtf8();
@@ -182,17 +184,24 @@ bool DataModule::setForcedWrites(const QString &path, bool on, QString *error) c
     dpb.append(char(isc_dpb_version1));
     dpb.append(char(isc_dpb_user_name)).append(char(user.size())).append(user);
     dpb.append(char(isc_dpb_password)).append(char(password.size())).append(password);
-    dpb.append(char(isc_dpb_force_write)).append(char(1)).append(char(on ? 1 : 0));
+    dpb.append(extra);
     const QByteArray name = connectionString(path).toUtf8();
     ISC_STATUS_ARRAY status;
     isc_db_handle handle = 0;
     if (isc_attach_database(status, 0, name.constData(), &handle, short(dpb.size()), dpb.constData())) {
         if (error)
             *error = fbStatusText(status);
-        return false;
+        return status[1] ? long(status[1]) : -1L;
     }
     isc_detach_database(status, &handle);
-    return true;
+    return 0;
+}
+
+bool DataModule::setForcedWrites(const QString &path, bool on, QString *error) const
+{
+    QByteArray forced;
+    forced.append(char(isc_dpb_force_write)).append(char(1)).append(char(on ? 1 : 0));
+    return attach(path, forced, error) == 0;
 }
 
 bool DataModule::open(QString *error)
@@ -203,6 +212,67 @@ bool DataModule::open(QString *error)
         return false;
     }
     return openConnection(m_prefix + QLatin1String(kMainConnection), filePath(), error);
+}
+
+OpenOutcome DataModule::openChecked()
+{
+    OpenOutcome outcome;
+    const QFileInfo file(filePath());
+    if (!file.exists()) {
+        outcome.problem = OpenProblem::Missing;
+        outcome.detail = filePath();
+        return outcome;
+    }
+    // The embedded engine works on the file as this process; a server works on it as itself.
+    if (m_account.server.isEmpty() && (!file.isReadable() || !file.isWritable() || !QFileInfo(dbDir()).isWritable())) {
+        outcome.problem = OpenProblem::NoAccess;
+        outcome.detail = QStringLiteral("%1: нет прав на чтение и запись для этого пользователя системы "
+                                        "(владелец %2, права %3)")
+                             .arg(filePath(), file.owner())
+                             .arg(int(file.permissions()), 0, 16);
+        return outcome;
+    }
+    QString error;
+    if (!open(&error)) {
+        QString engine;
+        const long code = attach(filePath(), QByteArray(), &engine);
+        outcome.detail = filePath() + QStringLiteral(": ") + (engine.isEmpty() ? error : engine);
+        switch (code) {
+        case isc_login: outcome.problem = OpenProblem::AccountRefused; break;
+        case isc_bad_db_format:
+        case isc_wrong_ods:
+        case isc_db_corrupt: outcome.problem = OpenProblem::NotADatabase; break;
+        case isc_io_error:
+        case isc_no_priv: outcome.problem = OpenProblem::NoAccess; break;
+        default: outcome.problem = OpenProblem::Other; break;
+        }
+        close();
+        return outcome;
+    }
+    QString missingTable;
+    QSqlError refusal;
+    {
+        const SchemaCatalog catalog(db());
+        for (const char *table : {"USERS", "GOODS", "DOCUMENTS"})
+            if (missingTable.isEmpty() && !catalog.hasTable(QLatin1String(table)))
+                missingTable = QLatin1String(table);
+        // The embedded engine lets any user name in; what a stranger lacks is the right to read.
+        QSqlQuery probe(db());
+        if (missingTable.isEmpty() && !probe.exec(QStringLiteral("SELECT FIRST 1 USER_ID FROM USERS")))
+            refusal = probe.lastError();
+    }
+    if (!missingTable.isEmpty()) {
+        outcome.problem = OpenProblem::NotOurs;
+        outcome.detail = filePath() + QStringLiteral(": нет таблицы ") + missingTable;
+    } else if (refusal.isValid()) {
+        outcome.problem = refusal.nativeErrorCode() == QLatin1String("-551") ? OpenProblem::AccountRefused
+                                                                              : OpenProblem::Other;
+        outcome.detail = filePath() + QStringLiteral(" (пользователь ") + m_account.user + QStringLiteral("): ")
+                       + refusal.text();
+    }
+    if (!outcome.ok())
+        close();
+    return outcome;
 }
 
 bool DataModule::openOrCreate(QString *error)

@@ -14,6 +14,23 @@ struct DatabaseAccount {
     QString server; // empty: embedded engine
 };
 
+// Why an existing database file cannot be worked with.
+enum class OpenProblem {
+    None,
+    Missing,        // no file at filePath()
+    NoAccess,       // the file or its folder is not readable and writable for this process
+    NotADatabase,   // not a database file of this engine (damaged, or another format)
+    AccountRefused, // the database user of tirel.ini is refused, or may not read the tables
+    NotOurs,        // a database, but not the program's (its tables are missing)
+    Other,
+};
+
+struct OpenOutcome {
+    OpenProblem problem = OpenProblem::None;
+    QString detail; // the engine's or the system's words: for the log, not for the till
+    bool ok() const { return problem == OpenProblem::None; }
+};
+
 class DataModule {
 public:
     explicit DataModule(const QString &baseDir);
@@ -43,6 +60,9 @@ public:
     bool setForcedWrites(const QString &path, bool on, QString *error = nullptr) const;
     // Opens the main connection (creating nothing).
     bool open(QString *error = nullptr);
+    // Opens the main connection of the existing file and makes sure it is the program's
+    // database and that the configured user may read it; on any problem nothing stays open.
+    OpenOutcome openChecked();
     // Creates the file when missing and opens it.
     bool openOrCreate(QString *error = nullptr);
     void close();
@@ -53,6 +73,9 @@ public:
 
 private:
     bool openConnection(const QString &name, const QString &path, QString *error) const;
+    // Attaches directly through the client library with the given extra parameter-block bytes;
+    // the engine's error code (0 when attached) and its text.
+    long attach(const QString &path, const QByteArray &extra, QString *error) const;
     QString connectionString(const QString &path) const;
 
     QString m_baseDir;

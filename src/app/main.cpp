@@ -15,7 +15,7 @@ int main(int argc, char **argv)
 
     // Preparing the database needs no screen: it must run on a server or in a script too.
     std::unique_ptr<QCoreApplication> app;
-    if (cl.initDb || cl.version || cl.setServicePassword || !cl.error.isEmpty())
+    if (cl.needsNoScreen())
         app = std::make_unique<QCoreApplication>(argc, argv);
     else
         app = std::make_unique<QApplication>(argc, argv);
@@ -25,13 +25,16 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (!cl.error.isEmpty()) {
-        err << cl.error << "\nИспользование: tirel [--init-db [--demo]] [--set-service-password] [--data-dir DIR] [--version]\n";
+        err << cl.error << "\nИспользование: tirel [--init-db [--demo]] [--set-service-password] [--data-dir DIR] [--version]\n"
+               "       tirel --parse-mark MARKTYPE CODE\n";
         return 2;
     }
     if (cl.version) {
         out << "tirel " << TIREL_VERSION << "\n";
         return 0;
     }
+    if (cl.parseMark)
+        return runParseMark(cl, out);
     DataModule data(cl.dataDir.isEmpty() ? DataModule::executableDir() : cl.dataDir);
     if (cl.initDb)
         return Startup::initDatabase(data, cl.demo, out, err);

@@ -2,7 +2,9 @@
 // The two ways the process runs: preparing the database from the command line, or the program.
 #include <QTextStream>
 
-class DataModule;
+#include "app/datamodule.h"
+
+class TerminationSignals;
 
 namespace Startup {
 
@@ -13,7 +15,20 @@ int initDatabase(DataModule &data, bool demo, QTextStream &out, QTextStream &err
 // Sets the password of the restricted service login (an empty one removes that login).
 int setServicePassword(DataModule &data, const QString &password, QTextStream &out, QTextStream &err);
 
-// Opens (or creates) the database and runs the windows until the program ends.
+// Opens the database (never creating it: a missing one is reported with where it was looked
+// for and how to create it) and runs the windows until the program ends. SIGTERM and SIGINT
+// end it in order.
 int runProgram(DataModule &data);
+
+// What the cashier is told when the database cannot be worked with: the reason in plain words;
+// for a missing file also where it was looked for and how to create it. The engine's words and
+// the path of anything but a missing file go to the start-up log only.
+QString openProblemText(const DataModule &data, const OpenOutcome &outcome);
+// <database folder>/startup.log, or the standard error when that folder cannot be written.
+void logStartupProblem(const DataModule &data, const QString &text);
+
+// After SIGTERM or SIGINT every event loop ends, and message boxes that come up while the
+// program winds down answer themselves (No), so that nothing waits for a cashier who is gone.
+void endOnSignals(TerminationSignals &termination);
 
 } // namespace Startup

@@ -2,6 +2,7 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <optional>
 
 namespace Ansi {
 namespace {
@@ -17,19 +18,6 @@ const char16_t kHighHalf[128] = {
     0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436, 0x0437, 0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F,
     0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447, 0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
-
-// The byte of a character in the code page, -1 when it has none.
-int byteOf(char16_t u)
-{
-    if (u < 0x80)
-        return u;
-    if (u == 0xFFFD) // the one unassigned byte, not a character
-        return -1;
-    for (int i = 0; i < 128; ++i)
-        if (kHighHalf[i] == u)
-            return 0x80 + i;
-    return -1;
-}
 
 bool isPlainAscii(const QByteArray &bytes)
 {
@@ -58,23 +46,39 @@ QString decode(const QByteArray &bytes)
     return text;
 }
 
+namespace {
+
+// The byte of the character in the code page; nothing when the page has no such character.
+std::optional<char> byteOf(QChar ch)
+{
+    const char16_t u = ch.unicode();
+    if (u < 0x80)
+        return static_cast<char>(u);
+    if (u == 0xFFFD)
+        return std::nullopt;
+    for (int i = 0; i < 128; ++i)
+        if (kHighHalf[i] == u)
+            return static_cast<char>(0x80 + i);
+    return std::nullopt;
+}
+
+} // namespace
+
 QByteArray encode(const QString &text)
 {
     QByteArray bytes;
     bytes.reserve(text.size());
-    for (QChar ch : text) {
-        const int b = byteOf(ch.unicode());
-        bytes.append(b < 0 ? '?' : static_cast<char>(b));
-    }
+    for (QChar ch : text)
+        bytes.append(byteOf(ch).value_or('?'));
     return bytes;
 }
 
-bool fits(const QString &text)
+qsizetype firstForeign(const QString &text)
 {
-    for (QChar ch : text)
-        if (byteOf(ch.unicode()) < 0)
-            return false;
-    return true;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!byteOf(text.at(i)))
+            return i;
+    return -1;
 }
 
 } // namespace Ansi

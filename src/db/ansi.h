@@ -9,8 +9,8 @@ namespace Ansi {
 QString decode(const QByteArray &bytes);
 // Characters the code page cannot hold become '?'.
 QByteArray encode(const QString &text);
-// True when the code page holds every character of the text (the database's character set is
-// this code page: text that does not fit can be neither stored nor found).
-bool fits(const QString &text);
+// The first character of the text the code page (and so the database) cannot hold; -1 when
+// it holds them all.
+qsizetype firstForeign(const QString &text);
 
 } // namespace Ansi

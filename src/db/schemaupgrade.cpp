@@ -61,6 +61,14 @@ void SchemaUpgrade::addColumn(const QString &table, const QString &column, const
         ddl(QStringLiteral("ALTER TABLE %1 ADD %2 %3;").arg(table, column, type));
 }
 
+void SchemaUpgrade::widenText(const QString &table, const QString &column, int length)
+{
+    bool isVarchar = false;
+    const int current = m_catalog.textColumnLength(table, column, &isVarchar);
+    if (isVarchar && current >= 0 && current < length)
+        ddl(QStringLiteral("ALTER TABLE %1 ALTER %2 TYPE VARCHAR(%3);").arg(table, column).arg(length));
+}
+
 void SchemaUpgrade::createTable(const QString &table, const QString &sql)
 {
     if (!m_catalog.hasTable(table))
@@ -116,6 +124,8 @@ bool SchemaUpgrade::run()
                 QStringLiteral("CREATE TABLE MARKTYPEUSED (MARKTYPENAME VARCHAR(40), MARKTYPECODE INTEGER);"));
     procedureAlways(13);
     indexes();
+    // A pack of up to 999999 parts is sold in parts: "999999/999999" must fit.
+    widenText(QStringLiteral("MARKCODESOLD"), QStringLiteral("FRACTIONALCOUNT"), 20);
     return m_failures.isEmpty();
 }
 
@@ -125,6 +135,8 @@ void SchemaUpgrade::documents()
     addColumn(t, QStringLiteral("DOC_GC_NUMBER"), QStringLiteral("INTEGER"));
     addColumn(t, QStringLiteral("DOC_GC_PREFNUMBER"), QStringLiteral("VARCHAR(10)"));
     addColumn(t, QStringLiteral("DOC_SNO"), QStringLiteral("SMALLINT"));
+    // The identifier a printed check carries from before its receipt opens; see indexes().
+    addColumn(t, QStringLiteral("DOC_CHECK_UID"), QStringLiteral("VARCHAR(36)"));
 }
 
 void SchemaUpgrade::documentsDetail()
@@ -134,10 +146,7 @@ void SchemaUpgrade::documentsDetail()
     // Serial numbers of marking codes reach 20 characters; a narrower column would refuse the
     // record of a check the register has already printed.
     addColumn(t, QStringLiteral("DD_SERIAL_GTIN"), QStringLiteral("VARCHAR(20)"));
-    bool isVarchar = false;
-    const int serialLength = m_catalog.textColumnLength(t, QStringLiteral("DD_SERIAL_GTIN"), &isVarchar);
-    if (isVarchar && serialLength >= 0 && serialLength < 20)
-        ddl(QStringLiteral("ALTER TABLE DOCUMENTS_DETAIL ALTER DD_SERIAL_GTIN TYPE VARCHAR(20);"));
+    widenText(t, QStringLiteral("DD_SERIAL_GTIN"), 20);
     addColumn(t, QStringLiteral("DD_DM_FULL"), QStringLiteral("VARCHAR(150)"));
     addColumn(t, QStringLiteral("DD_MARKTYPE"), QStringLiteral("SMALLINT"));
     addColumn(t, QStringLiteral("DD_GOOD_EDIZM"), QStringLiteral("SMALLINT"));
@@ -266,6 +275,11 @@ void SchemaUpgrade::cdnTables()
 
 void SchemaUpgrade::indexes()
 {
+    // A printed check is recorded once, whoever writes it (the print, a replay, the recovery
+    // after a crash); older checks have no identifier, and any number of them may lack one.
+    if (m_catalog.hasColumn(QStringLiteral("DOCUMENTS"), QStringLiteral("DOC_CHECK_UID"))
+        && !m_catalog.hasIndex(QStringLiteral("UX_DOCUMENTS_CHECK_UID")))
+        ddl(QStringLiteral("CREATE UNIQUE INDEX UX_DOCUMENTS_CHECK_UID ON DOCUMENTS (DOC_CHECK_UID);"));
     // Sold codes are looked up by code at every scan of a marked unit.
     if (m_catalog.hasTable(QStringLiteral("MARKCODESOLD")) && !m_catalog.hasIndex(QStringLiteral("IX_MARKCODESOLD_CODE")))
         ddl(QStringLiteral("CREATE INDEX IX_MARKCODESOLD_CODE ON MARKCODESOLD (IDENTCODE);"));

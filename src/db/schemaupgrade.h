@@ -22,6 +22,8 @@ private:
     bool ddl(const QString &sql, bool counts = true);
     void fail(const QString &what, const QString &error);
     void addColumn(const QString &table, const QString &column, const QString &type);
+    // A VARCHAR column shorter than `length` is made that long.
+    void widenText(const QString &table, const QString &column, int length);
     void createTable(const QString &table, const QString &sql);
     void procedureWhenMissing(const QString &name, int number);
     void procedureAlways(int number);

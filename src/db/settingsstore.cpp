@@ -94,6 +94,12 @@ int SettingsStore::scaleBaudRate() const
 
 int SettingsStore::scaleProtocol() const { return readInt(QLatin1String(SettingKey::ScaleProtocol), 0); }
 
+int SettingsStore::tspiotTimeout() const
+{
+    const int v = readInt(QLatin1String(SettingKey::TspiotTimeout), 15);
+    return v >= 1 && v <= 300 ? v : 15;
+}
+
 OptionsFile::OptionsFile()
     : m_path(QDir(DataModule::executableDir()).filePath(QStringLiteral("options.sys")))
 {

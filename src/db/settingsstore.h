@@ -14,6 +14,11 @@ inline constexpr const char *Email = "Email";
 inline constexpr const char *AllowMode = "AllowMode";
 inline constexpr const char *URL_Tspiot = "URL_Tspiot";
 inline constexpr const char *APICheck = "APICheck";
+// Seconds the check of one code in the local marking service may take in all (default 15).
+inline constexpr const char *TspiotTimeout = "TspiotTimeout";
+// Optional certificate files (PEM or DER) trusted alone for a self-signed local service or module.
+inline constexpr const char *TspiotCertificate = "TspiotCertificate";
+inline constexpr const char *LMCertificate = "LMCertificate";
 inline constexpr const char *ScaleProtocol = "ScaleProtocol";
 inline constexpr const char *ScalePort = "ScalePort";
 inline constexpr const char *ScaleBaudRate = "ScaleBaudRate";
@@ -46,6 +51,7 @@ public:
     int scaleTimeout() const;   // 25..255; anything else reads as 25
     int scaleBaudRate() const;  // one of the offered rates; 0 when not set
     int scaleProtocol() const;  // 0 when not set
+    int tspiotTimeout() const;  // seconds, 1..300; anything else reads as 15
 
     static bool isValidTaxSystem(int code);
 

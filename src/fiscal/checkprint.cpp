@@ -2,6 +2,7 @@
 
 #include "app/messages.h"
 #include "db/codetables.h"
+#include "fiscal/checkreconcile.h"
 #include "fiscal/fiscaldriver.h"
 #include "fiscal/kktstatus.h"
 #include "fiscal/pendingrecords.h"
@@ -79,13 +80,28 @@ QString stateStillUnknown()
 QString unresolvedClose()
 {
     return QStringLiteral("Состояние чека в ККТ неизвестно.    \r\n\r\n"
-                          "Чек останется на экране. Перед повторной печатью     \r\n"
-                          "проверьте по ККТ, не был ли он уже напечатан.    \r\n\r\nЗакрыть окно?    ");
+                          "Чек останется на экране. Перед следующей печатью     \r\n"
+                          "программа сама спросит ККТ, не был ли он уже напечатан,     \r\n"
+                          "и не напечатает его дважды.    \r\n\r\nЗакрыть окно?    ");
 }
 QString keptForLater(int waiting)
 {
     return QStringLiteral(" Напечатанный чек сохранён и будет записан в БД     \r\n при следующем запуске программы.     \r\n\r\n")
          + PendingRecords::waitingText(waiting);
+}
+QString journalFailed(const QString &reason)
+{
+    return QStringLiteral(" Не удалось сохранить данные чека перед его закрытием в ККТ:     \r\n '") + reason
+         + QStringLiteral("'     \r\n\r\n Чек будет отменен.     ");
+}
+QString alreadyPrinted(const CheckRecord &record)
+{
+    return QStringLiteral(" Этот чек уже напечатан ККТ (ФД № ") + QString::number(record.documentNumber)
+         + QStringLiteral(") и не будет напечатан повторно.     ");
+}
+QString cannotOpenNew(const QString &why)
+{
+    return why + QStringLiteral("\r\n\r\n Печать чека невозможна.     ");
 }
 } // namespace CheckPrintTexts
 
@@ -136,7 +152,10 @@ int toInt(const QString &text) { return text.trimmed().toInt(); }
 
 } // namespace
 
-CheckPrinter::CheckPrinter(QWidget *parent) : m_parent(parent), m_pendingFolder(PendingRecords::defaultFolder()) {}
+CheckPrinter::CheckPrinter(QWidget *parent)
+    : m_parent(parent), m_files(CheckFiles::current()), m_writer(CheckRecordWriter::write)
+{
+}
 
 bool CheckPrinter::refuse(const QString &text)
 {
@@ -183,8 +202,8 @@ CheckPrinter::State CheckPrinter::print(const CheckPrintJob &job)
         return m_state;
     m_job = job;
     m_recordWritten = m_recordKept = false;
-    if (!checkBeforeDriver() || !connectAndReadStatus() || !prepareRecord() || !loginCashier()
-        || !setReceiptHeader() || !openReceipt())
+    if (!checkBeforeDriver() || !prepareRecord() || !connectRegister() || !settleEarlierCheck() || !readStatus()
+        || !loginCashier() || !setReceiptHeader() || !openReceipt())
         return m_state;
     for (const CheckFullRow &row : std::as_const(m_job.rows))
         if (!registerPosition(row))
@@ -212,25 +231,55 @@ bool CheckPrinter::checkBeforeDriver()
     return true;
 }
 
-bool CheckPrinter::connectAndReadStatus()
+bool CheckPrinter::connectRegister()
 {
-    if (m_driver->open() != LIBFPTR_OK) {
-        KktStatus::instance().markDisconnected();
-        return refuse(noLink());
+    if (m_driver->open() == LIBFPTR_OK)
+        return true;
+    KktStatus::instance().markDisconnected();
+    return refuse(noLink());
+}
+
+// A check left in flight by an earlier print (a crash, a register that stopped answering) is
+// settled before a new receipt may open. When it is this very sale, the register has printed
+// it already: it is taken as printed instead of being printed twice.
+bool CheckPrinter::settleEarlierCheck()
+{
+    const Reconciliation earlier = CheckReconciler(m_driver, m_files, QSqlDatabase(), m_writer).run();
+    if (earlier.printed() && earlier.record.sameSaleAs(m_record)) {
+        m_record = earlier.record;
+        m_state = Printed;
+        m_recordWritten = earlier.outcome == Reconciliation::Recorded || earlier.outcome == Reconciliation::AlreadyRecorded;
+        m_recordKept = !m_recordWritten;
+        Messages::warning(alreadyPrinted(m_record), m_parent);
+        m_driver->close();
+        return false;
     }
+    if (earlier.blocksNewReceipt())
+        return refuseAndClose(cannotOpenNew(earlier.report()));
+    if (!earlier.report().isEmpty())
+        Messages::info(earlier.report(), m_parent);
+    return true;
+}
+
+bool CheckPrinter::readStatus()
+{
     m_driver->resetError();
     if (m_driver->queryStatus() != LIBFPTR_OK)
         return refuseAndClose(m_driver->errorDescription() + fourSpaces);
-    m_registerTime = m_driver->getParamDateTime(LIBFPTR_PARAM_DATE_TIME);
+    const QDateTime registerTime = m_driver->getParamDateTime(LIBFPTR_PARAM_DATE_TIME);
+    m_record.date = registerTime.date();
+    m_record.time = registerTime.time();
     const int shift = m_driver->getParamInt(LIBFPTR_PARAM_SHIFT_STATE);
     if (shift == LIBFPTR_SS_CLOSED)
         return refuseAndClose(shiftClosed());
     if (shift == LIBFPTR_SS_EXPIRED)
         return refuseAndClose(shiftExpired());
-    // Kept to tell later whether a document the register stayed silent about was closed.
-    m_documentNumberBefore = m_driver->queryLastDocument() == LIBFPTR_OK
-                                 ? m_driver->getParamInt(LIBFPTR_PARAM_DOCUMENT_NUMBER)
-                                 : -1;
+    // Whether the register closed the document is judged by this number when it cannot say
+    // so itself: without it a check whose answer is lost could never be settled.
+    const LastDocument last = queryLastDocument(*m_driver);
+    if (!last.answered)
+        return refuseAndClose(last.error + fourSpaces);
+    m_documentBefore = last.number;
     return true;
 }
 
@@ -239,12 +288,11 @@ bool CheckPrinter::prepareRecord()
 {
     CheckRecord &r = m_record;
     r = CheckRecord();
+    r.checkId = CheckRecord::newCheckId();
     r.operationType = m_job.operationType;
     r.paymentMethod = m_job.paymentMethod;
     r.taxSystem = m_job.taxSystem;
     r.cashier = m_job.cashierName.trimmed().left(CheckRecordWriter::CashierNameLength).trimmed();
-    r.date = m_registerTime.date();
-    r.time = m_registerTime.time();
     r.total = m_job.payment.total.toText();
     r.cash = m_job.payment.cash;
     r.electronic = m_job.payment.electronic;
@@ -255,7 +303,7 @@ bool CheckPrinter::prepareRecord()
     r.rows = m_job.rows;
     const QString misfit = CheckRecordWriter::whatDoesNotFit(r);
     if (!misfit.isEmpty())
-        return refuseAndClose(CheckRecordTexts::wontFit(misfit));
+        return refuse(CheckRecordTexts::wontFit(misfit));
     return true;
 }
 
@@ -298,7 +346,12 @@ bool CheckPrinter::openReceipt()
 {
     if (m_driver->openReceipt() == LIBFPTR_OK)
         return true;
-    return refuseAndClose(openFailed(m_driver->errorCode(), m_driver->errorDescription()));
+    const QString text = openFailed(m_driver->errorCode(), m_driver->errorDescription());
+    // The register may have opened the receipt and lost only its answer: it would block every
+    // later sale, so it goes now.
+    if (receiptOpen(*m_driver).value_or(false))
+        m_driver->cancelReceipt();
+    return refuseAndClose(text);
 }
 
 bool CheckPrinter::setIndustryRequisite(const CheckFullRow &row, QByteArray &packed)
@@ -411,13 +464,29 @@ bool CheckPrinter::pay()
     return true;
 }
 
-// A failed close may still have closed the document, so the register is asked in any case.
+// The check goes into the journal before the register closes it, so that no crash between the
+// close and the database commit can lose or double it. A failed close may still have closed the
+// document, so the register is asked in any case.
 void CheckPrinter::closeAndVerify()
 {
+    QString error;
+    if (!InFlightJournal::write({InFlightCheck::Stage::Closing, m_documentBefore, m_record}, m_files.journalPath, &error)) {
+        cancelAndClose(journalFailed(error));
+        return;
+    }
     const bool closeAccepted = m_driver->closeReceipt() == LIBFPTR_OK;
     const QString closeError = closeAccepted ? QString() : m_driver->errorDescription();
+    if (closeAccepted) {
+        m_record.documentNumber = m_driver->getParamInt(LIBFPTR_PARAM_DOCUMENT_NUMBER);
+        m_record.fiscalSign = m_driver->getParamString(LIBFPTR_PARAM_FISCAL_SIGN);
+    }
+    // A fiscal sign is only given to a closed document: with it the close has answered already.
+    const bool closedByAnswer = m_record.documentNumber > m_documentBefore && !m_record.fiscalSign.isEmpty();
     if (m_driver->checkDocumentClosed() != LIBFPTR_OK) {
-        resolveUnknownState(m_driver->errorDescription());
+        if (closedByAnswer)
+            whenClosed();
+        else
+            resolveUnknownState(m_driver->errorDescription());
         return;
     }
     if (m_driver->getParamBool(LIBFPTR_PARAM_DOCUMENT_CLOSED))
@@ -428,7 +497,8 @@ void CheckPrinter::closeAndVerify()
 
 // The register did not say whether the document closed. Printing again could give the buyer two
 // checks and telling the cashier it is lost could lose one, so the register is asked until it
-// answers or the cashier stops asking; then its last document number decides.
+// answers or the cashier stops asking; then its last document number decides. Until then the
+// check stays in the journal, whatever becomes of this window or of the program.
 void CheckPrinter::resolveUnknownState(const QString &description)
 {
     m_state = Unresolved;
@@ -448,54 +518,59 @@ void CheckPrinter::resolveUnknownState(const QString &description)
         if (lastError.isEmpty()) // the question must still name something the cashier can report
             lastError = QString::number(m_driver->errorCode());
     }
-    if (m_documentNumberBefore >= 0 && m_driver->queryLastDocument() == LIBFPTR_OK) {
-        if (m_driver->getParamInt(LIBFPTR_PARAM_DOCUMENT_NUMBER) > m_documentNumberBefore)
-            whenClosed();
-        else
-            whenNotClosed(notClosed());
+    const RegisterVerdict verdict = askRegister(*m_driver, m_documentBefore);
+    switch (verdict.kind) {
+    case RegisterVerdict::Closed:
+        m_record.documentNumber = verdict.number;
+        m_record.fiscalSign = verdict.fiscalSign;
+        whenClosed();
+        return;
+    case RegisterVerdict::NotClosed:
+        whenNotClosed(notClosed());
+        return;
+    case RegisterVerdict::Unknown:
+    case RegisterVerdict::Foreign:
+        Messages::error(stateStillUnknown(), m_parent);
         return;
     }
-    Messages::error(stateStillUnknown(), m_parent);
 }
 
 void CheckPrinter::whenNotClosed(const QString &text)
 {
     m_state = NotPrinted;
     cancelAndClose(text);
+    InFlightJournal::remove(m_files.journalPath);
 }
 
 void CheckPrinter::whenClosed()
 {
     m_state = Printed;
-    readLastDocument();
-    writeRecord();
-}
-
-void CheckPrinter::readLastDocument()
-{
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (m_driver->queryLastDocument() == LIBFPTR_OK) {
-            m_record.documentNumber = m_driver->getParamInt(LIBFPTR_PARAM_DOCUMENT_NUMBER);
-            m_record.fiscalSign = m_driver->getParamString(LIBFPTR_PARAM_FISCAL_SIGN);
-            return;
+    // The number and sign come with the close; when its answer was lost, the last document is
+    // the one just closed.
+    if (m_record.documentNumber <= m_documentBefore || m_record.fiscalSign.isEmpty()) {
+        const LastDocument last = queryLastDocument(*m_driver);
+        if (last.answered && last.number == m_documentBefore + 1) {
+            m_record.documentNumber = last.number;
+            m_record.fiscalSign = last.fiscalSign;
         }
     }
+    if (m_record.documentNumber <= m_documentBefore)
+        m_record.documentNumber = m_documentBefore + 1;
+    InFlightJournal::write({InFlightCheck::Stage::Closed, m_documentBefore, m_record}, m_files.journalPath);
+    writeRecord();
 }
 
 void CheckPrinter::writeRecord()
 {
-    const CheckRecordWriter::Result result = CheckRecordWriter::write(m_record);
-    if (result.ok()) {
+    const Filing filing = fileClosedCheck(m_record, m_files, QSqlDatabase(), m_writer);
+    if (filing.outcome == Filing::Written || filing.outcome == Filing::AlreadyPresent) {
         m_recordWritten = true;
         return;
     }
-    m_recordKept = PendingRecords::keep(m_record, m_pendingFolder);
-    if (!m_recordKept) {
-        Messages::error(CheckRecordTexts::lineFailed(), m_parent);
-        return;
-    }
+    // Kept as pending, or, when even that failed, left in the journal: written at the next start.
+    m_recordKept = true;
     Messages::error(CheckRecordTexts::headerFailed(), m_parent);
-    Messages::warning(keptForLater(PendingRecords::count(m_pendingFolder)), m_parent);
+    Messages::warning(keptForLater(PendingRecords::count(m_files.pendingFolder) + (filing.durable() ? 0 : 1)), m_parent);
 }
 
 void resetSaleAfterPrint(CurrentCheck &check, int operDefault, int taxSystem)

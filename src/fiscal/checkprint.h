@@ -3,7 +3,9 @@
 // document, every refusal before the receipt opens, the cancellation of the receipt on every
 // failure after it, and the database record of the printed check. No widgets here; the
 // check-information window (checkprintdialog.h) shows the amounts and drives this class.
+#include "fiscal/checkfiles.h"
 #include "fiscal/checkrecord.h"
+#include "fiscal/inflightcheck.h"
 
 #include <QDateTime>
 #include <functional>
@@ -60,6 +62,9 @@ QString stateUnknown(const QString &description);
 QString stateStillUnknown();
 QString unresolvedClose();
 QString keptForLater(int waiting);
+QString journalFailed(const QString &reason);
+QString alreadyPrinted(const CheckRecord &record);
+QString cannotOpenNew(const QString &why);
 } // namespace CheckPrintTexts
 
 class CheckPrinter {
@@ -71,16 +76,20 @@ public:
 
     State state() const { return m_state; }
     // Prints the job once; any state but NotPrinted does nothing (a check is never sent twice),
-    // except Unresolved, which asks the register again about the same document.
+    // except Unresolved, which asks the register again about the same document. Before a new
+    // receipt opens, a check left in flight earlier is settled (checkreconcile.h); when that
+    // check is this very sale, it is not printed again but taken as printed.
     State print(const CheckPrintJob &job);
 
-    // The record of the printed check and how its write went.
+    // The record of the printed check and how its write went (kept: it waits in a file).
     const CheckRecord &record() const { return m_record; }
     bool recordWritten() const { return m_recordWritten; }
     bool recordKept() const { return m_recordKept; }
 
-    // Tests: the folder of records kept for later (default: beside the database).
-    void setPendingFolder(const QString &folder) { m_pendingFolder = folder; }
+    // Tests: where the check waits outside the database (default: beside the current database)
+    // and how its record is written.
+    void setFiles(const CheckFiles &files) { m_files = files; }
+    void setRecordWriter(CheckRecordWriter::Writer writer) { m_writer = std::move(writer); }
 
 private:
     bool refuse(const QString &text);
@@ -88,8 +97,10 @@ private:
     bool cancelAndClose(const QString &text);
     bool succeeded(int result);
     bool checkBeforeDriver();
-    bool connectAndReadStatus();
     bool prepareRecord();
+    bool connectRegister();
+    bool settleEarlierCheck();
+    bool readStatus();
     bool loginCashier();
     bool setReceiptHeader();
     bool openReceipt();
@@ -102,19 +113,19 @@ private:
     void resolveUnknownState(const QString &description);
     void whenClosed();
     void whenNotClosed(const QString &text);
-    void readLastDocument();
     void writeRecord();
 
     QWidget *m_parent = nullptr;
     FiscalDriver *m_driver = nullptr;
     State m_state = NotPrinted;
     CheckPrintJob m_job;
-    QDateTime m_registerTime;
-    qint64 m_documentNumberBefore = -1;
     CheckRecord m_record;
+    // The register's last document before the receipt opened.
+    qint64 m_documentBefore = -1;
     bool m_recordWritten = false;
     bool m_recordKept = false;
-    QString m_pendingFolder;
+    CheckFiles m_files;
+    CheckRecordWriter::Writer m_writer;
 };
 
 // After a printed check: the check is emptied and its attributes return to the defaults

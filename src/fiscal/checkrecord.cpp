@@ -1,9 +1,11 @@
 #include "fiscal/checkrecord.h"
 
 #include "app/statement.h"
+#include "db/ansi.h"
 #include "db/codetables.h"
 
 #include <QJsonArray>
+#include <QUuid>
 
 namespace CheckRecordTexts {
 QString headerFailed() { return QStringLiteral(" При записи чека в БД произошла ошибка.     "); }
@@ -61,6 +63,7 @@ QJsonObject CheckRecord::toJson() const
     for (const CheckFullRow &row : rows)
         rowArray.append(rowToJson(row));
     return QJsonObject{
+        {"checkId", checkId},
         {"operationType", operationType},
         {"paymentMethod", paymentMethod},
         {"taxSystem", taxSystem},
@@ -83,6 +86,7 @@ QJsonObject CheckRecord::toJson() const
 std::optional<CheckRecord> CheckRecord::fromJson(const QJsonObject &json)
 {
     CheckRecord r;
+    r.checkId = json.value("checkId").toString();
     r.operationType = json.value("operationType").toInt();
     r.paymentMethod = json.value("paymentMethod").toInt();
     r.taxSystem = json.value("taxSystem").toInt();
@@ -113,6 +117,23 @@ std::optional<CheckRecord> CheckRecord::fromJson(const QJsonObject &json)
     return r;
 }
 
+bool CheckRecord::sameSaleAs(const CheckRecord &other) const
+{
+    CheckRecord mine = *this;
+    mine.checkId = other.checkId;
+    mine.cashier = other.cashier; // another cashier may settle the sale left on the screen
+    mine.documentNumber = other.documentNumber;
+    mine.fiscalSign = other.fiscalSign;
+    mine.date = other.date;
+    mine.time = other.time;
+    return mine == other;
+}
+
+QString CheckRecord::newCheckId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
 // ---------------------------------------------------------------- writing
 
 namespace CheckRecordWriter {
@@ -134,11 +155,29 @@ int integerOr0(const QString &text)
 
 bool alreadyPresent(const CheckRecord &r, QSqlDatabase db)
 {
+    if (!r.checkId.isEmpty()) {
+        Statement s(QStringLiteral("SELECT DOC_ID FROM DOCUMENTS WHERE DOC_CHECK_UID = ?"), db);
+        s.bind(r.checkId);
+        return s.hasRow();
+    }
+    // Records kept before checks had identifiers.
     if (r.fiscalSign.isEmpty() || r.documentNumber == 0)
         return false;
     Statement s(QStringLiteral("SELECT DOC_ID FROM DOCUMENTS WHERE DOC_TYPE = 3 AND DOC_NUMBER = ? AND DOC_FPD = ?"), db);
     s.bind(r.documentNumber).bind(r.fiscalSign);
     return s.hasRow();
+}
+
+bool writeCheckId(int documentId, const CheckRecord &r, QSqlDatabase db, QString &error)
+{
+    if (r.checkId.isEmpty())
+        return true;
+    Statement s(QStringLiteral("UPDATE DOCUMENTS SET DOC_CHECK_UID = ? WHERE DOC_ID = ?"), db);
+    s.bind(r.checkId).bind(documentId);
+    if (s.exec())
+        return true;
+    error = s.error();
+    return false;
 }
 
 std::optional<int> writeHeader(const CheckRecord &r, QSqlDatabase db, QString &error)
@@ -283,6 +322,21 @@ std::optional<QString> newStockCount(const StockGood &good, const CheckFullRow &
     return std::nullopt;
 }
 
+namespace {
+
+// "<field> содержит символ «X», которого нет в кодировке базы данных"; empty when the text fits.
+QString foreignCharacter(const QString &field, const QString &text)
+{
+    const qsizetype at = Ansi::firstForeign(text);
+    if (at < 0)
+        return {};
+    const qsizetype length = text.at(at).isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+    return field + QStringLiteral(" содержит символ «") + text.mid(at, length)
+         + QStringLiteral("», которого нет в кодировке базы данных");
+}
+
+} // namespace
+
 QString whatDoesNotFit(const CheckRecord &r)
 {
     const auto tooLong = [](const QString &text, int length) { return text.size() > length; };
@@ -294,6 +348,15 @@ QString whatDoesNotFit(const CheckRecord &r)
         return QStringLiteral("ИНН покупателя длиннее 12 символов.");
     if (tooLong(r.total.trimmed(), 10))
         return QStringLiteral("слишком большая сумма чека.");
+    QList<std::pair<QString, QString>> texts{{QStringLiteral("ФИО кассира"), r.cashier}};
+    if (r.hasBuyer)
+        texts << std::pair{QStringLiteral("название покупателя"), r.buyerName}
+              << std::pair{QStringLiteral("ИНН покупателя"), r.buyerInn};
+    for (const auto &[field, text] : std::as_const(texts)) {
+        const QString foreign = foreignCharacter(field, text);
+        if (!foreign.isEmpty())
+            return foreign + u'.';
+    }
     for (int i = 0; i < r.rows.size(); ++i) {
         const CheckFullRow &row = r.rows.at(i);
         const QString where = QStringLiteral(" (позиция ") + QString::number(i + 1) + u')';
@@ -309,6 +372,20 @@ QString whatDoesNotFit(const CheckRecord &r)
         const int country = integerOr0(row[FullColumn::Country]);
         if (country < 0 || country > 32767)
             return QStringLiteral("некорректный код страны") + where + u'.';
+        const std::pair<QString, FullColumn> rowTexts[] = {
+            {QStringLiteral("наименование"), FullColumn::Name},
+            {QStringLiteral("признак предмета расчёта"), FullColumn::PaymentObject},
+            {QStringLiteral("код товара"), FullColumn::Gtin},
+            {QStringLiteral("серийный номер"), FullColumn::Serial},
+            {QStringLiteral("код маркировки"), FullColumn::MarkCode},
+            {QStringLiteral("номер декларации"), FullColumn::CustomsDeclaration},
+            {QStringLiteral("дробное количество"), FullColumn::Fraction},
+        };
+        for (const auto &[field, column] : rowTexts) {
+            const QString foreign = foreignCharacter(field, row[column]);
+            if (!foreign.isEmpty())
+                return foreign + where + u'.';
+        }
     }
     return {};
 }
@@ -326,7 +403,7 @@ Result write(const CheckRecord &record, QSqlDatabase db)
         return result;
     }
     const auto id = writeHeader(record, db, result.error);
-    if (!id)
+    if (!id || !writeCheckId(*id, record, db, result.error))
         return result;
     result.documentId = *id;
     const bool movesStock = record.paymentMethod == CodeTables::FullPayment;

@@ -10,8 +10,12 @@
 #include <QJsonObject>
 #include <QSqlDatabase>
 #include <QTime>
+#include <functional>
 
 struct CheckRecord {
+    // Given when the receipt is about to open; the database keeps each identifier once, so a
+    // record written again (a replay after a crash) is recognised whatever else it holds.
+    QString checkId;
     int operationType = 1;
     int paymentMethod = 4;
     int taxSystem = 0;
@@ -32,6 +36,10 @@ struct CheckRecord {
     QJsonObject toJson() const;
     static std::optional<CheckRecord> fromJson(const QJsonObject &json);
     bool operator==(const CheckRecord &) const = default;
+    // The same sale: the same goods, amounts and buyer, whoever settled it; the identifier and
+    // what the register gave it aside.
+    bool sameSaleAs(const CheckRecord &other) const;
+    static QString newCheckId();
 };
 
 namespace CheckRecordTexts {
@@ -53,11 +61,15 @@ struct Result {
     bool ok() const { return outcome == Outcome::Written || outcome == Outcome::AlreadyPresent; }
 };
 
-// Writes the record whole, or nothing. A record whose fiscal document is already in the
-// database (same number and fiscal sign) is not written again.
+// Writes the record whole, or nothing, in one transaction: the header, then each line with
+// what it moves. A record already in the database (same check identifier, or for a record
+// without one the same document number and fiscal sign) is not written again.
 Result write(const CheckRecord &record, QSqlDatabase db = QSqlDatabase());
+// How a record reaches the database; tests put their own in front of write().
+using Writer = std::function<Result(const CheckRecord &, QSqlDatabase)>;
 
-// What of the record the database columns cannot hold; empty when it fits.
+// What of the record the database columns cannot hold (too long, or a character outside the
+// database's character set), naming the field; empty when it fits.
 QString whatDoesNotFit(const CheckRecord &record);
 // Longest cashier name the record keeps.
 constexpr int CashierNameLength = 50;

@@ -1,5 +1,6 @@
 #include "fiscal/kktmenu.h"
 
+#include "fiscal/checkreconcile.h"
 #include "fiscal/kktstatus.h"
 #include "sales/countinput.h"
 
@@ -100,6 +101,9 @@ KktMenu::KktMenu(QWidget *parent, QLabel *lblKKT)
     m_closeShift = m_menu->addAction(QStringLiteral("&Закрыть смену"));
     m_xReport = m_menu->addAction(QStringLiteral("X-отчет &суточный"));
     m_cashIn = m_menu->addAction(QStringLiteral("&Внесение в кассу"));
+    // For a receipt the register refused to cancel by itself: otherwise it blocks every sale.
+    m_cancelReceipt = m_menu->addAction(QStringLiteral("&Аннулировать открытый чек"));
+    m_cancelReceipt->setObjectName(QStringLiteral("MCancelOpenReceipt"));
     m_version = new QAction(QStringLiteral("&Версия драйвера"), this);
 
     connect(m_connect, &QAction::triggered, this, [this] { KktCommands::connectRegister(m_parent); });
@@ -112,6 +116,7 @@ KktMenu::KktMenu(QWidget *parent, QLabel *lblKKT)
     connect(m_cashIn, &QAction::triggered, this, [this] {
         KktCommands::cashIncome(cashier(), [this] { return m_askAmount(m_parent); }, m_parent);
     });
+    connect(m_cancelReceipt, &QAction::triggered, this, [this] { CheckRecovery::cancelOpenReceipt(m_parent); });
     connect(m_version, &QAction::triggered, this, [this] { KktCommands::showDriverVersion(m_parent); });
 
     connect(m_menu, &QMenu::aboutToShow, this, &KktMenu::updateActions);
@@ -128,6 +133,7 @@ void KktMenu::updateActions()
     const bool locked = m_markedCheck && m_markedCheck();
     const bool connected = KktStatus::instance().connected();
     m_connect->setEnabled(!locked);
+    m_cancelReceipt->setEnabled(!locked);
     for (QAction *action : {m_openShift, m_closeShift, m_xReport, m_cashIn})
         action->setEnabled(!locked && connected);
 }

@@ -37,6 +37,7 @@ public:
     QAction *closeShiftAction() const { return m_closeShift; }
     QAction *xReportAction() const { return m_xReport; }
     QAction *cashInAction() const { return m_cashIn; }
+    QAction *cancelReceiptAction() const { return m_cancelReceipt; }
 
     // Enables the items by the connected flag and the marking codes of the check.
     void updateActions();
@@ -54,6 +55,7 @@ private:
     QAction *m_closeShift;
     QAction *m_xReport;
     QAction *m_cashIn;
+    QAction *m_cancelReceipt;
     QAction *m_version;
     std::function<KktCashier()> m_cashier;
     std::function<bool()> m_markedCheck;

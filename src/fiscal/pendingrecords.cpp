@@ -1,13 +1,12 @@
 #include "fiscal/pendingrecords.h"
 
-#include "app/datamodule.h"
 #include "app/messages.h"
+#include "app/statement.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QUuid>
 
 namespace PendingRecords {
@@ -29,46 +28,49 @@ QString fileNameFor(const CheckRecord &record)
          + QUuid::createUuid().toString(QUuid::WithoutBraces).left(8) + suffix;
 }
 
-std::optional<CheckRecord> readRecord(const QString &path)
+// The record of the file, or why the file holds none.
+std::optional<CheckRecord> readRecord(const QString &path, QString &why)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        why = QStringLiteral("файл не читается: ") + file.errorString();
         return std::nullopt;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    if (!document.isObject())
+    }
+    const QByteArray bytes = file.readAll();
+    if (bytes.trimmed().isEmpty()) {
+        why = QStringLiteral("пустой файл");
         return std::nullopt;
-    return CheckRecord::fromJson(document.object());
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (!document.isObject()) {
+        why = QStringLiteral("не JSON: ") + parseError.errorString();
+        return std::nullopt;
+    }
+    const auto record = CheckRecord::fromJson(document.object());
+    if (!record)
+        why = QStringLiteral("не запись чека");
+    return record;
+}
+
+// A failed write on a database that answers was refused for what the record holds: it would
+// be refused again at every start. A database that does not answer may take it later.
+bool databaseAnswers(QSqlDatabase db)
+{
+    return Statement(QStringLiteral("SELECT 1 FROM RDB$DATABASE"), db).hasRow();
 }
 
 } // namespace
 
 QString defaultFolder()
 {
-    const DataModule *module = DataModule::current();
-    const QString dbDir = module ? module->dbDir() : DataModule::executableDir() + QStringLiteral("/DB");
-    return dbDir + QStringLiteral("/pending");
+    return CheckFiles::current().pendingFolder;
 }
 
 bool keep(const CheckRecord &record, const QString &folder, QString *error)
 {
-    if (!QDir().mkpath(folder)) {
-        if (error)
-            *error = QStringLiteral("cannot create ") + folder;
-        return false;
-    }
-    QSaveFile file(QDir(folder).filePath(fileNameFor(record)));
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    file.write(QJsonDocument(record.toJson()).toJson());
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return DurableFile::write(QDir(folder).filePath(fileNameFor(record)), QJsonDocument(record.toJson()).toJson(),
+                              error);
 }
 
 int count(const QString &folder)
@@ -76,24 +78,32 @@ int count(const QString &folder)
     return int(recordFiles(folder).size());
 }
 
-ReplayResult replay(const QString &folder, QSqlDatabase db)
+ReplayResult replay(const CheckFiles &files, QSqlDatabase db, const CheckRecordWriter::Writer &writer)
 {
     ReplayResult result;
-    const QDir dir(folder);
-    for (const QString &name : recordFiles(folder)) {
+    const QDir dir(files.pendingFolder);
+    for (const QString &name : recordFiles(files.pendingFolder)) {
         const QString path = dir.filePath(name);
-        const auto record = readRecord(path);
+        // Files kept by earlier releases were readable by everybody.
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        QString why;
+        const auto record = readRecord(path, why);
         if (!record) {
-            ++result.unreadable;
+            result.setAside += SetAside::move(path, why, files.setAsideFolder) ? 1 : 0;
             continue;
         }
-        const CheckRecordWriter::Result written = CheckRecordWriter::write(*record, db);
-        if (!written.ok())
+        const CheckRecordWriter::Result written = writer(*record, db);
+        if (!written.ok()) {
+            if (!databaseAnswers(db))
+                break; // the rest waits for a database that answers
+            const QString reason = QStringLiteral("база данных не принимает запись: ") + written.error;
+            result.setAside += SetAside::move(path, reason, files.setAsideFolder) ? 1 : 0;
             continue;
+        }
         (written.outcome == CheckRecordWriter::Outcome::Written ? result.written : result.alreadyPresent)++;
-        QFile::remove(path);
+        DurableFile::remove(path);
     }
-    result.remaining = count(folder);
+    result.remaining = count(files.pendingFolder);
     return result;
 }
 
@@ -102,16 +112,36 @@ QString waitingText(int count)
     return QStringLiteral(" Напечатанных чеков, ожидающих записи в БД: ") + QString::number(count) + QStringLiteral("     ");
 }
 
-ReplayResult replayAndReport(bool quietWhenNothing, QWidget *parent)
+QString setAsideText(const QString &folder, bool administrator)
 {
-    const QString folder = defaultFolder();
-    const int before = count(folder);
-    if (before == 0 && quietWhenNothing)
+    const QList<SetAside::Entry> entries = SetAside::list(folder);
+    if (entries.isEmpty())
         return {};
-    const ReplayResult result = replay(folder);
-    QString text = QStringLiteral(" Записано в БД напечатанных чеков: ") + QString::number(result.written)
-                 + QStringLiteral("     \r\n") + waitingText(result.remaining);
-    if (result.remaining > 0)
+    QString text = QStringLiteral(" Файлов чеков, которые невозможно записать в БД: ") + QString::number(entries.size())
+                 + QStringLiteral("     \r\n");
+    if (!administrator)
+        return text + QStringLiteral(" Сообщите администратору.     ");
+    text += QStringLiteral(" Они отложены в папку ") + QDir::toNativeSeparators(folder) + QStringLiteral(":     ");
+    for (const SetAside::Entry &entry : entries)
+        text += QStringLiteral("\r\n ") + entry.fileName + QStringLiteral(" — ") + entry.reason;
+    return text;
+}
+
+QString replayText(const ReplayResult &result)
+{
+    return QStringLiteral(" Записано в БД напечатанных чеков: ") + QString::number(result.written)
+         + QStringLiteral("     \r\n") + waitingText(result.remaining);
+}
+
+ReplayResult replayAndReport(QWidget *parent, bool administrator)
+{
+    const CheckFiles files = CheckFiles::current();
+    const ReplayResult result = replay(files);
+    QString text = replayText(result);
+    const QString setAside = setAsideText(files.setAsideFolder, administrator);
+    if (!setAside.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + setAside;
+    if (result.remaining > 0 || !setAside.isEmpty())
         Messages::warning(text, parent);
     else
         Messages::info(text, parent);

@@ -3,7 +3,10 @@
 // missing from the database, so its complete record waits in a file of its own in
 // <database folder>/pending/ until it is written: at the next start and from the menu.
 // Each file is removed only after its record was committed (or found already present),
-// so a replay interrupted at any point writes every check exactly once.
+// so a replay interrupted at any point writes every check exactly once. A file that can never
+// be written as it is (empty, unreadable, no record, refused by a working database) is set
+// aside with its reason (checkfiles.h) and no longer counted as waiting.
+#include "fiscal/checkfiles.h"
 #include "fiscal/checkrecord.h"
 
 #include <QString>
@@ -15,7 +18,7 @@ namespace PendingRecords {
 // <folder of the current database>/pending
 QString defaultFolder();
 
-// Keeps the record in a new file of the folder, written atomically; false when it could not.
+// Keeps the record in a new file of the folder, written durably; false when it could not.
 bool keep(const CheckRecord &record, const QString &folder = defaultFolder(), QString *error = nullptr);
 // How many printed checks wait for their record.
 int count(const QString &folder = defaultFolder());
@@ -23,14 +26,20 @@ int count(const QString &folder = defaultFolder());
 struct ReplayResult {
     int written = 0;        // newly written to the database
     int alreadyPresent = 0; // found in the database already; their files are gone too
-    int unreadable = 0;     // files that are no record (left where they are)
+    int setAside = 0;       // moved to the set-aside folder by this replay
     int remaining = 0;      // still waiting afterwards
 };
-ReplayResult replay(const QString &folder = defaultFolder(), QSqlDatabase db = QSqlDatabase());
+ReplayResult replay(const CheckFiles &files, QSqlDatabase db = QSqlDatabase(),
+                    const CheckRecordWriter::Writer &writer = CheckRecordWriter::write);
 
 QString waitingText(int count);
-// Start-up and the menu command: writes what waits and tells the cashier what still waits
-// (at start-up nothing is said when nothing waits).
-ReplayResult replayAndReport(bool quietWhenNothing, QWidget *parent = nullptr);
+// What lies in the set-aside folder: for a cashier the count and whom to call, for the
+// administrator the folder and each file's reason too. Empty when nothing lies there.
+QString setAsideText(const QString &folder, bool administrator);
+// The report of a replay: what was written, what still waits, what was set aside.
+QString replayText(const ReplayResult &result);
+
+// The menu command: writes what waits and tells the cashier what still waits.
+ReplayResult replayAndReport(QWidget *parent, bool administrator);
 
 } // namespace PendingRecords

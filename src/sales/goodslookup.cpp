@@ -131,7 +131,7 @@ QList<FoundGood> GoodsLookup::barcodeRows(const QString &condition, const QStrin
     // A code of zeros only: nothing is left to compare, and the database would match blank
     // barcodes (trailing blanks do not count) or, by prefix, every barcode. A character the
     // database's code page lacks is in no stored barcode.
-    if (value.isEmpty() || !Ansi::fits(value))
+    if (value.isEmpty() || Ansi::firstForeign(value) >= 0)
         return {};
     Statement st(BarcodeSelect + condition + ByName, m_db);
     st.bind(value);

@@ -80,7 +80,7 @@ QList<int> NameSearchModel::match(const NameFilter &filter) const
     // with "%" and "_" taken literally, and GOOD_PARENTGROUP equal to the group.
     const QString text = filter.text.trimmed().toUpper();
     QList<int> found;
-    if (!Ansi::fits(text))
+    if (Ansi::firstForeign(text) >= 0)
         return found;
     for (int i = 0; i < m_catalog.size(); ++i) {
         const Entry &e = m_catalog.at(i);

@@ -76,6 +76,9 @@ void wireSettlement(TfmReg &window)
         QAction *pending = menu->addAction(QStringLiteral("Записать напечатанные &чеки в БД"));
         pending->setObjectName(QStringLiteral("MPendingChecks"));
         QObject::connect(pending, &QAction::triggered, &window,
-                         [&window] { PendingRecords::replayAndReport(false, &window); });
+                         [&window] {
+                             PendingRecords::replayAndReport(&window, CurrentCashier::instance().accessLevel
+                                                                          == AccessLevel::Full);
+                         });
     }
 }

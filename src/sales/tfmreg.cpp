@@ -8,7 +8,7 @@
 #include "db/settingsstore.h"
 #include "fiscal/fiscaldriver.h"
 #include "fiscal/kktmenu.h"
-#include "fiscal/pendingrecords.h"
+#include "fiscal/checkreconcile.h"
 #include "sales/attributes.h"
 #include "sales/checkitemmodel.h"
 #include "sales/countinput.h"
@@ -1224,9 +1224,12 @@ void TfmReg::runShowSequence()
         showRegisterAtStart(findChild<QLabel *>(QLatin1String(UiName::LabelKKT)));
     ShowSequence::readDatabase(m_state, m_db.isValid() ? m_db : DataModule::mainDb());
     showSequenceValues();
-    // Checks printed earlier whose record could not be written are written now, once the
-    // window is on screen and before the cashier can print anything new.
-    QTimer::singleShot(0, this, [this] { PendingRecords::replayAndReport(true, this); });
+    // A check left in flight by a crash is settled with the register and checks printed earlier
+    // whose record could not be written are written now, once the window is on screen and
+    // before the cashier can print anything new.
+    QTimer::singleShot(0, this, [this] {
+        CheckRecovery::atStart(this, CurrentCashier::instance().accessLevel == AccessLevel::Full);
+    });
 }
 
 void TfmReg::showSequenceValues()

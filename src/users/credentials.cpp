@@ -1,15 +1,13 @@
 #include "users/credentials.h"
 
 #include "app/datamodule.h"
+#include "db/keyfile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QMessageAuthenticationCode>
 #include <QPasswordDigestor>
-#include <QRandomGenerator>
-#include <QSaveFile>
 
 namespace {
 
@@ -18,13 +16,6 @@ const QString kCardScheme = QStringLiteral("hmac-sha256$");
 constexpr int kSaltBytes = 16;
 constexpr int kHashBytes = 32;
 constexpr int kCardKeyBytes = 32;
-
-QByteArray randomBytes(int count)
-{
-    QByteArray bytes(count, Qt::Uninitialized);
-    QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
-    return bytes;
-}
 
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
 {
@@ -47,17 +38,6 @@ QString databaseFolder()
 {
     DataModule *data = DataModule::current();
     return data ? data->dbDir() : QDir::currentPath();
-}
-
-bool writePrivateFile(const QString &path, const QByteArray &content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    file.write(content);
-    return file.commit();
 }
 
 } // namespace
@@ -98,20 +78,8 @@ CardKey CardKey::forCurrentDatabase() { return CardKey(databaseFolder()); }
 
 QByteArray CardKey::key()
 {
-    if (!m_key.isEmpty())
-        return m_key;
-    QFile file(m_path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray hex = file.readAll().trimmed();
-        if (hex.size() == kCardKeyBytes * 2)
-            m_key = QByteArray::fromHex(hex);
-        return m_key;
-    }
-    if (file.exists())
-        return m_key; // unreadable: never replace a key that cards were stored under
-    const QByteArray fresh = randomBytes(kCardKeyBytes);
-    if (writePrivateFile(m_path, fresh.toHex() + '\n'))
-        m_key = fresh;
+    if (m_key.isEmpty())
+        m_key = KeyFile(m_path, kCardKeyBytes).key();
     return m_key;
 }
 

@@ -82,6 +82,45 @@ private slots:
         QCOMPARE(tirel({"--bogus"}).code, 2);
     }
 
+    // The support command reads a code as typed: "<GS>" and "\x1d" stand for the separator.
+    void parseMark_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("json");
+        const QString carton = QStringLiteral("010460620309818721" "5d=Rt8K" "8005012345");
+        QTest::newRow("tobacco carton with <GS>")
+            << QStringList{"--parse-mark", "4", carton + "<GS>93dGv5"} << 0
+            << "{\"CurrentPrice\":\"123.45\",\"GTIN\":\"04606203098187\",\"IdentCode\":\"0104606203098187215d=Rt8K\","
+               "\"MaxPrice\":\"123.45\",\"PackCount\":10,\"Serial\":\"5d=Rt8K\","
+               "\"barcodeDMFull\":\"0104606203098187215d=Rt8K\\u001d8005012345\\u001d93dGv5\","
+               "\"layout\":\"dmfGS1_ser7Sep8005_6PriceSep93_4_N\"}";
+        QTest::newRow("dairy by weight with \\x1d")
+            << QStringList{"--parse-mark", "13", "0104606203098187215Mg1'K\\x1d93hJ9b\\x1d3103000750"} << 0
+            << "{\"GTIN\":\"04606203098187\",\"IdentCode\":\"0104606203098187215Mg1'K\",\"Serial\":\"5Mg1'K\","
+               "\"Weight\":\"0.750\",\"barcodeDMFull\":\"0104606203098187215Mg1'K\\u001d93hJ9b\\u001d3103000750\","
+               "\"layout\":\"dmfGS1_ser6Sep93_4Sep3103_6\"}";
+        QTest::newRow("pack of a 29-character code")
+            << QStringList{"--parse-mark", "4", "046062030981877Ar,Ua-AB,8mXJ4"} << 0
+            << "{\"CurrentPrice\":\"123.00\",\"GTIN\":\"04606203098187\",\"IdentCode\":\"046062030981877Ar,Ua-\","
+               "\"MaxPrice\":\"123.00\",\"PackCount\":1,\"Serial\":\"7Ar,Ua-\",\"barcodeDMFull\":\"046062030981877Ar,Ua-AB,8mXJ4\","
+               "\"layout\":\"dmf_29_Price\"}";
+        QTest::newRow("refused") << QStringList{"--parse-mark", "4", "046062030981877Ar,Ua-AAAAmXJ4"} << 1 << "null";
+        QTest::newRow("type without layouts") << QStringList{"--parse-mark", "7", "x"} << 1 << "null";
+        QTest::newRow("type not a number") << QStringList{"--parse-mark", "табак", "x"} << 2 << "";
+        QTest::newRow("code missing") << QStringList{"--parse-mark", "4"} << 2 << "";
+    }
+
+    void parseMark()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, json);
+        const Run run = tirel(args);
+        QCOMPARE(run.code, exitCode);
+        QCOMPARE(run.out.trimmed(), json);
+    }
+
     void servicePasswordComesFromStandardInput()
     {
         QTemporaryDir dir;

@@ -25,7 +25,7 @@ const QMap<QString, QStringList> &expectedColumns()
         {"DOCUMENTS", {"DOC_ID", "DOC_TYPE", "DOC_CHECK_TYPE", "DOC_NUMBER", "DOC_FPD", "DOC_DATE_D", "DOC_TIME_T",
                        "DOC_SUMM_FULL", "DOC_PAY_NAL", "DOC_PAY_EL", "DOC_PAY_ADVANCE", "DOC_PAY_CREDIT",
                        "DOC_PAY_MEETING", "DOC_SNO", "DOC_USER", "DOC_BUYER_NAME", "DOC_BUYER_INN",
-                       "DOC_GC_NUMBER", "DOC_GC_PREFNUMBER"}},
+                       "DOC_GC_NUMBER", "DOC_GC_PREFNUMBER", "DOC_CHECK_UID"}},
         {"DOCUMENTS_DETAIL", {"DD_DOC_ID", "DD_GOOD_ID", "DD_GOOD_NAME", "DD_GOOD_TYPE", "DD_GOOD_PRICE_MAIN",
                               "DD_GOOD_PRICE_CURRENT", "DD_GOOD_COUNT", "DD_GOOD_EDIZM", "DD_GOOD_PAYTYPE",
                               "DD_DECLARE_NUMBER", "DD_GTIN", "DD_SERIAL_GTIN", "DD_DM_FULL", "DD_MARKTYPE",
@@ -134,6 +134,7 @@ class TestSchemaUpgrade : public QObject {
             QVERIFY2(catalog.hasSequence(QLatin1String(s)), s);
         for (const char *t : {"MARKSOLD_BI", "GOODS_TEMP_BI", "CDN_UPDATE_BI"})
             QVERIFY2(catalog.hasTrigger(QLatin1String(t)), t);
+        QVERIFY(catalog.hasIndex(QStringLiteral("UX_DOCUMENTS_CHECK_UID")));
         QCOMPARE(catalog.procedureInputs(QStringLiteral("DOC_DETAIL_WRITE_PROC")), 15);
         QVERIFY(catalog.procedureOutputs(QStringLiteral("GOOD_DATA")) >= 8);
     }
@@ -222,17 +223,41 @@ private slots:
         QVERIFY(old.ok);
         QSqlDatabase c = old.module->db();
         QVERIFY(exec("CREATE TABLE MARKCODESOLD (IDENTCODE VARCHAR(40), FRACTIONALCOUNT VARCHAR(10))", c));
-        QVERIFY(exec("INSERT INTO MARKCODESOLD (IDENTCODE) VALUES ('old')", c));
+        QVERIFY(exec("INSERT INTO MARKCODESOLD (IDENTCODE, FRACTIONALCOUNT) VALUES ('old', '3/10')", c));
         QVERIFY(SchemaUpgrade(c).run());
         QVERIFY(exec("INSERT INTO MARKCODESOLD (IDENTCODE) VALUES ('new')", c));
         Statement st("SELECT RECORD_ID FROM MARKCODESOLD WHERE IDENTCODE='new'", c);
         QVERIFY(st.scalar().toInt() >= 1);
+        // The fraction of a large pack fits, and what was stored stays.
+        QCOMPARE(SchemaCatalog(c).textColumnLength("MARKCODESOLD", "FRACTIONALCOUNT"), 20);
+        QVERIFY(exec("INSERT INTO MARKCODESOLD (IDENTCODE, FRACTIONALCOUNT) VALUES ('big', '999999/999999')", c));
+        QCOMPARE(Statement("SELECT FRACTIONALCOUNT FROM MARKCODESOLD WHERE IDENTCODE='old'", c).scalar().toString(),
+                 QStringLiteral("3/10"));
+    }
+
+    // Checks recorded before the identifier existed keep an empty one, any number of them;
+    // an identifier is taken once.
+    void checkIdentifierIsAddedUniqueToOldChecks()
+    {
+        OldDatabase old;
+        QVERIFY(old.ok);
+        QSqlDatabase c = old.module->db();
+        QVERIFY(exec("INSERT INTO DOCUMENTS (DOC_ID, DOC_TYPE, DOC_NUMBER) VALUES (1, 3, 10)", c));
+        QVERIFY(exec("INSERT INTO DOCUMENTS (DOC_ID, DOC_TYPE, DOC_NUMBER) VALUES (2, 3, 11)", c));
+        SchemaUpgrade upgrade(c);
+        QVERIFY2(upgrade.run(), qPrintable(upgrade.failures().join('\n')));
+        QVERIFY(SchemaCatalog(c).hasIndex("UX_DOCUMENTS_CHECK_UID"));
+        QCOMPARE(Statement("SELECT COUNT(*) FROM DOCUMENTS WHERE DOC_CHECK_UID IS NULL", c).scalar().toInt(), 2);
+        QVERIFY(exec("UPDATE DOCUMENTS SET DOC_CHECK_UID = 'a' WHERE DOC_ID = 1", c));
+        Statement twice("UPDATE DOCUMENTS SET DOC_CHECK_UID = 'a' WHERE DOC_ID = 2", c);
+        QVERIFY(!twice.exec());
     }
 
     void serialNumberColumnHoldsTwentyCharacters()
     {
         TestDatabase db;
         QCOMPARE(SchemaCatalog(db.connection()).textColumnLength("DOCUMENTS_DETAIL", "DD_SERIAL_GTIN"), 20);
+        QCOMPARE(SchemaCatalog(db.connection()).textColumnLength("MARKCODESOLD", "FRACTIONALCOUNT"), 20);
     }
 };
 

@@ -4,11 +4,13 @@
 #include "app/statement.h"
 #include "fiscal/checkprint.h"
 #include "fiscal/checkprintdialog.h"
+#include "fiscal/checkreconcile.h"
 #include "fiscal/fiscaldriver.h"
 #include "fiscal/pendingrecords.h"
 #include "sales/currentcheck.h"
 #include "sales/payment.h"
 #include "sales/settlement.h"
+#include "samplesale.h"
 #include "testdatabase.h"
 
 #include <QDir>
@@ -20,41 +22,7 @@
 
 using Messages::Kind;
 
-namespace {
-
-Money money(const char *text) { return *Money::parse(QString::fromLatin1(text)); }
-
-NewCheckLine milk()
-{
-    NewCheckLine nl;
-    nl.goodId = 1;
-    nl.name = QStringLiteral("Молоко 3,2%");
-    nl.listPrice = money("89.90");
-    nl.paymentObject = QStringLiteral("Т");
-    nl.country = QStringLiteral("643");
-    nl.barcode = QStringLiteral("4601234567893");
-    nl.unitCode = QStringLiteral("0");
-    nl.taxCode = QStringLiteral("2");
-    nl.quantity = Quantity::fromWhole(2);
-    return nl;
-}
-
-NewCheckLine cheese()
-{
-    NewCheckLine nl;
-    nl.goodId = 2;
-    nl.name = QStringLiteral("Сыр весовой");
-    nl.listPrice = money("650.00");
-    nl.weighed = true;
-    nl.paymentObject = QStringLiteral("Т");
-    nl.barcode = QStringLiteral("2200002004560");
-    nl.unitCode = QStringLiteral("11");
-    nl.taxCode = QStringLiteral("1");
-    nl.quantity = *Quantity::parse(u"0.456");
-    return nl;
-}
-
-} // namespace
+using SampleSale::money;
 
 class TestCheckPrint : public QObject {
     Q_OBJECT
@@ -98,51 +66,34 @@ class TestCheckPrint : public QObject {
     int documentCount() { return scalarText("SELECT COUNT(*) FROM DOCUMENTS WHERE DOC_TYPE = 3").toInt(); }
     QString stock(int id) { return scalarText("SELECT GOOD_COUNT FROM GOODS WHERE GOOD_ID = " + QString::number(id)); }
 
-    void addGood(int id, const QString &name, const QString &weighed, const QString &count)
-    {
-        Statement s("INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_TYPE, GOOD_W, GOOD_ISGOOD, "
-                    "GOOD_PARENTGROUP, GOOD_COUNT, GOOD_MARKTYPE) VALUES (?, ?, '1.00', 'Т', ?, 1, 0, ?, 0)",
-                    m_db->connection());
-        QVERIFY2(s.bind(id).bind(name).bind(weighed).bind(count).exec(), qPrintable(s.error()));
-    }
-
-    // Two goods, one weighed, a 10 % discount on the first: total 161.82 + 296.40 = 458.22.
     void composeSale(CurrentCheck &check, int operation = 1, int method = 4)
     {
-        check.setTaxSystem(1);
-        if (operation != 1)
-            check.setOperationType(operation);
-        check.setPaymentMethod(method);
-        check.writeNewLine(milk());
-        check.writeNewLine(cheese());
-        check.recalculate();
-        if (operation == 1)
-            QVERIFY(check.giveLineDiscount(1, Discount::percent(Rate::fromWhole(10))).isEmpty());
+        QVERIFY(SampleSale::compose(check, operation, method));
     }
 
-    bool settle(CurrentCheck &check, int taxAnswer = 21)
+    bool settle(CurrentCheck &check, int taxAnswer = 21) { return SampleSale::settle(check, taxAnswer); }
+
+    // The shift opened and the sample sale settled, ready to print.
+    void settledSale(CurrentCheck &check)
     {
-        SettlementContext context;
-        context.askTaxRate = [taxAnswer](const QString &) { return taxAnswer; };
-        return Settlement(check, context).run().ready;
+        openShift();
+        composeSale(check);
+        QVERIFY(settle(check));
     }
 
     CheckPrintJob jobFor(const CurrentCheck &check, Money cash, const QString &cashier = "Иванов Иван")
     {
-        CheckPayment payment;
-        payment.total = check.checkTotal();
-        payment.cash = cash;
-        payment.electronic = payment.total - cash;
-        return checkPrintJob(check, check.header().taxSystem, payment, cashier, false, 0, "0");
+        return SampleSale::job(check, cash, cashier);
     }
 
     CheckPrinter::State printSale(CheckPrinter &printer, const CheckPrintJob &job)
     {
-        printer.setPendingFolder(pendingFolder());
+        printer.setFiles(files());
         return printer.print(job);
     }
 
-    QString pendingFolder() { return QDir(m_db->baseDir()).filePath("DB/pending"); }
+    CheckFiles files() { return CheckFiles::in(QDir(m_db->baseDir()).filePath("DB")); }
+    QString pendingFolder() { return files().pendingFolder; }
 
 private slots:
     void init()
@@ -157,8 +108,7 @@ private slots:
         control().open();
         m_db = std::make_unique<TestDatabase>();
         QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
-        addGood(1, "Молоко 3,2%", "НЕТ", "10");
-        addGood(2, "Сыр весовой", "ДА", "5.000");
+        QVERIFY(SampleSale::addGoods(m_db->connection()));
         m_answer = [](Kind, const QString &) { return true; };
         Messages::setAnswerer([this](Kind kind, const QString &text) { return m_answer(kind, text); });
         Messages::clearShown();
@@ -345,10 +295,8 @@ private slots:
 
     void longCashierNameFitted()
     {
-        openShift();
         CurrentCheck check;
-        composeSale(check);
-        QVERIFY(settle(check));
+        settledSale(check);
         CheckPrinter printer;
         QCOMPARE(printSale(printer, jobFor(check, money("458.22"), QString(60, u'Я'))), CheckPrinter::Printed);
         QCOMPARE(scalarText("SELECT DOC_USER FROM DOCUMENTS"), QString(50, u'Я'));
@@ -369,10 +317,8 @@ private slots:
 
     void kopeckShortfallRefused()
     {
-        openShift();
         CurrentCheck check;
-        composeSale(check);
-        QVERIFY(settle(check));
+        settledSale(check);
         CheckPrintJob job = jobFor(check, money("458.21"));
         job.payment.electronic = Money();
         Messages::clearShown();
@@ -384,17 +330,24 @@ private slots:
 
     void silentAboutClosing_data()
     {
+        QTest::addColumn<bool>("closeAnswered");
         QTest::addColumn<bool>("retry");
-        QTest::newRow("answers on retry") << true;
-        QTest::newRow("judged by document number") << false;
+        QTest::addColumn<int>("questions");
+        QTest::newRow("answers on retry") << false << true << 1;
+        QTest::newRow("judged by document number") << false << false << 1;
+        // The close's own answer carries the document's fiscal sign: nothing to ask.
+        QTest::newRow("the close answered") << true << false << 0;
     }
 
     // The register closes the document but does not answer whether it did: the check is
     // recorded once, either when it answers again or by its last document number.
     void silentAboutClosing()
     {
+        QFETCH(bool, closeAnswered);
         QFETCH(bool, retry);
+        QFETCH(int, questions);
         openShift();
+        control().setSetting("Faults/closeReceipt/AnswerLost", !closeAnswered);
         control().setSetting("Faults/checkDocumentClosed/Code", 2);
         control().setSetting("Faults/checkDocumentClosed/Description", "Нет связи");
         int asked = 0;
@@ -412,8 +365,10 @@ private slots:
         QVERIFY(settle(check));
         CheckPrinter printer;
         QCOMPARE(printSale(printer, jobFor(check, money("458.22"))), CheckPrinter::Printed);
-        QCOMPARE(asked, 1);
+        QCOMPARE(asked, questions);
         QCOMPARE(documentCount(), 1);
+        QCOMPARE(scalarText("SELECT DOC_NUMBER FROM DOCUMENTS").toInt(), lastDocumentNumber());
+        QVERIFY(journal().contains("ФП " + scalarText("SELECT DOC_FPD FROM DOCUMENTS").trimmed() + "\n"));
         QCOMPARE(journal().count("КАССОВЫЙ ЧЕК"), 1);
         QVERIFY(!journal().contains("ЧЕК АННУЛИРОВАН"));
     }
@@ -467,10 +422,8 @@ private slots:
     // and is written at the next start, once.
     void failedWriteKeptAndWrittenOnce()
     {
-        openShift();
         CurrentCheck check;
-        composeSale(check);
-        QVERIFY(settle(check));
+        settledSale(check);
         Messages::clearShown();
         m_db->module().close();
         CheckPrinter printer;
@@ -485,18 +438,18 @@ private slots:
         QVERIFY(m_db->module().open());
         const QString file = QDir(pendingFolder()).entryList(QDir::Files).value(0);
         QVERIFY(QFile::copy(QDir(pendingFolder()).filePath(file), m_kkt->filePath("copy.json")));
-        PendingRecords::ReplayResult result = PendingRecords::replay(pendingFolder(), m_db->connection());
+        PendingRecords::ReplayResult result = PendingRecords::replay(files(), m_db->connection());
         QCOMPARE(result.written, 1);
         QCOMPARE(result.remaining, 0);
         QCOMPARE(documentCount(), 1);
         QCOMPARE(stock(1), QString("8"));
         QCOMPARE(scalarText("SELECT DOC_NUMBER FROM DOCUMENTS").toInt(), lastDocumentNumber());
 
-        result = PendingRecords::replay(pendingFolder(), m_db->connection());
+        result = PendingRecords::replay(files(), m_db->connection());
         QCOMPARE(result.written, 0);
         // A file that comes back (a crash between commit and removal) is not written twice.
         QVERIFY(QFile::copy(m_kkt->filePath("copy.json"), QDir(pendingFolder()).filePath(file)));
-        result = PendingRecords::replay(pendingFolder(), m_db->connection());
+        result = PendingRecords::replay(files(), m_db->connection());
         QCOMPARE(result.written, 0);
         QCOMPARE(result.alreadyPresent, 1);
         QCOMPARE(result.remaining, 0);
@@ -504,17 +457,317 @@ private slots:
         QCOMPARE(stock(1), QString("8"));
     }
 
-    // The window prints by itself when shown, and resets the sale once when it closes.
-    void checkInfoWindowPrintsAndResets()
+    // A text the database's character set cannot hold is refused before anything is printed,
+    // naming the field; the record would otherwise wait forever.
+    void foreignCharacterRefusedBeforePrinting_data()
     {
+        QTest::addColumn<QString>("buyer");
+        QTest::addColumn<QString>("cashier");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("buyer name") << "ООО \"中\"" << "Иванов"
+                                    << " Чек не может быть записан в БД:     \r\n название покупателя содержит символ «中», "
+                                       "которого нет в кодировке базы данных.     \r\n\r\n Печать чека невозможна.     ";
+        QTest::newRow("cashier name") << "" << "Иванов 😀"
+                                      << " Чек не может быть записан в БД:     \r\n ФИО кассира содержит символ «😀», "
+                                         "которого нет в кодировке базы данных.     \r\n\r\n Печать чека невозможна.     ";
+    }
+
+    void foreignCharacterRefusedBeforePrinting()
+    {
+        QFETCH(QString, buyer);
+        QFETCH(QString, cashier);
+        QFETCH(QString, message);
+        CurrentCheck check;
+        settledSale(check);
+        CheckPrintJob job = jobFor(check, money("458.22"), cashier);
+        job.buyerFlag = !buyer.isEmpty();
+        job.buyerName = buyer;
+        job.buyerInn = "7701234567";
+        Messages::clearShown();
+        CheckPrinter printer;
+        QCOMPARE(printSale(printer, job), CheckPrinter::NotPrinted);
+        QCOMPARE(Messages::shown().size(), 1);
+        QCOMPARE(Messages::lastText(), message);
+        QCOMPARE(receiptType(), int(LIBFPTR_RT_CLOSED));
+        QVERIFY(!journal().contains("ЧЕК"));
+        QCOMPARE(documentCount(), 0);
+    }
+
+    // Files that can never be written as they are go to a folder of their own with their
+    // reason; only records the database may still take are counted as waiting.
+    void unwritablePendingFilesSetAside()
+    {
+        const CheckFiles f = files();
+        CheckRecord good;
+        good.checkId = "good";
+        good.cashier = "Иванов";
+        good.date = QDate(2024, 5, 1);
+        good.total = "10.00";
+        good.cash = money("10.00");
+        good.documentNumber = 5;
+        good.fiscalSign = "123";
+        CheckRecord refused = good;
+        refused.checkId = "refused";
+        refused.hasBuyer = true;
+        refused.buyerName = "中";
+        QVERIFY(PendingRecords::keep(good, f.pendingFolder));
+        QVERIFY(PendingRecords::keep(refused, f.pendingFolder));
+        const QString pending = QDir(f.pendingFolder).filePath(QDir(f.pendingFolder).entryList(QDir::Files).first());
+        // It holds the buyer's INN: nobody but the owner may read it.
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                              | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFile::permissions(pending) & others, QFileDevice::Permissions());
+        QCOMPARE(QFile::permissions(f.pendingFolder) & others, QFileDevice::Permissions());
+        for (const auto &[name, content] : {std::pair{"0-garbage.json", "{not json"}, std::pair{"0-empty.json", ""},
+                                            std::pair{"0-other.json", "{\"a\": 1}"}}) {
+            QFile file(QDir(f.pendingFolder).filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        QCOMPARE(PendingRecords::count(f.pendingFolder), 5);
+
+        // A database that does not answer may take them later: nothing is set aside for it.
+        m_db->module().close();
+        PendingRecords::ReplayResult result = PendingRecords::replay(f, m_db->connection());
+        QCOMPARE(result.setAside, 3);
+        QCOMPARE(result.remaining, 2);
+        QVERIFY(m_db->module().open());
+
+        result = PendingRecords::replay(f, m_db->connection());
+        QCOMPARE(result.written, 1);
+        QCOMPARE(result.setAside, 1);
+        QCOMPARE(result.remaining, 0);
+        QCOMPARE(PendingRecords::count(f.pendingFolder), 0);
+        QCOMPARE(documentCount(), 1);
+
+        const QList<SetAside::Entry> aside = SetAside::list(f.setAsideFolder);
+        QCOMPARE(aside.size(), 4);
+        QStringList reasons;
+        for (const SetAside::Entry &entry : aside)
+            reasons << entry.fileName + ": " + entry.reason;
+        const QString all = reasons.join('\n');
+        QVERIFY2(all.contains(QRegularExpression("garbage.json: не JSON")), qPrintable(all));
+        QVERIFY2(all.contains(QRegularExpression("empty.json: пустой файл")), qPrintable(all));
+        QVERIFY2(all.contains(QRegularExpression("other.json: не запись чека")), qPrintable(all));
+        QVERIFY2(all.contains("база данных не принимает запись"), qPrintable(all));
+        QCOMPARE(PendingRecords::setAsideText(f.setAsideFolder, false),
+                 QString(" Файлов чеков, которые невозможно записать в БД: 4     \r\n Сообщите администратору.     "));
+        const QString forAdministrator = PendingRecords::setAsideText(f.setAsideFolder, true);
+        QVERIFY(forAdministrator.contains(QDir::toNativeSeparators(f.setAsideFolder)));
+        QVERIFY(forAdministrator.contains("пустой файл"));
+    }
+
+    void lostAnswersNeverBlockTheTill_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("refusedPosition");
+        QTest::addColumn<int>("printed");
+        QTest::addColumn<int>("cancelled");
+        QTest::newRow("open") << "openReceipt" << false << 0 << 1;
+        QTest::newRow("close") << "closeReceipt" << false << 1 << 0;
+        QTest::newRow("cancel") << "cancelReceipt" << true << 0 << 1;
+    }
+
+    // The register did the call but its answer was lost: the first sale is printed once or
+    // cancelled, never left open; the next one goes through.
+    void lostAnswersNeverBlockTheTill()
+    {
+        QFETCH(QString, method);
+        QFETCH(bool, refusedPosition);
+        QFETCH(int, printed);
+        QFETCH(int, cancelled);
+        CurrentCheck check;
+        settledSale(check);
+        control().setSetting("Faults/" + method + "/AnswerLost", true);
+        if (refusedPosition)
+            control().setSetting("Faults/registration/Code", 21);
+        CheckPrinter first;
+        QCOMPARE(printSale(first, jobFor(check, money("458.22"))), printed ? CheckPrinter::Printed : CheckPrinter::NotPrinted);
+        QCOMPARE(receiptType(), int(LIBFPTR_RT_CLOSED));
+        QCOMPARE(documentCount(), printed);
+        if (printed) {
+            QCOMPARE(scalarText("SELECT DOC_NUMBER FROM DOCUMENTS").toInt(), lastDocumentNumber());
+            QVERIFY(journal().contains(QRegularExpression("ФП " + scalarText("SELECT DOC_FPD FROM DOCUMENTS").trimmed())));
+        }
+
+        control().setSetting("Faults/" + method + "/AnswerLost", false);
+        control().setSetting("Faults/registration/Code", 0);
+        CheckPrinter second;
+        QCOMPARE(printSale(second, jobFor(check, money("458.22"))), CheckPrinter::Printed);
+        QCOMPARE(journal().count("КАССОВЫЙ ЧЕК"), printed + 1);
+        QCOMPARE(journal().count("ЧЕК АННУЛИРОВАН"), cancelled);
+        QCOMPARE(documentCount(), printed + 1);
+    }
+
+    // The register refuses to cancel a receipt: no new receipt opens over it, the cashier is
+    // told to cancel it from the menu, and the menu command does.
+    void refusedCancellationIsCancelledFromTheMenu()
+    {
+        CurrentCheck check;
+        settledSale(check);
+        control().setSetting("Faults/registration/Code", 21);
+        control().setSetting("Faults/cancelReceipt/Code", 2);
+        CheckPrinter first;
+        QCOMPARE(printSale(first, jobFor(check, money("458.22"))), CheckPrinter::NotPrinted);
+        control().setSetting("Faults/registration/Code", 0);
+        QVERIFY(receiptType() != int(LIBFPTR_RT_CLOSED));
+
+        Messages::clearShown();
+        CheckPrinter second;
+        QCOMPARE(printSale(second, jobFor(check, money("458.22"))), CheckPrinter::NotPrinted);
+        QCOMPARE(Messages::lastText(),
+                 QString(" ККТ не аннулировала открытый чек: 'Нет связи'     \r\n Аннулируйте его командой \"ККТ\" - "
+                         "\"Аннулировать открытый чек\".     \r\n\r\n Печать чека невозможна.     "));
+
+        control().setSetting("Faults/cancelReceipt/Code", 0);
+        Messages::clearShown();
+        CheckRecovery::cancelOpenReceipt(nullptr);
+        QCOMPARE(Messages::lastText(), QString(" Открытый в ККТ чек аннулирован.     "));
+        QCOMPARE(receiptType(), int(LIBFPTR_RT_CLOSED));
+        CheckRecovery::cancelOpenReceipt(nullptr);
+        QCOMPARE(Messages::lastText(), QString(" В ККТ нет открытого чека.     "));
+
+        CheckPrinter third;
+        QCOMPARE(printSale(third, jobFor(check, money("458.22"))), CheckPrinter::Printed);
+        QCOMPARE(journal().count("КАССОВЫЙ ЧЕК"), 1);
+    }
+
+    // The answer of the close is lost and neither "document closed" nor "last document"
+    // answers after it. The check stays
+    // in the journal, not in memory: no new receipt opens while the register is silent, and
+    // when the cashier settles the same sale again after the link is back it is recorded once
+    // and not printed a second time.
+    void silentRegisterNeverPrintsTwice()
+    {
+        CurrentCheck check;
+        settledSale(check);
+        control().setSetting("Faults/closeReceipt/AnswerLost", true);
+        control().setSetting("Faults/LoseDocumentQueriesOnClose", true);
+        m_answer = [](Kind kind, const QString &) { return kind != Kind::Question; };
+        {
+            TfmCheckInfo window(jobFor(check, money("458.22")), false, QString());
+            window.printer().setFiles(files());
+            window.printCheck();
+            QCOMPARE(window.printer().state(), CheckPrinter::Unresolved);
+            QVERIFY(window.printButton()->isEnabled());
+            m_answer = [](Kind, const QString &) { return true; };
+            window.cancelButton()->click(); // "close the window?" - yes
+        }
+        QVERIFY(QFile::exists(files().journalPath));
+        QCOMPARE(documentCount(), 0);
+
+        Messages::clearShown();
+        CheckPrinter blocked;
+        QCOMPARE(printSale(blocked, jobFor(check, money("458.22"))), CheckPrinter::NotPrinted);
+        QVERIFY2(Messages::lastText().contains("Новый чек не будет напечатан, пока ККТ не ответит."),
+                 qPrintable(Messages::lastText()));
+        QCOMPARE(journal().count("КАССОВЫЙ ЧЕК"), 1);
+
+        control().setSetting("Faults/closeReceipt/AnswerLost", false);
+        control().setSetting("Faults/DocumentQueriesLost", false);
+        control().setSetting("Faults/LoseDocumentQueriesOnClose", false);
+        Messages::clearShown();
+        CheckPrinter again; // another cashier has logged in meanwhile
+        QCOMPARE(printSale(again, jobFor(check, money("458.22"), "Петрова Анна")), CheckPrinter::Printed);
+        QVERIFY(again.recordWritten());
+        QCOMPARE(Messages::lastText(), " Этот чек уже напечатан ККТ (ФД № " + QString::number(lastDocumentNumber())
+                                           + ") и не будет напечатан повторно.     ");
+        QCOMPARE(journal().count("КАССОВЫЙ ЧЕК"), 1);
+        QCOMPARE(documentCount(), 1);
+        QCOMPARE(scalarText("SELECT DOC_NUMBER FROM DOCUMENTS").toInt(), lastDocumentNumber());
+        QCOMPARE(scalarText("SELECT DOC_USER FROM DOCUMENTS"), QString("Иванов Иван"));
+        QVERIFY(!QFile::exists(files().journalPath));
+
+        // The next buyer's sale is printed as usual.
+        CheckPrinter next;
+        QCOMPARE(printSale(next, jobFor(check, money("458.22"))), CheckPrinter::Printed);
+        QCOMPARE(journal().count("КАССОВЫЙ ЧЕК"), 2);
+        QCOMPARE(documentCount(), 2);
+    }
+
+    // Without its journal a check could be lost by a crash after the close: it is not closed.
+    void journalThatCannotBeWrittenCancelsTheReceipt()
+    {
+        CurrentCheck check;
+        settledSale(check);
+        CheckFiles unwritable = files();
+        unwritable.journalPath = "/dev/null/checkinflight.json";
+        Messages::clearShown();
+        CheckPrinter printer;
+        printer.setFiles(unwritable);
+        QCOMPARE(printer.print(jobFor(check, money("458.22"))), CheckPrinter::NotPrinted);
+        QVERIFY2(Messages::lastText().startsWith(" Не удалось сохранить данные чека перед его закрытием в ККТ:     \r\n '"),
+                 qPrintable(Messages::lastText()));
+        QVERIFY(Messages::lastText().endsWith("'     \r\n\r\n Чек будет отменен.     "));
+        QCOMPARE(receiptType(), int(LIBFPTR_RT_CLOSED));
+        QVERIFY(journal().contains("ЧЕК АННУЛИРОВАН"));
+        QVERIFY(!journal().contains("КАССОВЫЙ ЧЕК"));
+    }
+
+    void journalThatCannotBeSettledIsSetAside_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("garbage") << QByteArray("{\"stage\": \"closing\"") << "не JSON";
+        // The register's count is behind the one read before the receipt opened.
+        QTest::newRow("another register")
+            << QByteArray("{\"stage\": \"closing\", \"documentBefore\": \"100\", \"record\": {\"checkId\": \"x\", "
+                          "\"operationType\": 1, \"documentNumber\": \"0\", \"cash\": \"1.00\", \"electronic\": \"0.00\", "
+                          "\"prepayment\": \"0.00\", \"rows\": []}}")
+            << "номер последнего документа ККТ 1 меньше, чем до печати чека (100)";
+    }
+
+    // Nothing is lost and the till is not blocked: the file goes to the administrator.
+    void journalThatCannotBeSettledIsSetAside()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
         openShift();
+        QDir().mkpath(QFileInfo(files().journalPath).path());
+        QFile journalFile(files().journalPath);
+        QVERIFY(journalFile.open(QIODevice::WriteOnly));
+        journalFile.write(content);
+        journalFile.close();
+        const CheckRecovery::StartOutcome outcome = CheckRecovery::recover(FiscalDriver::shared(), files(), true);
+        QCOMPARE(outcome.reconciliation.outcome, Reconciliation::SetAside);
+        QVERIFY(!outcome.reconciliation.blocksNewReceipt());
+        QVERIFY(outcome.trouble);
+        QVERIFY(!QFile::exists(files().journalPath));
+        const QList<SetAside::Entry> aside = SetAside::list(files().setAsideFolder);
+        QCOMPARE(aside.size(), 1);
+        QVERIFY2(aside.first().reason.startsWith(reason), qPrintable(aside.first().reason));
+        QVERIFY(outcome.text.contains("Файл чека отложен для администратора."));
+        QVERIFY(outcome.text.contains(aside.first().fileName));
         CurrentCheck check;
         composeSale(check);
         QVERIFY(settle(check));
+        CheckPrinter printer;
+        QCOMPARE(printSale(printer, jobFor(check, money("458.22"))), CheckPrinter::Printed);
+    }
+
+    // A receipt left open by an earlier run is cancelled at start and the cashier is told.
+    void receiptLeftOpenIsCancelledAtStart()
+    {
+        openShift();
+        control().setSetting("Faults/OpenReceiptAtStart", true);
+        const CheckRecovery::StartOutcome outcome = CheckRecovery::recover(FiscalDriver::shared(), files(), false);
+        QCOMPARE(outcome.reconciliation.outcome, Reconciliation::Nothing);
+        QCOMPARE(outcome.text, QString(" Открытый в ККТ чек аннулирован.     "));
+        QVERIFY(!outcome.trouble);
+        QCOMPARE(receiptType(), int(LIBFPTR_RT_CLOSED));
+        QVERIFY(journal().contains("ЧЕК АННУЛИРОВАН"));
+        QVERIFY(CheckRecovery::recover(FiscalDriver::shared(), files(), false).text.isEmpty());
+    }
+
+    // The window prints by itself when shown, and resets the sale once when it closes.
+    void checkInfoWindowPrintsAndResets()
+    {
+        CurrentCheck check;
+        settledSale(check);
         CheckPrintJob job = jobFor(check, money("200.00"));
         job.payment.handedOver = money("500.00");
         TfmCheckInfo window(job, true, QString());
-        window.printer().setPendingFolder(pendingFolder());
+        window.printer().setFiles(files());
         int resets = 0;
         window.setResetSale([&] { ++resets; resetSaleAfterPrint(check, 1, 1); });
         QCOMPARE(window.labelText("lblChange"), QString("300.00"));
@@ -531,10 +784,8 @@ private slots:
 
     void paymentFormDrivesThePrint()
     {
-        openShift();
         CurrentCheck check;
-        composeSale(check);
-        QVERIFY(settle(check));
+        settledSale(check);
         PaymentForm form;
         form.start(check.checkTotal(), 0);
         form.setTicked(PayField::Electronic, true);

@@ -433,6 +433,86 @@ private slots:
         QCOMPARE(kkt().getParamString(LIBFPTR_PARAM_CASH_SUM), QString("0.00"));
     }
 
+    int receiptType()
+    {
+        kkt().queryStatus();
+        return kkt().getParamInt(LIBFPTR_PARAM_RECEIPT_TYPE);
+    }
+
+    void lostAnswers_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("receiptAfter"); // the receipt type the register holds after the call
+        QTest::addColumn<int>("documentsAfter");
+        QTest::newRow("open") << "openReceipt" << int(LIBFPTR_RT_SELL) << 1;
+        QTest::newRow("close") << "closeReceipt" << int(LIBFPTR_RT_CLOSED) << 2;
+        QTest::newRow("cancel") << "cancelReceipt" << int(LIBFPTR_RT_CLOSED) << 1;
+    }
+
+    // The register does the call; only its answer is lost on the way back.
+    void lostAnswers()
+    {
+        QFETCH(QString, method);
+        QFETCH(int, receiptAfter);
+        QFETCH(int, documentsAfter);
+        openShift();
+        kkt().setSetting("Faults/" + method + "/AnswerLost", true);
+        const auto step = [&](const QString &name, const std::function<int()> &call) {
+            const int result = call();
+            if (name == method) {
+                expectError(result, LIBFPTR_ERROR_NO_CONNECTION, "Нет связи");
+                QVERIFY(!kkt().getParamInt(LIBFPTR_PARAM_DOCUMENT_NUMBER));
+            } else {
+                QCOMPARE(result, 0);
+            }
+        };
+        step("openReceipt", [&] { return openReceipt(); });
+        QCOMPARE(registration({"Чай", "120.00", "1", 0, LIBFPTR_TAX_VAT20}), 0);
+        QCOMPARE(payment(LIBFPTR_PT_CASH, "120.00"), 0);
+        if (method == "cancelReceipt")
+            step(method, [&] { return kkt().cancelReceipt(); });
+        else if (method == "closeReceipt")
+            step(method, [&] { return kkt().closeReceipt(); });
+        QCOMPARE(receiptType(), receiptAfter);
+        kkt().queryLastDocument();
+        QCOMPARE(kkt().getParamInt(LIBFPTR_PARAM_DOCUMENT_NUMBER), documentsAfter);
+        QCOMPARE(journalOf(*m_dir).count("КАССОВЫЙ ЧЕК"), documentsAfter - 1);
+        QCOMPARE(journalOf(*m_dir).count("ЧЕК АННУЛИРОВАН"), method == "cancelReceipt" ? 1 : 0);
+    }
+
+    // "Document closed" and "last document" go silent together, from the close on.
+    void documentQueriesLostAfterTheClose()
+    {
+        openShift();
+        kkt().setSetting("Faults/LoseDocumentQueriesOnClose", true);
+        QCOMPARE(kkt().checkDocumentClosed(), 0);
+        QCOMPARE(kkt().queryLastDocument(), 0);
+        QCOMPARE(openReceipt(), 0);
+        QCOMPARE(registration({"Чай", "120.00", "1", 0, LIBFPTR_TAX_VAT20}), 0);
+        QCOMPARE(payment(LIBFPTR_PT_CASH, "120.00"), 0);
+        QCOMPARE(kkt().closeReceipt(), 0);
+        expectError(kkt().checkDocumentClosed(), LIBFPTR_ERROR_NO_CONNECTION, "Нет связи");
+        expectError(kkt().queryLastDocument(), LIBFPTR_ERROR_NO_CONNECTION, "Нет связи");
+        QCOMPARE(kkt().queryStatus(), 0);
+        kkt().setSetting("Faults/DocumentQueriesLost", false);
+        QCOMPARE(kkt().queryLastDocument(), 0);
+        QCOMPARE(kkt().getParamInt(LIBFPTR_PARAM_DOCUMENT_NUMBER), 2);
+    }
+
+    // A receipt an earlier program left open is there at the next connection, once.
+    void receiptLeftOpenAtStart()
+    {
+        openShift();
+        kkt().setSetting("Faults/OpenReceiptAtStart", true);
+        auto other = connectedDriver();
+        QCOMPARE(receiptType(), int(LIBFPTR_RT_SELL));
+        expectError(openReceipt(), LIBFPTR_ERROR_DENIED_IN_OPENED_RECEIPT, "Чек открыт - операция невозможна");
+        QCOMPARE(kkt().cancelReceipt(), 0);
+        QVERIFY(!kkt().setting("Faults/OpenReceiptAtStart").toBool());
+        other->open();
+        QCOMPARE(receiptType(), int(LIBFPTR_RT_CLOSED));
+    }
+
     void shiftDocuments()
     {
         openShift();

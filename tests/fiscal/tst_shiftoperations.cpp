@@ -479,6 +479,8 @@ private slots:
         QCOMPARE(menu.closeShiftAction()->text(), QString("&Закрыть смену"));
         QCOMPARE(menu.xReportAction()->text(), QString("X-отчет &суточный"));
         QCOMPARE(menu.cashInAction()->text(), QString("&Внесение в кассу"));
+        QCOMPARE(menu.cancelReceiptAction()->text(), QString("&Аннулировать открытый чек"));
+        QVERIFY(menu.cancelReceiptAction()->isEnabled());
         QCOMPARE(menu.driverVersionAction()->text(), QString("&Версия драйвера"));
         QCOMPARE(lblKKT.text(), QString("не подключена"));
         QVERIFY(menu.connectAction()->isEnabled());

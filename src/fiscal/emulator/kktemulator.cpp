@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace {
 
 const QString errorText(int code)
@@ -172,10 +175,17 @@ int KktEmulator::call(const QByteArray &method)
         result = fail(LIBFPTR_ERROR_NO_CONNECTION);
     else if (found->needsDevice && !m_opened)
         result = fail(LIBFPTR_ERROR_CONNECTION_DISABLED);
-    else if (injectedFault(method))
+    else if (injectedFault(method) || documentQueryLost(method))
         result = m_errorCode;
-    else
+    else {
+        signalAt(method, QStringLiteral("before"));
         result = (this->*found->handler)();
+        signalAt(method, QStringLiteral("after"));
+        if (methodFault(method, QStringLiteral("AnswerLost")).toBool()) {
+            m_outputs.clear();
+            result = fail(LIBFPTR_ERROR_NO_CONNECTION);
+        }
+    }
     m_inputs.clear();
     return result;
 }
@@ -221,20 +231,40 @@ int KktEmulator::fail(int code, const QString &description)
 
 bool KktEmulator::injectedFault(const QByteArray &method)
 {
-    m_settings->beginGroup("Faults");
-    const QStringList groups = m_settings->childGroups();
-    int code = 0;
-    QString description;
-    for (const QString &group : groups) {
-        if (group.toLower().toLatin1() != method)
-            continue;
-        code = m_settings->value(group + "/Code").toInt();
-        description = settingText(m_settings->value(group + "/Description"));
-    }
-    m_settings->endGroup();
+    const int code = methodFault(method, QStringLiteral("Code")).toInt();
     if (code == 0)
         return false;
-    fail(code, description);
+    fail(code, settingText(methodFault(method, QStringLiteral("Description"))));
+    return true;
+}
+
+QVariant KktEmulator::methodFault(const QByteArray &method, const QString &key) const
+{
+    QVariant value;
+    m_settings->beginGroup("Faults");
+    for (const QString &group : m_settings->childGroups())
+        if (group.toLower().toLatin1() == method)
+            value = m_settings->value(group + u'/' + key);
+    m_settings->endGroup();
+    return value;
+}
+
+// A power cut or a shutdown at this very moment of the call.
+void KktEmulator::signalAt(const QByteArray &method, const QString &moment) const
+{
+    if (methodFault(method, QStringLiteral("Kill")).toString() == moment)
+        ::kill(::getpid(), SIGKILL);
+    if (methodFault(method, QStringLiteral("Terminate")).toString() == moment)
+        ::kill(::getpid(), SIGTERM);
+}
+
+bool KktEmulator::documentQueryLost(const QByteArray &method)
+{
+    if (method != "checkdocumentclosed" && method != "fnquerydata")
+        return false;
+    if (!m_settings->value("Faults/DocumentQueriesLost", false).toBool())
+        return false;
+    fail(LIBFPTR_ERROR_NO_CONNECTION);
     return true;
 }
 
@@ -302,6 +332,9 @@ void KktEmulator::writeDefaultSettings() const
     s->setValue("Device/ModelName", "ЭМУЛЯТОР ККТ");
     s->setValue("Clock/OffsetSeconds", 0);
     s->setValue("Faults/ReceiptNotClosed", false);
+    s->setValue("Faults/DocumentQueriesLost", false);
+    s->setValue("Faults/LoseDocumentQueriesOnClose", false);
+    s->setValue("Faults/OpenReceiptAtStart", false);
     s->setValue("Marking/OfflineResult", 3);
     s->setValue("Marking/OfflineError", 0);
     s->setValue("Marking/PollsBeforeReady", 0);
@@ -374,7 +407,31 @@ int KktEmulator::open()
     if (!m_settings->value("Connection/Connected", true).toBool())
         return fail(LIBFPTR_ERROR_NO_CONNECTION);
     m_opened = true;
+    if (m_settings->value("Faults/OpenReceiptAtStart", false).toBool()) {
+        m_settings->setValue("Faults/OpenReceiptAtStart", false);
+        m_settings->sync();
+        leaveReceiptOpen();
+    }
     return succeed();
+}
+
+// What an earlier program that died in the middle of a check leaves behind.
+void KktEmulator::leaveReceiptOpen()
+{
+    if (shiftState() != LIBFPTR_SS_OPENED || m_state.receipt.open)
+        return;
+    KktReceipt receipt;
+    receipt.open = true;
+    receipt.type = LIBFPTR_RT_SELL;
+    receipt.taxSystem = LIBFPTR_TT_OSN;
+    KktPosition position;
+    position.name = QStringLiteral("Товар чека, оставшегося открытым");
+    position.price = position.sum = 10000;
+    position.quantity = 1000;
+    position.taxType = LIBFPTR_TAX_NO;
+    receipt.positions.append(position);
+    m_state.receipt = receipt;
+    save();
 }
 
 int KktEmulator::close()
@@ -597,6 +654,11 @@ int KktEmulator::closeReceipt()
     if (m_settings->value("Faults/ReceiptNotClosed", false).toBool())
         return succeed();
     finishReceipt();
+    // The link breaks right after the document closed: the program cannot learn that it did.
+    if (m_settings->value("Faults/LoseDocumentQueriesOnClose", false).toBool()) {
+        m_settings->setValue("Faults/DocumentQueriesLost", true);
+        m_settings->sync();
+    }
     return succeed();
 }
 

@@ -8,7 +8,14 @@
 //   [Device]     SerialNumber, ModelName
 //   [Clock]      OffsetSeconds=0           the register's clock against the computer's
 //   [Faults]     <method>\Code, <method>\Description   that method fails with this error
+//                <method>\AnswerLost=true  the register does the call, but its answer is lost:
+//                                          the caller gets "Нет связи" and no outputs
+//                <method>\Kill=before|after       the process dies (SIGKILL) before or after
+//                <method>\Terminate=before|after  the register does the call; SIGTERM instead
 //                ReceiptNotClosed=false    closeReceipt leaves the document open
+//                DocumentQueriesLost=false checkDocumentClosed and fnQueryData both go unanswered
+//                LoseDocumentQueriesOnClose=false  a closed receipt sets DocumentQueriesLost
+//                OpenReceiptAtStart=false  the next open finds a receipt left open (once)
 //   [Marking]    OfflineResult=3, OfflineError=0, PollsBeforeReady=0,
 //                OnlineError=0, OnlineErrorDescription=, OnlineResult=15
 #include "fiscal/fptrbackend.h"
@@ -70,6 +77,11 @@ private:
     int succeed();
     int fail(int code, const QString &description = QString());
     bool injectedFault(const QByteArray &method);
+    // The [Faults] value of the method's own group; invalid when none is set.
+    QVariant methodFault(const QByteArray &method, const QString &key) const;
+    void signalAt(const QByteArray &method, const QString &moment) const;
+    bool documentQueryLost(const QByteArray &method);
+    void leaveReceiptOpen();
     // Refusals shared by the shift and receipt methods; 0 when allowed.
     int refuseUnlessShiftOpen();
     int refuseIfReceiptOpen();

@@ -1,0 +1,48 @@
+#pragma once
+// How one line of a check moves the stock of its good (GOODS.GOOD_COUNT). The record of a printed
+// check and the recount of stock documents both ask this one rule, so the stock never depends on
+// which of them counted a line.
+#include "db/money.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace StockRule {
+
+// A line of a check, as the register printed it. For a marked good one line is one marking code.
+struct Line {
+    int operationType = 1;  // 1 sale, 2 return of a sale, 3 purchase, 4 return of a purchase
+    int paymentMethod = 4;  // FFD tag 1214; prepayments (1 to 3) move no stock
+    int markType = 0;       // 0 for an unmarked good
+    int unit = 0;           // of a marked unit: 0 pieces, 11 kilograms, 41 litres
+    Quantity quantity;      // the line's quantity (weight or volume of a marked unit)
+    // A pack sold in parts: n of m parts. Equal or 0 and 0 for a whole pack or unit.
+    int numerator = 0;
+    int denominator = 0;
+    // Parts of the same pack the register of sold codes held before this line (m for a pack
+    // sold completely). Optional: with it the parts of one pack add up to exactly one pack.
+    int partsSoldBefore = 0;
+    // Tobacco: what the code stands for, 1 a pack, 10 a carton.
+    int packCount = 0;
+};
+
+struct Move {
+    Quantity delta;             // signed: negative takes goods out
+    bool threeDecimals = false; // the new count is written with 3 decimals, else as a whole number
+    bool operator==(const Move &) const = default;
+};
+
+// The change the line makes to its good's stock; nothing when the stock stays as it is.
+// fractionalAllowed: the good is weighed or sold in parts (GOOD_W "да" or "1").
+//  - unmarked: the quantity (3 decimals for a fractional good, whole otherwise);
+//  - tobacco (4): a pack (unless the good is fractional) or a carton of 10;
+//  - marked goods counted by unit (5, 9 to 13, 15 to 50): weighed and volume units by their
+//    quantity; pieces by one, or by the part n/m of a pack sold in parts;
+//  - any other mark type: no change.
+std::optional<Move> moveOf(const Line &line, bool fractionalAllowed);
+
+// The stored count after the move, as GOOD_COUNT keeps it; an unreadable stored count counts 0.
+QString countAfter(const QString &stored, const Move &move);
+
+} // namespace StockRule

@@ -1,0 +1,46 @@
+#pragma once
+// The files a printed check may live in outside the database, all beside it:
+//   checkinflight.json  the check whose receipt is being closed, until its record is committed;
+//   pending/            records of printed checks whose database write failed, until written;
+//   setaside/           files that can never be written as they are (unreadable, or refused by
+//                       the database), each with a .reason.txt beside it, for the administrator.
+// Every file is written whole and reaches the disk before it counts, readable by the owner only
+// (the records hold the buyer's INN).
+#include <QList>
+#include <QString>
+
+struct CheckFiles {
+    QString journalPath;
+    QString pendingFolder;
+    QString setAsideFolder;
+
+    static CheckFiles in(const QString &dbDir);
+    // Beside the current database (DataModule::current()).
+    static CheckFiles current();
+};
+
+namespace DurableFile {
+
+// Writes the bytes as the whole new content of path: a temporary file beside it, flushed to
+// the disk, renamed over path, the folder flushed too; owner-only permissions. The folder is
+// created (owner-only) when missing.
+bool write(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// Removes the file and flushes its folder, so that the removal survives a power cut.
+bool remove(const QString &path);
+bool makeFolder(const QString &folder, QString *error = nullptr);
+
+} // namespace DurableFile
+
+namespace SetAside {
+
+struct Entry {
+    QString fileName;
+    QString reason;
+};
+
+// Moves the file into the folder with its reason written beside it; false when it could not
+// (the file then stays where it was).
+bool move(const QString &path, const QString &reason, const QString &folder, QString *error = nullptr);
+QList<Entry> list(const QString &folder);
+
+} // namespace SetAside

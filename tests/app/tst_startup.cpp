@@ -1,0 +1,216 @@
+// The start of the program: a database that is missing, not a database, not the program's own
+// or closed to the configured user is reported plainly and never replaced; SIGTERM and SIGINT
+// end the program in order, the database engine's own handlers notwithstanding.
+#include "app/datamodule.h"
+#include "app/startup.h"
+#include "app/statement.h"
+#include "app/terminationsignals.h"
+#include "db/schemacatalog.h"
+#include "testdatabase.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+const QString seeTheLog = "\r\n\r\nОбратитесь к администратору. Подробности записаны в журнал запуска программы.     ";
+
+QString tirelPath() { return QDir(QCoreApplication::applicationDirPath()).filePath("tirel"); }
+
+// Whether the process holds the file open (the embedded engine has attached it).
+bool holdsOpen(qint64 pid, const QString &file)
+{
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString &fd : fds.entryList(QDir::System | QDir::Files))
+        if (QFile::symLinkTarget(fds.filePath(fd)) == file)
+            return true;
+    return false;
+}
+
+bool waitFor(const std::function<bool()> &condition, int milliseconds = 30000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void openProblems_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("problem");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("not a database") << "junk" << int(OpenProblem::NotADatabase)
+                                        << "Файл базы данных повреждён или не является базой данных.     " + seeTheLog;
+        QTest::newRow("another program's database")
+            << "foreign" << int(OpenProblem::NotOurs)
+            << "Файл базы данных не является базой данных программы \"Тирел-А\".     " + seeTheLog;
+        QTest::newRow("user of tirel.ini may not read")
+            << "stranger" << int(OpenProblem::AccountRefused)
+            << "База данных не допускает пользователя, указанного в настройках подключения (tirel.ini).     " + seeTheLog;
+    }
+
+    // The cashier reads the reason in plain words; the path and the engine's words are logged.
+    void openProblems()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, problem);
+        QFETCH(QString, message);
+        TestDatabase source;
+        QTemporaryDir dir;
+        {
+            DataModule builder(dir.path());
+            QDir().mkpath(builder.dbDir());
+            if (kind == "junk") {
+                QFile file(builder.filePath());
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.write(QByteArray(64 * 1024, 'x'));
+            } else if (kind == "foreign") {
+                QVERIFY(builder.createEmptyFile(builder.filePath()));
+            } else {
+                source.module().close();
+                QVERIFY(QFile::copy(source.module().filePath(), builder.filePath()));
+                QFile ini(QDir(dir.path()).filePath("tirel.ini"));
+                QVERIFY(ini.open(QIODevice::WriteOnly));
+                ini.write("[Database]\nUser=STRANGER\nPassword=x\n");
+            }
+        }
+        DataModule data(dir.path());
+        const OpenOutcome outcome = data.openChecked();
+        QCOMPARE(int(outcome.problem), problem);
+        QVERIFY(!data.db().isOpen());
+        QVERIFY(outcome.detail.contains(data.filePath()));
+        const QString text = Startup::openProblemText(data, outcome);
+        QCOMPARE(text, message);
+        Startup::logStartupProblem(data, outcome.detail);
+        QFile log(QDir(data.dbDir()).filePath("startup.log"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(data.filePath()));
+    }
+
+    void ownDatabaseOpens()
+    {
+        TestDatabase source;
+        source.module().close();
+        const OpenOutcome outcome = source.module().openChecked();
+        QVERIFY2(outcome.ok(), qPrintable(outcome.detail));
+        QVERIFY(source.module().db().isOpen());
+    }
+
+    // A normal start never makes a new, empty database (which would offer the till to anybody
+    // as a first administrator): it says where it looked and how to make one.
+    void missingDatabaseIsNotCreated()
+    {
+        QTemporaryDir dir;
+        DataModule data(dir.path());
+        QCOMPARE(int(data.openChecked().problem), int(OpenProblem::Missing));
+        QCOMPARE(Startup::openProblemText(data, data.openChecked()),
+                 "База данных не найдена.     \r\nПрограмма искала её здесь:\r\n" + data.filePath()
+                     + "\r\n\r\nСоздайте базу данных командой\r\n    tirel --init-db\r\n"
+                       "(с демонстрационным каталогом товаров: tirel --init-db --demo)     ");
+
+        QProcess program;
+        program.start(tirelPath(), {"--data-dir", dir.path()});
+        QString err;
+        QVERIFY(waitFor([&] {
+            err += QString::fromUtf8(program.readAllStandardError());
+            return err.contains("tirel --init-db");
+        }));
+        QVERIFY(err.contains(data.filePath()));
+        // The message box waits for the cashier; a shutdown ends it.
+        ::kill(pid_t(program.processId()), SIGTERM);
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        QVERIFY(!QFile::exists(data.filePath()));
+    }
+
+    // The upgrade would add the program's tables to whatever file it is given.
+    void initDbLeavesAnotherProgramsDatabaseAlone()
+    {
+        QTemporaryDir dir;
+        {
+            DataModule builder(dir.path());
+            QDir().mkpath(builder.dbDir());
+            QVERIFY(builder.createEmptyFile(builder.filePath()));
+        }
+        QProcess init;
+        init.start(tirelPath(), {"--init-db", "--data-dir", dir.path()});
+        QVERIFY(init.waitForFinished(120000));
+        QCOMPARE(init.exitCode(), 1);
+        QVERIFY(QString::fromUtf8(init.readAllStandardError()).contains("не является базой данных программы"));
+        DataModule data(dir.path());
+        QVERIFY(data.open());
+        QVERIFY(!SchemaCatalog(data.db()).hasTable("GOODS"));
+    }
+
+    void signalsEndTheProgramInOrder_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+
+    void signalsEndTheProgramInOrder()
+    {
+        QFETCH(int, signalNumber);
+        QTemporaryDir dir;
+        QProcess init;
+        init.start(tirelPath(), {"--init-db", "--data-dir", dir.path()});
+        QVERIFY(init.waitForFinished(120000));
+        QCOMPARE(init.exitCode(), 0);
+        const QString file = DataModule(dir.path()).filePath();
+
+        QProcess program;
+        program.start(tirelPath(), {"--data-dir", dir.path()});
+        QVERIFY(program.waitForStarted());
+        QVERIFY(waitFor([&] { return holdsOpen(program.processId(), file); }));
+        // The handlers are put back right after the engine attached the file.
+        QTest::qWait(500);
+        ::kill(pid_t(program.processId()), signalNumber);
+        QVERIFY(program.waitForFinished(30000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(QString::fromUtf8(program.readAllStandardError())
+                    .contains(QStringLiteral("Получен сигнал %1").arg(signalNumber)));
+    }
+
+    // The engine puts its own handlers on both signals when it attaches a database; they shut
+    // it down under the running program. Ours replace them and the database keeps working.
+    void engineHandlersAreReplaced()
+    {
+        TestDatabase db;
+        QVERIFY(db.isOpen());
+        TerminationSignals termination;
+        QVERIFY(termination.isActive());
+        QSignalSpy received(&termination, &TerminationSignals::received);
+        QSqlDatabase second = db.module().connection("second");
+        QVERIFY(second.isOpen());
+        ::raise(SIGTERM);
+        QTRY_COMPARE(received.count(), 1);
+        QCOMPARE(received.first().first().toInt(), int(SIGTERM));
+        QCOMPARE(Statement("SELECT COUNT(*) FROM GOODS", db.connection()).scalar().toInt(), 0);
+        QVERIFY(Statement("SELECT 1 FROM RDB$DATABASE", second).hasRow());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"

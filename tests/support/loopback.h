@@ -1,0 +1,6 @@
+#pragma once
+// Loopback peers for network tests.
+#include <QtGlobal>
+
+// A loopback port nothing listens on (a connection to it is refused at once).
+quint16 closedLoopbackPort();
