@@ -1,6 +1,7 @@
 #include "app/commandline.h"
 #include "app/datamodule.h"
 #include "app/startup.h"
+#include "app/terminationsignals.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -15,10 +16,14 @@ int main(int argc, char **argv)
 
     // Preparing the database needs no screen: it must run on a server or in a script too.
     std::unique_ptr<QCoreApplication> app;
-    if (cl.needsNoScreen())
+    if (cl.needsNoScreen()) {
         app = std::make_unique<QCoreApplication>(argc, argv);
-    else
+    } else {
+        // Before the first thread starts: every thread of the program inherits the block, and
+        // the event loop reads SIGTERM and SIGINT (TerminationSignals).
+        TerminationSignals::blockInThisThread();
         app = std::make_unique<QApplication>(argc, argv);
+    }
     QCoreApplication::setApplicationName(QStringLiteral("tirel"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TIREL_VERSION));
 

@@ -106,7 +106,7 @@ int runProgram(DataModule &data)
     TerminationSignals termination;
     endOnSignals(termination);
     const OpenOutcome opened = data.openChecked();
-    // The engine has put its own handlers on the signals when it opened the file.
+    // The signals stay blocked whatever the engine set up when it opened the file.
     termination.install();
     if (!opened.ok()) {
         if (opened.problem != OpenProblem::Missing)

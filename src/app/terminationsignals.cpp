@@ -2,76 +2,70 @@
 
 #include <QSocketNotifier>
 
-#include <cerrno>
 #include <csignal>
-#include <fcntl.h>
-#include <sys/socket.h>
+#include <pthread.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace {
 
-// Read by the signal handler: a plain int set before the handlers are installed.
-volatile sig_atomic_t g_writeFd = -1;
-
-extern "C" void onTerminationSignal(int signalNumber)
+sigset_t endingSignals()
 {
-    const int savedErrno = errno;
-    const unsigned char byte = static_cast<unsigned char>(signalNumber);
-    if (g_writeFd >= 0) {
-        [[maybe_unused]] const ssize_t written = ::write(g_writeFd, &byte, 1);
-    }
-    errno = savedErrno;
-}
-
-void setHandler(int signalNumber, void (*handler)(int))
-{
-    struct sigaction action = {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(signalNumber, &action, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    return set;
 }
 
 } // namespace
 
 TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
 {
-    int fds[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+    // Blocked signals never run a handler, not ours and not the engine's, and interrupt no
+    // call in any thread: they wait until the event loop reads them from the descriptor.
+    // Threads started later (the engine's among them) inherit the block.
+    const sigset_t set = endingSignals();
+    if (pthread_sigmask(SIG_BLOCK, &set, &m_previousMask) != 0)
         return;
-    m_writeFd = fds[0];
-    m_readFd = fds[1];
-    // A full pipe must never block the handler: the signals already in it are enough.
-    ::fcntl(m_writeFd, F_SETFL, ::fcntl(m_writeFd, F_GETFL) | O_NONBLOCK);
-    m_notifier = new QSocketNotifier(m_readFd, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readPipe);
-    g_writeFd = m_writeFd;
-    install();
+    m_fd = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (m_fd < 0) {
+        pthread_sigmask(SIG_SETMASK, &m_previousMask, nullptr);
+        return;
+    }
+    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readSignal);
 }
 
 TerminationSignals::~TerminationSignals()
 {
     if (!m_notifier)
         return;
-    setHandler(SIGTERM, SIG_DFL);
-    setHandler(SIGINT, SIG_DFL);
-    if (g_writeFd == m_writeFd)
-        g_writeFd = -1;
-    ::close(m_writeFd);
-    ::close(m_readFd);
+    delete m_notifier;
+    ::close(m_fd);
+    // A signal that came after the last read is dropped: the program is ending anyway.
+    const sigset_t set = endingSignals();
+    timespec none{0, 0};
+    while (sigtimedwait(&set, nullptr, &none) > 0) {
+    }
+    pthread_sigmask(SIG_SETMASK, &m_previousMask, nullptr);
 }
 
 void TerminationSignals::install()
 {
-    if (!m_notifier)
-        return;
-    setHandler(SIGTERM, onTerminationSignal);
-    setHandler(SIGINT, onTerminationSignal);
+    if (m_notifier)
+        blockInThisThread();
 }
 
-void TerminationSignals::readPipe()
+void TerminationSignals::blockInThisThread()
 {
-    unsigned char byte = 0;
-    if (::read(m_readFd, &byte, 1) == 1)
-        emit received(byte);
+    const sigset_t set = endingSignals();
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+void TerminationSignals::readSignal()
+{
+    signalfd_siginfo info{};
+    while (::read(m_fd, &info, sizeof info) == ssize_t(sizeof info))
+        emit received(int(info.ssi_signo));
 }

@@ -1,34 +1,42 @@
 #pragma once
 // SIGTERM (a shutdown) and SIGINT end the program through its event loop, like a confirmed
 // exit: the work in progress finishes (a check record is written or kept), the windows close,
-// the database closes. The handler itself only writes the signal's number into a pipe (the only
-// work a signal handler may safely do); the event loop reads it and reports it.
+// the database closes. Both signals are blocked in the thread that creates this object (create
+// it before the database is opened, so the engine's threads inherit the block) and read from a
+// signal descriptor by the event loop, which reports them.
 //
-// The embedded database engine puts handlers of its own on both signals when it first opens a
-// database; they shut the engine down under the running program. install() is therefore
-// called again once the database is open, replacing them.
+// No handler is involved. The embedded engine puts handlers of its own on both signals when it
+// first opens a database, and they would shut it down under the running program; and a signal
+// that interrupts a waiting call leaves the engine unable to let go of the database at the end
+// (its detach never returns). A blocked signal does neither.
 #include <QObject>
+
+#include <csignal>
 
 class QSocketNotifier;
 
 class TerminationSignals : public QObject {
     Q_OBJECT
 public:
-    // One at a time: the handlers write to the newest object's pipe.
+    // One at a time: the newest object reads both signals.
     explicit TerminationSignals(QObject *parent = nullptr);
     ~TerminationSignals() override;
 
     bool isActive() const { return m_notifier != nullptr; }
-    // (Re)puts the handlers on SIGTERM and SIGINT.
+    // Blocks both signals again in the calling thread.
     void install();
+    // Blocks both signals in the calling thread. Called first in main(), before any thread
+    // starts, it blocks them in every thread of the program: a thread that did not block them
+    // would take them with the default action or the engine's handler.
+    static void blockInThisThread();
 
 signals:
     void received(int signalNumber);
 
 private:
-    void readPipe();
+    void readSignal();
 
-    int m_readFd = -1;
-    int m_writeFd = -1;
+    int m_fd = -1;
+    sigset_t m_previousMask;
     QSocketNotifier *m_notifier = nullptr;
 };

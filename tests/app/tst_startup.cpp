@@ -7,6 +7,7 @@
 #include "app/terminationsignals.h"
 #include "db/schemacatalog.h"
 #include "testdatabase.h"
+#include "users/userstore.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -162,22 +163,35 @@ private slots:
         QVERIFY(!SchemaCatalog(data.db()).hasTable("GOODS"));
     }
 
+    // The signal comes while the first start asks for an administrator, or while the login
+    // dialog waits: either way the program ends and lets go of the database.
     void signalsEndTheProgramInOrder_data()
     {
         QTest::addColumn<int>("signalNumber");
-        QTest::newRow("SIGTERM") << int(SIGTERM);
-        QTest::newRow("SIGINT") << int(SIGINT);
+        QTest::addColumn<bool>("withUser");
+        QTest::newRow("SIGTERM, first start") << int(SIGTERM) << false;
+        QTest::newRow("SIGINT, first start") << int(SIGINT) << false;
+        QTest::newRow("SIGTERM, login") << int(SIGTERM) << true;
+        QTest::newRow("SIGINT, login") << int(SIGINT) << true;
     }
 
     void signalsEndTheProgramInOrder()
     {
         QFETCH(int, signalNumber);
+        QFETCH(bool, withUser);
         QTemporaryDir dir;
         QProcess init;
         init.start(tirelPath(), {"--init-db", "--data-dir", dir.path()});
         QVERIFY(init.waitForFinished(120000));
         QCOMPARE(init.exitCode(), 0);
         const QString file = DataModule(dir.path()).filePath();
+        if (withUser) {
+            DataModule data(dir.path());
+            QVERIFY(data.open());
+            int id = 0;
+            QCOMPARE(UserStore().createFirstAdministrator(QStringLiteral("Кассир"), QStringLiteral("1"), &id),
+                     SaveResult::Ok);
+        }
 
         QProcess program;
         program.start(tirelPath(), {"--data-dir", dir.path()});
