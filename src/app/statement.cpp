@@ -58,10 +58,14 @@ bool Statement::run(bool isSelect)
         qWarning().noquote() << "database not open:" << m_sql;
         return false;
     }
-    bool ok = m_prepared;
+    // A select outside any explicit transaction keeps its prepared statement for the next run;
+    // anything else is prepared again, since the driver ties it to the transaction it began in.
+    const bool reusable = isSelect && !Transaction::isOpenOn(m_db);
+    bool ok = m_prepared && reusable;
     if (!ok) {
         m_query.setForwardOnly(true);
-        ok = m_prepared = m_query.prepare(m_sql);
+        ok = m_query.prepare(m_sql);
+        m_prepared = ok && reusable;
     }
     if (ok) {
         for (const QVariant &v : std::as_const(m_positional))
@@ -75,7 +79,6 @@ bool Statement::run(bool isSelect)
         qWarning().noquote() << "statement failed:" << m_error << "\n  " << m_sql;
         return false;
     }
-    Q_UNUSED(isSelect);
     return true;
 }
 

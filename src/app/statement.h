@@ -15,8 +15,8 @@ public:
 
     Statement &bind(const QVariant &value);                     // next '?'
     Statement &bind(const QString &name, const QVariant &value); // ':name'
-    // Drops the values bound so far, to run the same statement again with new ones; the
-    // statement is prepared once however often it runs.
+    // Drops the values bound so far, to run the same statement again with new ones. A select
+    // outside an explicit transaction is prepared once however often it runs.
     Statement &clearBindings();
 
     // Runs anything that is not a select. The output row of EXECUTE PROCEDURE stays readable

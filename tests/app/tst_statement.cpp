@@ -37,6 +37,38 @@ private slots:
         QVERIFY(Statement(QStringLiteral("INSERT INTO COUNTRIES (COUNTRY_ID_RECORD) VALUES (5)")).exec());
     }
 
+    // One statement run again with new values: each run sees only its own values, writes as
+    // well as reads.
+    void runsAgainWithNewValues()
+    {
+        Statement insert(QStringLiteral("INSERT INTO COUNTRIES (COUNTRY_ID_RECORD, COUNTRY_CODE, COUNTRY_NAME) "
+                                        "VALUES (?, ?, ?)"));
+        for (int i = 1; i <= 3; ++i)
+            QVERIFY2(insert.clearBindings().bind(i).bind(100 + i).bind(QStringLiteral("Страна %1").arg(i)).exec(),
+                     qPrintable(insert.error()));
+        Statement read(QStringLiteral("SELECT COUNTRY_NAME FROM COUNTRIES WHERE COUNTRY_CODE=?"));
+        for (int i : {3, 1, 2}) {
+            QVERIFY(read.clearBindings().bind(100 + i).select());
+            QVERIFY(read.next());
+            QCOMPARE(read.value(0).toString(), QStringLiteral("Страна %1").arg(i));
+            QVERIFY(!read.next());
+        }
+        QVERIFY(!read.clearBindings().bind(999).select() || !read.next());
+        // Other work commits between two runs, and a run inside a transaction sees its rows.
+        {
+            Transaction transaction;
+            QVERIFY(insert.clearBindings().bind(4).bind(104).bind(QStringLiteral("Страна 4")).exec());
+            QVERIFY(read.clearBindings().bind(104).select());
+            QVERIFY(read.next());
+            QCOMPARE(read.value(0).toString(), QStringLiteral("Страна 4"));
+            QVERIFY(transaction.commit());
+        }
+        QVERIFY(read.clearBindings().bind(102).select());
+        QVERIFY(read.next());
+        QCOMPARE(read.value(0).toString(), QStringLiteral("Страна 2"));
+        QCOMPARE(count(QStringLiteral("COUNTRIES")), 4);
+    }
+
     void invalidVariantBindsAsNull()
     {
         QVERIFY(Statement(QStringLiteral("INSERT INTO COUNTRIES (COUNTRY_ID_RECORD, COUNTRY_NAME, COUNTRY_CODE) "
