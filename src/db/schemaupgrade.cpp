@@ -126,6 +126,9 @@ bool SchemaUpgrade::run()
     indexes();
     // A pack of up to 999999 parts is sold in parts: "999999/999999" must fit.
     widenText(QStringLiteral("MARKCODESOLD"), QStringLiteral("FRACTIONALCOUNT"), 20);
+    // The organisation's registration number and telephone, kept by the company window.
+    addColumn(QStringLiteral("COMPANY_INFO"), QStringLiteral("COMPANY_OGRN"), QStringLiteral("VARCHAR(15)"));
+    addColumn(QStringLiteral("COMPANY_INFO"), QStringLiteral("COMPANY_PHONE"), QStringLiteral("VARCHAR(40)"));
     return m_failures.isEmpty();
 }
 
