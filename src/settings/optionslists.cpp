@@ -30,8 +30,9 @@ QList<Choice> timeZones()
     QList<Choice> list;
     for (int code = 1; code <= 11; ++code) {
         const int fromMoscow = code - 2;
-        const QString msk = fromMoscow == 0 ? QStringLiteral("МСК")
-                                            : QStringLiteral("МСК%1%2").arg(fromMoscow > 0 ? u'+' : u'-').arg(qAbs(fromMoscow));
+        QString msk = QStringLiteral("МСК");
+        if (fromMoscow != 0)
+            msk += (fromMoscow > 0 ? QStringLiteral("+") : QStringLiteral("-")) + QString::number(qAbs(fromMoscow));
         list.append({QStringLiteral("%1 - %2 (UTC+%3)").arg(code).arg(msk).arg(code + 1), code});
     }
     return list;

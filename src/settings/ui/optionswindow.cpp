@@ -6,6 +6,7 @@
 #include "ui_optionswindow.h"
 
 #include <QListWidget>
+#include <QSignalBlocker>
 
 namespace {
 
@@ -59,7 +60,7 @@ TfmOptions::TfmOptions(QSqlDatabase db, const QString &keyFolder, ScaleConnectio
     connect(m_ui->btnScaleTest, &QPushButton::clicked, this, &TfmOptions::testScale);
 
     const OptionsStore::Loaded loaded = m_store.load(&m_scale);
-    show(loaded.values);
+    showValues(loaded.values);
     if (!loaded.warning.isEmpty())
         Messages::warning(loaded.warning, this);
 }
@@ -77,7 +78,7 @@ std::optional<AppliedSettings> TfmOptions::open(QSqlDatabase db, const QString &
     return applied;
 }
 
-void TfmOptions::show(const OptionsValues &v)
+void TfmOptions::showValues(const OptionsValues &v)
 {
     select(m_ui->cmbOperDefault, v.operDefault);
     select(m_ui->cmbTaxSystem, v.taxSystem);
@@ -119,6 +120,7 @@ OptionsValues TfmOptions::values() const
 
 void TfmOptions::showList(QListWidget *view, const UsedList &list)
 {
+    const QSignalBlocker quiet(view); // rebuilding the view must not move the list's selection
     view->clear();
     for (const ListEntry &e : list.entries())
         view->addItem(e.name);

@@ -43,7 +43,7 @@ private slots:
     void testScale();
 
 private:
-    void show(const OptionsValues &values);
+    void showValues(const OptionsValues &values);
     bool save();
     void showList(QListWidget *view, const UsedList &list);
     void connectList(QListWidget *all, QListWidget *used, QPushButton *add, QPushButton *remove, UsedList &list);
