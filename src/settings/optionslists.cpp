@@ -1,7 +1,6 @@
 #include "settings/optionslists.h"
 
 #include "db/codetables.h"
-#include "marking/marktypes.h"
 
 namespace OptionsChoices {
 
@@ -49,10 +48,21 @@ QList<ListEntry> allUnits()
 
 QList<ListEntry> allMarkTypes()
 {
-    QList<ListEntry> list;
-    for (const auto &[name, code] : MarkTypes::cardList())
-        if (code != MarkTypes::NotMarked)
-            list.append({name, code});
+    // This page names two types at more length than the goods card does, and lists them later.
+    static const QList<ListEntry> list = {
+        {QStringLiteral("табачная продукция"), 4},       {QStringLiteral("альтерн. табачная продукция"), 12},
+        {QStringLiteral("вода"), 15},                     {QStringLiteral("безалкогольные напитки"), 23},
+        {QStringLiteral("никотинсодержащая продукция"), 16}, {QStringLiteral("обувь"), 5},
+        {QStringLiteral("легкая промышленность"), 11},    {QStringLiteral("шины"), 10},
+        {QStringLiteral("духи и туалетная вода"), 9},     {QStringLiteral("молочная продукция"), 13},
+        {QStringLiteral("пиво (в потребительской таре)"), 17}, {QStringLiteral("безалкогольное пиво"), 25},
+        {QStringLiteral("антисептик"), 20},               {QStringLiteral("БАД"), 19},
+        {QStringLiteral("ветпрепараты"), 28},             {QStringLiteral("велосипеды"), 27},
+        {QStringLiteral("икра"), 26},                     {QStringLiteral("корма для животных"), 29},
+        {QStringLiteral("растительные масла"), 30},       {QStringLiteral("моторные масла"), 34},
+        {QStringLiteral("бытовая химия"), 35},            {QStringLiteral("консервированные продукты"), 32},
+        {QStringLiteral("бакалейные товары"), 33},        {QStringLiteral("игрушки"), 36},
+    };
     return list;
 }
 

@@ -31,7 +31,7 @@ constexpr int PayTypeNone = 55;
 QList<Choice> timeZones();
 // The 24 units of the fiscal data format in code order, "шт" 0 first.
 QList<ListEntry> allUnits();
-// The mark types the goods card can offer, in the card's order, without "not marked".
+// The mark types the goods card can offer, in the order of the page "Типы маркировки".
 QList<ListEntry> allMarkTypes();
 // The value of a choice list that equals the stored text read as a whole number; none when it
 // is not a number or no item has it.

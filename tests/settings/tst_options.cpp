@@ -382,6 +382,9 @@ private slots:
         QCOMPARE(allUnits->item(23)->text(), QStringLiteral("иное  (255)"));
         QCOMPARE(allMarks->count(), 24);
         QCOMPARE(allMarks->item(0)->text(), QStringLiteral("табачная продукция  (4)"));
+        QCOMPARE(allMarks->item(19)->text(), QStringLiteral("моторные масла  (34)"));
+        QCOMPARE(allMarks->item(21)->text(), QStringLiteral("консервированные продукты  (32)"));
+        QCOMPARE(allMarks->item(23)->text(), QStringLiteral("игрушки  (36)"));
         QCOMPARE(texts(usedUnits), QStringList{QStringLiteral("шт")});
 
         unitAdd->click(); // "шт" again: only selected
