@@ -3,6 +3,8 @@
 #include <QDeadlineTimer>
 #include <QSerialPort>
 
+#include <functional>
+
 namespace {
 
 enum class Wait { Arrived, TimedOut, Failed };

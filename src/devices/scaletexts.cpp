@@ -4,12 +4,16 @@ namespace ScaleTexts {
 
 namespace {
 
-QString fieldProblem(ScaleFieldProblem problem, const QString &noPort)
+QString deviceError(int code) { return QStringLiteral(" Нет связи (ошибка весов %1)").arg(code); }
+
+} // namespace
+
+QString connectFieldProblem(ScaleFieldProblem problem)
 {
     switch (problem) {
     case ScaleFieldProblem::None: return QString();
     case ScaleFieldProblem::NoProtocol: return QStringLiteral(" Укажите протокол обмена.     ");
-    case ScaleFieldProblem::NoPort: return noPort;
+    case ScaleFieldProblem::NoPort: return QStringLiteral(" Не указан порт.     ");
     case ScaleFieldProblem::NoSpeed: return QStringLiteral(" Не указана скорость передачи данных.     ");
     case ScaleFieldProblem::BadTimeout:
         return QStringLiteral(" Не указано или указано некорректное значение тайм-аута.     ");
@@ -17,20 +21,13 @@ QString fieldProblem(ScaleFieldProblem problem, const QString &noPort)
     return QString();
 }
 
-QString deviceError(int code) { return QStringLiteral(" Нет связи (ошибка весов %1)").arg(code); }
-
-} // namespace
-
-QString connectFieldProblem(ScaleFieldProblem problem)
-{
-    return fieldProblem(problem, QStringLiteral(" Не указан порт.     "));
-}
-
 QString testFieldProblem(ScaleFieldProblem problem)
 {
-    const QString text = fieldProblem(problem, QStringLiteral("Не указан порт.     "));
-    // The test's check of the speed has no leading space.
-    return problem == ScaleFieldProblem::NoSpeed ? text.mid(1) : text;
+    switch (problem) {
+    case ScaleFieldProblem::NoPort: return QStringLiteral("Не указан порт.     ");
+    case ScaleFieldProblem::NoSpeed: return QStringLiteral("Не указана скорость передачи данных.     ");
+    default: return connectFieldProblem(problem);
+    }
 }
 
 AttemptReport connectReport(const ScaleReading &reading)

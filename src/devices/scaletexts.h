@@ -2,7 +2,6 @@
 // What the windows say about the scale: the field checks and the result of a connection
 // attempt in "Подключить весы" and in the scales test of the settings dialog (each window has
 // its own wording), and the messages of a weight reading at the till.
-#include "db/prompt.h"
 #include "devices/scaleconnection.h"
 
 namespace ScaleTexts {

@@ -3,6 +3,7 @@
 #include "db/settingsstore.h"
 #include "devices/scaleconnection.h"
 #include "devices/scalesettings.h"
+#include "devices/scaletexts.h"
 #include "devices/ui/connectscalewindow.h"
 #include "devices/ui/scaleindicator.h"
 #include "devices/ui/weightbutton.h"
@@ -295,6 +296,17 @@ private slots:
         QCOMPARE(Messages::shown().first().text, box);
         QVERIFY(m_connection->isConnected()); // a refused field check drops nothing
         QVERIFY(m_scale->received().isEmpty());
+    }
+
+    // The time-out field cannot be left empty in the window; the check still stands for any caller.
+    void timeoutMustBePositive()
+    {
+        ScalePortSettings s = portOf(*m_scale);
+        s.timeoutMs = 0;
+        QCOMPARE(ScaleTexts::connectFieldProblem(checkFields(s)),
+                 QStringLiteral(" Не указано или указано некорректное значение тайм-аута.     "));
+        QCOMPARE(ScaleTexts::testFieldProblem(checkFields(s)),
+                 QStringLiteral(" Не указано или указано некорректное значение тайм-аута.     "));
     }
 
     void connectSucceedsAndCloses()
