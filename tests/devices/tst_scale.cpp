@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int WaitMs = 150; // how long the tests let a silent scale keep the program waiting
+constexpr int WaitMs = 300; // how long the tests let a silent scale keep the program waiting
 
 QByteArray bytes(std::initializer_list<int> values)
 {

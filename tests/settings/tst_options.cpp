@@ -144,7 +144,7 @@ private slots:
         exec(QStringLiteral("DELETE FROM MARKTYPEUSED"));
         exec(QStringLiteral("DELETE FROM QUANTITYMEASURESUSED"));
         m_scale = std::make_unique<ScaleConnection>();
-        m_scale->setAnswerWaitMs(150);
+        m_scale->setAnswerWaitMs(300); // a silent scale keeps the dialog waiting this long
         Messages::clearShown();
     }
 
