@@ -1,0 +1,20 @@
+#pragma once
+// Rows of the catalog written straight into a test database.
+#include <QSqlDatabase>
+#include <QString>
+
+namespace CatalogFixture {
+
+// A good with the columns the catalog reads; returns false (and logs) on a failed insert.
+bool good(QSqlDatabase db, int id, const QString &name, const QString &price, int parent = 0,
+          const QString &country = QString(), int unit = 0, const QString &w = QStringLiteral("нет"));
+bool group(QSqlDatabase db, int id, const QString &name, int parent = 0);
+bool barcode(QSqlDatabase db, int id, const QString &code);
+bool country(QSqlDatabase db, int record, int code, const QString &name);
+int count(QSqlDatabase db, const QString &sqlCount);
+// Makes every insert of a barcode equal to `code` fail with a database exception.
+bool failOnBarcode(QSqlDatabase db, const QString &code);
+// Makes every update of a good in group `group` fail with a database exception.
+bool failOnGroupUpdate(QSqlDatabase db, int group);
+
+} // namespace CatalogFixture
