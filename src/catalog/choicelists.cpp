@@ -67,19 +67,19 @@ QList<Choice> allUnits()
 
 QList<Choice> allMarkTypes()
 {
-    // The card list's order; the settings page names two of them in full.
-    QList<Choice> list;
-    for (const auto &[name, code] : MarkTypes::cardList()) {
-        if (code == MarkTypes::NotMarked)
-            continue;
-        if (code == 32)
-            list.append({QStringLiteral("консервированные продукты"), code});
-        else if (code == 33)
-            list.append({QStringLiteral("бакалейные товары"), code});
-        else
-            list.append({name, code});
-    }
-    return list;
+    // The settings page's own order and wording.
+    return {{QStringLiteral("табачная продукция"), 4},     {QStringLiteral("альтерн. табачная продукция"), 12},
+            {QStringLiteral("вода"), 15},                   {QStringLiteral("безалкогольные напитки"), 23},
+            {QStringLiteral("никотинсодержащая продукция"), 16}, {QStringLiteral("обувь"), 5},
+            {QStringLiteral("легкая промышленность"), 11}, {QStringLiteral("шины"), 10},
+            {QStringLiteral("духи и туалетная вода"), 9},  {QStringLiteral("молочная продукция"), 13},
+            {QStringLiteral("пиво (в потребительской таре)"), 17}, {QStringLiteral("безалкогольное пиво"), 25},
+            {QStringLiteral("антисептик"), 20},             {QStringLiteral("БАД"), 19},
+            {QStringLiteral("ветпрепараты"), 28},           {QStringLiteral("велосипеды"), 27},
+            {QStringLiteral("икра"), 26},                   {QStringLiteral("корма для животных"), 29},
+            {QStringLiteral("растительные масла"), 30},     {QStringLiteral("моторные масла"), 34},
+            {QStringLiteral("бытовая химия"), 35},          {QStringLiteral("консервированные продукты"), 32},
+            {QStringLiteral("бакалейные товары"), 33},      {QStringLiteral("игрушки"), 36}};
 }
 
 QList<Choice> usedUnits(QSqlDatabase db)

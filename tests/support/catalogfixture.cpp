@@ -48,15 +48,20 @@ bool ensureException(QSqlDatabase db)
 }
 } // namespace
 
-bool failOnBarcode(QSqlDatabase db, const QString &code)
+bool failOnInsert(QSqlDatabase db, const QString &table, const QString &condition)
 {
-    // The code is a test's own constant, never typed input.
+    // Table and condition are a test's own constants, never typed input.
     return ensureException(db)
-        && Statement(QStringLiteral("CREATE OR ALTER TRIGGER TEST_FAIL_BARCODE FOR GOODS_BARCODE ACTIVE BEFORE INSERT AS "
-                                    "BEGIN IF (NEW.GOOD_BARCODE = '%1') THEN EXCEPTION E_TEST_FAILURE; END")
-                         .arg(code),
+        && Statement(QStringLiteral("CREATE OR ALTER TRIGGER TEST_FAIL_%1 FOR %1 ACTIVE BEFORE INSERT AS "
+                                    "BEGIN IF (%2) THEN EXCEPTION E_TEST_FAILURE; END")
+                         .arg(table, condition),
                      db)
                .exec();
+}
+
+bool failOnBarcode(QSqlDatabase db, const QString &code)
+{
+    return failOnInsert(db, QStringLiteral("GOODS_BARCODE"), QStringLiteral("NEW.GOOD_BARCODE = '%1'").arg(code));
 }
 
 bool failOnGroupUpdate(QSqlDatabase db, int group)

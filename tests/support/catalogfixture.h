@@ -12,6 +12,8 @@ bool group(QSqlDatabase db, int id, const QString &name, int parent = 0);
 bool barcode(QSqlDatabase db, int id, const QString &code);
 bool country(QSqlDatabase db, int record, int code, const QString &name);
 int count(QSqlDatabase db, const QString &sqlCount);
+// Makes every insert into `table` for which the PSQL condition (on NEW) holds fail.
+bool failOnInsert(QSqlDatabase db, const QString &table, const QString &condition);
 // Makes every insert of a barcode equal to `code` fail with a database exception.
 bool failOnBarcode(QSqlDatabase db, const QString &code);
 // Makes every update of a good in group `group` fail with a database exception.
