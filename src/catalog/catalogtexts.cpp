@@ -39,6 +39,15 @@ QString groupSettingsNote(const QString &name)
         + QStringLiteral(" (включая подгруппы). ");
 }
 
+QString groupOperationQuestion(const QString &name, const QList<QPair<QString, QString>> &lines)
+{
+    QString text = QStringLiteral("Для всех товаров в группе '") + name
+        + QStringLiteral("' (включая подгруппы)      \r\nбудут установлены следующие параметры: \r\n\r\n");
+    for (const auto &[label, value] : lines)
+        text += label + value + QStringLiteral("     ") + QStringLiteral("\r\n");
+    return text + QStringLiteral("\r\nПродолжить?");
+}
+
 QString deleteCountry(int code, const QString &name)
 {
     static const QList<int> asked = {233, 428, 440, 616, 804, 826, 840};

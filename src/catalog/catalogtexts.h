@@ -1,6 +1,8 @@
 #pragma once
 // The fixed texts of the goods catalog and its reference lists: captions, labels and every
 // message a catalog window shows. Trailing spaces and line breaks are part of the texts.
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace CatalogTexts {
@@ -22,6 +24,8 @@ inline const QString WeightBarcodesLabel = QStringLiteral("ШК EAN-8, EAN-13/К
 inline const QString WeightBarcodesColumn = QStringLiteral("ШК/Код вес.товара");
 inline const QString WeightBarcodeAddHint = QStringLiteral("Добавить 'ШК/код весового товара'");
 inline const QString WeightBarcodeDeleteHint = QStringLiteral("Удалить 'ШК/код весового товара'");
+inline const QString ShownWeightBarcodeAddHint = QStringLiteral("Добавить 'ШК EAN/код весового товара'");
+inline const QString ShownWeightBarcodeDeleteHint = QStringLiteral("Удалить 'ШК EAN/код весового товара'");
 inline const QString GroupNewCaption = QStringLiteral("Новая группа");
 inline const QString GroupEditCaption = QStringLiteral("Изменить группу");
 inline const QString GroupIdHint = QStringLiteral("ID присваивается автоматически.");
@@ -81,6 +85,12 @@ inline const QString MoveGoodFailed = QStringLiteral("Ошибка базы да
 inline const QString MoveGroupFailed = QStringLiteral("Ошибка БД при перемещении группы.     ");
 // "Указанные параметры будут применены ко всем товарам в группе '" name "' (включая подгруппы). "
 QString groupSettingsNote(const QString &name);
+// The question of the group operations: one line per chosen field (its label and the chosen text).
+QString groupOperationQuestion(const QString &name, const QList<QPair<QString, QString>> &lines);
+inline const QString TypeLine = QStringLiteral(" Признак предмета расчета:   ");
+inline const QString MarkTypeLine = QStringLiteral(" Тип маркировки:   ");
+inline const QString VatLine = QStringLiteral(" Ставка НДС:   ");
+inline const QString UnitLine = QStringLiteral(" Мера количества:   ");
 inline const QString GroupOpFailed = QStringLiteral("При выполнении операции произошел сбой сервера БД.      ");
 inline const QString GroupOpDone = QStringLiteral("Операция успешно выполнена!     ");
 

@@ -86,6 +86,17 @@ bool GroupTree::isInSubtree(int id, int ancestor) const
     }
 }
 
+QString GroupTree::parentRefusal(int chosen, int edited) const
+{
+    if (edited <= 0)
+        return QString();
+    if (chosen == edited)
+        return CatalogTexts::GroupOwnParent;
+    if (isInSubtree(chosen, edited))
+        return CatalogTexts::groupIsChild(name(chosen), name(edited));
+    return QString();
+}
+
 // ---------------------------------------------------------------------------------------------
 // GroupTreeModel
 // ---------------------------------------------------------------------------------------------

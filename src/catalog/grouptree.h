@@ -37,6 +37,10 @@ public:
     // Every group of the tree below the root, parents before children.
     QList<int> allIds() const { return m_order; }
 
+    // Why `chosen` cannot become the parent of group `edited` (empty when it can): neither the
+    // group itself nor any group inside it.
+    QString parentRefusal(int chosen, int edited) const;
+
     // The drop rules.
     bool acceptsGood(int goodParent, int target) const { return contains(target) && target != goodParent; }
     bool acceptsGroup(int group, int target) const
