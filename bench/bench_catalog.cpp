@@ -2,6 +2,7 @@
 // first rows, switching groups, the name filter, and moving a group of 10,000 goods by drag
 // and drop. Each prints its median.
 #include "app/datamodule.h"
+#include "benchsupport.h"
 #include "app/statement.h"
 #include "catalog/goodsstore.h"
 #include "catalog/ui/tfmgoods.h"
@@ -13,7 +14,6 @@
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 #include <functional>
@@ -77,34 +77,18 @@ bool fill(QSqlDatabase db, QTextStream &out)
     return tr.commit();
 }
 
-double medianMs(const std::function<void(int)> &action)
-{
-    QList<double> times;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        action(i);
-        times.append(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
-}
+double medianMs(const std::function<void(int)> &action) { return Bench::medianMs(Runs, action); }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::useOffscreenPlatform();
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    QTemporaryDir dir;
-    DataModule data(dir.path());
-    QString error;
-    if (!data.openOrCreate(&error)) {
-        out << "cannot create the database: " << error << "\n";
+    Bench::Database data;
+    if (!data.open(out))
         return 1;
-    }
     QElapsedTimer fillTimer;
     fillTimer.start();
     if (!fill(data.db(), out))

@@ -2,6 +2,7 @@
 
 #include "app/statement.h"
 #include "catalog/goodcolumns.h"
+#include "catalog/goodsfilter.h"
 #include "catalog/grouptree.h"
 #include "catalog/referencestores.h"
 #include "db/codetables.h"
@@ -10,9 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-// An ASCII escape character reaches the database as one byte whatever the character set.
-const QChar Escape = u'\\';
 
 QString trimmedRight(const QString &s)
 {
@@ -30,27 +28,12 @@ GoodListModel::~GoodListModel() { closeCursor(); }
 
 QString GoodListModel::statementFor(const GoodsQuery &query, QVariantList *values, bool *tieBreak)
 {
-    QString sql = GoodColumns::select() + QStringLiteral(" FROM GOODS WHERE GOOD_ISGOOD=1");
-    if (!query.wholeCatalog) {
-        sql += QStringLiteral(" AND GOOD_PARENTGROUP=?");
-        values->append(query.groupId);
-    }
-    QString text = query.filterText.trimmed().toUpper();
-    if (!text.isEmpty()) {
-        if (query.startsWith) {
-            sql += QStringLiteral(" AND UPPER(GOOD_NAME) STARTING WITH ?");
-        } else {
-            text.replace(QString(Escape), QString(Escape) + Escape);
-            text.replace(QStringLiteral("%"), QString(Escape) + u'%').replace(QStringLiteral("_"), QString(Escape) + u'_');
-            text = u'%' + text + u'%';
-            sql += QStringLiteral(" AND UPPER(GOOD_NAME) LIKE ? ESCAPE '") + Escape + u'\'';
-        }
-        values->append(text);
-    }
+    QString sql = GoodColumns::select() + QStringLiteral(" FROM GOODS WHERE GOOD_ISGOOD=1")
+        + GoodsFilter::conditions(query.wholeCatalog, query.groupId, query.filterText, query.startsWith, values);
     // The whole catalog is read along the name index, so its first rows come at once; goods of
     // one name are few and are put in price order as they are read. A group or a filter picks
     // few rows, which the database sorts itself.
-    const bool byIndex = query.wholeCatalog && text.isEmpty();
+    const bool byIndex = query.wholeCatalog && query.filterText.trimmed().isEmpty();
     if (tieBreak)
         *tieBreak = byIndex;
     sql += byIndex ? QStringLiteral(" ORDER BY GOOD_NAME") : QStringLiteral(" ORDER BY GOOD_NAME, PRICE_NORM COLLATE PXW_CYRL");

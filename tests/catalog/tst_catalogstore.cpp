@@ -28,16 +28,13 @@ QStringList names(GoodListModel &model)
 
 } // namespace
 
-class TestCatalogStore : public QObject {
+class TestCatalogStore : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
-    QSqlDatabase db() { return m_db->connection(); }
 
 private slots:
     void init()
     {
-        m_db = std::make_unique<TestDatabase>();
-        QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
+        QCOMPARE(freshDatabase(), QString());
         // 1 Продукты ─┬─ 2 Молочное ── 4 Сыры
         //             └─ 3 Бакалея
         // 5 Хозтовары;  6 orphan (parent 99), 7 and 8 parent each other

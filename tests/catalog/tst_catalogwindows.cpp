@@ -31,12 +31,10 @@
 
 namespace F = CatalogFixture;
 
-class TestCatalogWindows : public QObject {
+class TestCatalogWindows : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
     RecordingPrompt m_prompt;
     std::function<int(QDialog &)> m_script;
-    QSqlDatabase db() { return m_db->connection(); }
     CatalogUi ui()
     {
         return {&m_prompt, [this](QDialog &d) { return m_script ? m_script(d) : int(QDialog::Rejected); }};
@@ -53,8 +51,7 @@ class TestCatalogWindows : public QObject {
 private slots:
     void init()
     {
-        m_db = std::make_unique<TestDatabase>();
-        QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
+        QCOMPARE(freshDatabase(), QString());
         m_prompt.clear();
         m_prompt.defaultAnswer = true;
         m_script = nullptr;

@@ -31,16 +31,13 @@ GoodForm validForm(int id, const QString &name = QStringLiteral("Чай чёрн
 
 } // namespace
 
-class TestGoodEditor : public QObject {
+class TestGoodEditor : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
-    QSqlDatabase db() { return m_db->connection(); }
 
 private slots:
     void init()
     {
-        m_db = std::make_unique<TestDatabase>();
-        QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
+        QCOMPARE(freshDatabase(), QString());
         QVERIFY(F::group(db(), 1, QStringLiteral("Напитки")));
         QVERIFY(F::good(db(), 10, QStringLiteral("Кофе молотый"), QStringLiteral("450.00"), 1));
         QVERIFY(F::barcode(db(), 10, QStringLiteral("4600000000010")));

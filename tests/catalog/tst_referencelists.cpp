@@ -11,16 +11,13 @@
 
 namespace F = CatalogFixture;
 
-class TestReferenceLists : public QObject {
+class TestReferenceLists : public DatabaseTest {
     Q_OBJECT
-    std::unique_ptr<TestDatabase> m_db;
-    QSqlDatabase db() { return m_db->connection(); }
 
 private slots:
     void init()
     {
-        m_db = std::make_unique<TestDatabase>();
-        QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
+        QCOMPARE(freshDatabase(), QString());
     }
     void cleanup() { m_db.reset(); }
 

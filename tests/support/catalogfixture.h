@@ -1,7 +1,24 @@
 #pragma once
 // Rows of the catalog written straight into a test database.
+#include "testdatabase.h"
+
+#include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <memory>
+
+// A test class whose every test function gets a fresh database.
+class DatabaseTest : public QObject {
+protected:
+    std::unique_ptr<TestDatabase> m_db;
+    QSqlDatabase db() const { return m_db->connection(); }
+    // Empty when the new database is open, else why it is not.
+    QString freshDatabase()
+    {
+        m_db = std::make_unique<TestDatabase>();
+        return m_db->isOpen() ? QString() : QStringLiteral("no database: ") + m_db->error();
+    }
+};
 
 namespace CatalogFixture {
 

@@ -3,6 +3,8 @@
 #include "catalog/ui/messageprompt.h"
 
 #include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
 
 CatalogUiContext::CatalogUiContext(QWidget *owner, const CatalogUi &ui) : m_ui(ui), m_prompt(ui.prompt)
 {
@@ -21,3 +23,18 @@ bool CatalogUiContext::report(const CatalogOutcome &outcome)
 }
 
 int CatalogUiContext::run(QDialog &dialog) { return m_ui.run ? m_ui.run(dialog) : dialog.exec(); }
+
+QHBoxLayout *dialogButtons(QDialog *dialog, const QString &okText, const QString &closeText, QPushButton **ok)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    *ok = new QPushButton(okText, dialog);
+    (*ok)->setObjectName(QStringLiteral("btnOk"));
+    (*ok)->setDefault(true);
+    auto *close = new QPushButton(closeText, dialog);
+    close->setObjectName(QStringLiteral("btnClose"));
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+    row->addWidget(*ok);
+    row->addWidget(close);
+    return row;
+}

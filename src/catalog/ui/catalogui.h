@@ -8,6 +8,8 @@
 #include <memory>
 
 class QDialog;
+class QHBoxLayout;
+class QPushButton;
 class QWidget;
 
 struct CatalogUi {
@@ -32,3 +34,7 @@ private:
     std::unique_ptr<CatalogPrompt> m_own;
     CatalogPrompt *m_prompt;
 };
+
+// The row of a dialog's buttons: the confirming one (default, named "btnOk") and the one that
+// closes the dialog without doing anything ("btnClose").
+QHBoxLayout *dialogButtons(QDialog *dialog, const QString &okText, const QString &closeText, QPushButton **ok);

@@ -89,19 +89,17 @@ const Country *TfmCountries::current() const
     return row >= 0 && row < m_countries.size() ? &m_countries.at(row) : nullptr;
 }
 
-void TfmCountries::add()
-{
-    TfmCountryEdit editor(m_db, Country{}, this, m_ui.forChildren());
-    if (m_ui.run(editor) == QDialog::Accepted)
-        reopen(editor.record());
-}
+void TfmCountries::add() { openEditor(Country{}); }
 
 void TfmCountries::edit()
 {
-    const Country *c = current();
-    if (!c)
-        return;
-    TfmCountryEdit editor(m_db, *c, this, m_ui.forChildren());
+    if (const Country *c = current())
+        openEditor(*c);
+}
+
+void TfmCountries::openEditor(const Country &country)
+{
+    TfmCountryEdit editor(m_db, country, this, m_ui.forChildren());
     if (m_ui.run(editor) == QDialog::Accepted)
         reopen(editor.record());
 }
@@ -168,18 +166,12 @@ TfmCountryEdit::TfmCountryEdit(QSqlDatabase db, const Country &country, QWidget 
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Наименование страны"), m_name);
     form->addRow(QStringLiteral("Код по ОКСМ"), m_code);
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("btnOk"));
-    auto *close = new QPushButton(QStringLiteral("ЗАКРЫТЬ"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(close);
+    QPushButton *ok = nullptr;
+    QHBoxLayout *buttons = dialogButtons(this, QStringLiteral("OK"), QStringLiteral("ЗАКРЫТЬ"), &ok);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, &TfmCountryEdit::save);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TfmCountryEdit::setFields(const QString &name, const QString &code)

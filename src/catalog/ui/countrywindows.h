@@ -36,6 +36,7 @@ protected:
 
 private:
     const Country *current() const;
+    void openEditor(const Country &country);
 
     QSqlDatabase m_db;
     CatalogUiContext m_ui;

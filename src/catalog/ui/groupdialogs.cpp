@@ -15,24 +15,6 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-namespace {
-
-QHBoxLayout *buttonRow(QDialog *dialog, const QString &okText, QPushButton **ok)
-{
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    *ok = new QPushButton(okText, dialog);
-    (*ok)->setObjectName(QStringLiteral("btnOk"));
-    (*ok)->setDefault(true);
-    auto *close = new QPushButton(QStringLiteral("ЗАКРЫТЬ"), dialog);
-    close->setObjectName(QStringLiteral("btnClose"));
-    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
-    row->addWidget(*ok);
-    row->addWidget(close);
-    return row;
-}
-
-} // namespace
 
 // --- TfmGroupSelect ---
 
@@ -54,7 +36,7 @@ TfmGroupSelect::TfmGroupSelect(QSqlDatabase db, int editedGroup, QWidget *parent
     QPushButton *ok = nullptr;
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tree);
-    layout->addLayout(buttonRow(this, QStringLiteral("ОК"), &ok));
+    layout->addLayout(dialogButtons(this, QStringLiteral("ОК"), QStringLiteral("ЗАКРЫТЬ"), &ok));
     connect(ok, &QPushButton::clicked, this, &TfmGroupSelect::choose);
     resize(420, 520);
 }
@@ -123,7 +105,7 @@ TfmGroupEdit::TfmGroupEdit(QSqlDatabase db, int groupId, int parentId, QWidget *
     QPushButton *ok = nullptr;
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttonRow(this, m_create ? QStringLiteral("СОЗДАТЬ") : QStringLiteral("ОК"), &ok));
+    layout->addLayout(dialogButtons(this, m_create ? QStringLiteral("СОЗДАТЬ") : QStringLiteral("ОК"), QStringLiteral("ЗАКРЫТЬ"), &ok));
     connect(ok, &QPushButton::clicked, this, &TfmGroupEdit::save);
     connect(clear, &QToolButton::clicked, this, [this] { setParentGroup(0, QString()); });
     connect(choose, &QToolButton::clicked, this, [this] {
@@ -198,7 +180,7 @@ TfmGroupSettings::TfmGroupSettings(QSqlDatabase db, int groupId, const QString &
     }
     layout->addLayout(form);
     QPushButton *ok = nullptr;
-    layout->addLayout(buttonRow(this, QStringLiteral("ОК"), &ok));
+    layout->addLayout(dialogButtons(this, QStringLiteral("ОК"), QStringLiteral("ЗАКРЫТЬ"), &ok));
     connect(ok, &QPushButton::clicked, this, &TfmGroupSettings::apply);
 }
 

@@ -132,14 +132,8 @@ TfmGoodEdit::TfmGoodEdit(QSqlDatabase db, Mode mode, QWidget *parent, const Cata
     barcodeButtons->addWidget(m_addBarcode);
     barcodeButtons->addWidget(m_deleteBarcode);
 
-    auto *ok = new QPushButton(QStringLiteral("ОК"), this);
-    ok->setObjectName(QStringLiteral("btnOk"));
-    auto *cancel = new QPushButton(QStringLiteral("ОТМЕНА"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QPushButton *ok = nullptr;
+    QHBoxLayout *buttons = dialogButtons(this, QStringLiteral("ОК"), QStringLiteral("ОТМЕНА"), &ok);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(barcodeButtons);
@@ -147,7 +141,6 @@ TfmGoodEdit::TfmGoodEdit(QSqlDatabase db, Mode mode, QWidget *parent, const Cata
     layout->addLayout(buttons);
 
     connect(ok, &QPushButton::clicked, this, &TfmGoodEdit::save);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_fractional, &QCheckBox::toggled, this, [this] {
         updateBarcodeTexts();
         updatePackField();

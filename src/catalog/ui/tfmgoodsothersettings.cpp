@@ -19,20 +19,13 @@ TfmGoodsOtherSettings::TfmGoodsOtherSettings(QSqlDatabase db, QWidget *parent, c
     m_prefixes->setContextMenuPolicy(Qt::NoContextMenu);
     if (const auto stored = WeightPrefixes(db).read())
         m_prefixes->setText(WeightPrefixes::toText(*stored));
-    auto *set = new QPushButton(QStringLiteral("УСТАНОВИТЬ"), this);
-    set->setObjectName(QStringLiteral("btnSet"));
-    auto *close = new QPushButton(QStringLiteral("ЗАКРЫТЬ"), this);
-    close->setObjectName(QStringLiteral("btnClose"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(set);
-    buttons->addWidget(close);
+    QPushButton *set = nullptr;
+    QHBoxLayout *buttons = dialogButtons(this, QStringLiteral("УСТАНОВИТЬ"), QStringLiteral("ЗАКРЫТЬ"), &set);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(CatalogTexts::PrefixLabel, this));
     layout->addWidget(m_prefixes);
     layout->addLayout(buttons);
     connect(set, &QPushButton::clicked, this, &TfmGoodsOtherSettings::apply);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
     m_prefixes->setFocus();
 }
 
