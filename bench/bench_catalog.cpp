@@ -87,14 +87,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTextStream out(stdout);
     Bench::Database data;
-    if (!data.open(out))
+    if (!data.openAndFill(out, [&out](QSqlDatabase db) { return fill(db, out); }))
         return 1;
-    QElapsedTimer fillTimer;
-    fillTimer.start();
-    if (!fill(data.db(), out))
-        return 1;
-    out << "fill_catalog ms=" << fillTimer.elapsed() << "\n";
-    out.flush();
 
     RecordingPrompt prompt;
     const CatalogUi ui{&prompt, [](QDialog &) { return 0; }};

@@ -67,15 +67,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTextStream out(stdout);
     Bench::Database data;
-    if (!data.open(out))
+    if (!data.openAndFill(out, fillCatalog))
         return 1;
-    QElapsedTimer fillTimer;
-    fillTimer.start();
-    if (!fillCatalog(data.db())) {
-        out << "cannot fill the catalog\n";
-        return 1;
-    }
-    out << "fill_catalog ms=" << fillTimer.elapsed() << "\n";
     Messages::setAnswerer([](Messages::Kind, const QString &) { return true; });
 
     CurrentCheck check;

@@ -45,6 +45,21 @@ public:
         return false;
     }
     QSqlDatabase db() const { return m_data.db(); }
+    // Opens the database and fills it, printing how long the filling took.
+    bool openAndFill(QTextStream &out, const std::function<bool(QSqlDatabase)> &fill)
+    {
+        if (!open(out))
+            return false;
+        QElapsedTimer timer;
+        timer.start();
+        if (!fill(db())) {
+            out << "cannot fill the catalog\n";
+            return false;
+        }
+        out << "fill_catalog ms=" << timer.elapsed() << "\n";
+        out.flush();
+        return true;
+    }
 
 private:
     QTemporaryDir m_dir;

@@ -246,6 +246,8 @@ private slots:
         QVERIFY(cheese > 13);
         QCOMPARE(w.groupModel()->tree().name(cheese), QStringLiteral("Сыры"));
         QCOMPARE(w.groupModel()->tree().parentOf(cheese), 1);
+        QVERIFY(!w.wholeCatalogBox()->isChecked());
+        QCOMPARE(listed(w), QStringList()); // the list follows the new group
         // The chooser refuses the group itself and its subtree.
         TfmGroupSelect chooser(db(), 1, nullptr, ui());
         chooser.selectGroup(1);

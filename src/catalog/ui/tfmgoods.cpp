@@ -278,6 +278,7 @@ void TfmGoods::showGoodGroup()
 
 void TfmGoods::rebuildTree(int selectId, bool expandSelected)
 {
+    const int before = selectedGroup();
     QList<int> expanded;
     for (int id : m_groups->tree().allIds())
         if (m_tree->isExpanded(m_groups->indexOfId(id)))
@@ -295,6 +296,14 @@ void TfmGoods::rebuildTree(int selectId, bool expandSelected)
         if (expandSelected)
             m_tree->expand(m_tree->currentIndex());
         m_tree->scrollTo(m_tree->currentIndex());
+    }
+    // Another node selected: the list follows it as it follows a click.
+    if (selectedGroup() != before) {
+        if (selectedGroup() != 0 && m_whole->isChecked()) {
+            const QSignalBlocker quiet(m_whole);
+            m_whole->setChecked(false);
+        }
+        refreshList();
     }
 }
 
@@ -397,7 +406,6 @@ void TfmGoods::deleteGroup()
     if (!m_ui.report(store.deleteGroup(id, name)))
         return;
     rebuildTree(parent, true);
-    refreshList();
 }
 
 void TfmGoods::groupOperations(int groupId)
