@@ -1,6 +1,7 @@
 // Time from a scanned code to the line in the check, over a catalog of 100,000 goods with
 // 200,000 barcodes in a real database, and the name search for a three-letter fragment.
 #include "app/datamodule.h"
+#include "benchsupport.h"
 #include "app/messages.h"
 #include "app/statement.h"
 #include "sales/currentcheck.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 #include <functional>
@@ -56,40 +56,19 @@ bool fillCatalog(QSqlDatabase db)
 
 double medianMs(const std::function<void()> &action)
 {
-    QList<double> times;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        action();
-        times.append(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
+    return Bench::medianMs(Runs, [&](int) { action(); });
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // Measures lookups, not drawing: no screen is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::useOffscreenPlatform();
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    QTemporaryDir dir;
-    DataModule data(dir.path());
-    QString error;
-    if (!data.openOrCreate(&error)) {
-        out << "cannot create the database: " << error << "\n";
+    Bench::Database data;
+    if (!data.openAndFill(out, fillCatalog))
         return 1;
-    }
-    QElapsedTimer fillTimer;
-    fillTimer.start();
-    if (!fillCatalog(data.db())) {
-        out << "cannot fill the catalog\n";
-        return 1;
-    }
-    out << "fill_catalog ms=" << fillTimer.elapsed() << "\n";
     Messages::setAnswerer([](Messages::Kind, const QString &) { return true; });
 
     CurrentCheck check;

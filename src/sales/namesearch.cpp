@@ -2,6 +2,7 @@
 
 #include "app/messages.h"
 #include "app/statement.h"
+#include "catalog/goodsfilter.h"
 #include "db/codetables.h"
 
 #include <QCheckBox>
@@ -28,9 +29,6 @@ const QString SearchSelect = QStringLiteral(
     "COALESCE(GOOD_MARKTYPE,0) AS GOOD_MARKTYPE, GOOD_PACKCOUNT, GOOD_COUNT, COUNTRY_NAME, "
     "LPAD(GOOD_PRICE, 15, '0') AS PRICE_NORM "
     "FROM GOODS LEFT JOIN COUNTRIES ON GOOD_COUNTRY_CODE=COUNTRY_CODE WHERE GOOD_ISGOOD=1");
-// An ASCII escape character: it reaches the database as one byte whatever the connection's
-// character set; the escape character itself is escaped in the typed text too.
-const QChar Escape = u'\\';
 bool countryShown = false;         // remembered for the rest of the run
 
 enum Column { ColId, ColName, ColPrice, ColWeighed, ColUnit, ColCountry, ColStock, ColumnCount };
@@ -43,22 +41,7 @@ QList<FoundGood> find(const NameFilter &filter, QSqlDatabase db, QString *error)
 {
     QString sql = SearchSelect;
     QVariantList values;
-    if (!filter.wholeCatalog) {
-        sql += QStringLiteral(" AND GOOD_PARENTGROUP=?");
-        values << filter.groupId;
-    }
-    QString text = filter.text.trimmed().toUpper();
-    if (!text.isEmpty()) {
-        if (filter.startsWith) {
-            sql += QStringLiteral(" AND UPPER(GOOD_NAME) STARTING WITH ?");
-        } else {
-            text.replace(QString(Escape), QString(Escape) + Escape);
-            text.replace(QStringLiteral("%"), QString(Escape) + u'%').replace(QStringLiteral("_"), QString(Escape) + u'_');
-            text = u'%' + text + u'%';
-            sql += QStringLiteral(" AND UPPER(GOOD_NAME) LIKE ? ESCAPE '") + Escape + u'\'';
-        }
-        values << text;
-    }
+    sql += GoodsFilter::conditions(filter.wholeCatalog, filter.groupId, filter.text, filter.startsWith, &values);
     sql += QStringLiteral(" ORDER BY GOOD_NAME, PRICE_NORM COLLATE PXW_CYRL");
     Statement st(sql, db.isValid() ? db : QSqlDatabase::database());
     for (const QVariant &v : values)

@@ -73,7 +73,7 @@ std::optional<int> chosen(const QList<Choice> &choices, const QString &stored)
     if (!ok)
         return std::nullopt;
     for (const Choice &c : choices)
-        if (c.value == value)
+        if (c.code == value)
             return value;
     return std::nullopt;
 }

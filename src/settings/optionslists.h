@@ -1,16 +1,12 @@
 #pragma once
 // The choices of the settings dialog: the items of its drop-down lists with the values they
 // stand for, the full lists of units and mark types, and the rules of the two lists "in use".
+#include "catalog/choicelists.h"
+
 #include <QList>
 #include <QString>
 
 #include <optional>
-
-struct Choice {
-    QString text;
-    int value = 0;
-    bool operator==(const Choice &) const = default;
-};
 
 // An entry of a unit or mark-type list: its text and its code.
 struct ListEntry {

@@ -14,7 +14,7 @@ void fill(QComboBox *box, const QList<Choice> &choices)
 {
     box->clear();
     for (const Choice &c : choices)
-        box->addItem(c.text, c.value);
+        box->addItem(c.text, c.code);
 }
 
 void select(QComboBox *box, const std::optional<int> &value) { box->setCurrentIndex(value ? box->findData(*value) : -1); }
