@@ -1,22 +1,9 @@
 #pragma once
-// How the catalog's engines report and ask. Besides the Yes/No question of every window, the
-// goods editor asks one question with OK/Cancel buttons and the group operations one with
-// Yes/No/Cancel; a window shows those buttons, a test answers them like any other question.
+// How the catalog's engines report. They ask through the common Prompt, whose OK/Cancel and
+// Yes/No/Cancel questions the goods editor and the group operations use, and the country list
+// its Yes/No question with a caption of its own; a window shows those buttons, a test answers
+// them like any other question.
 #include "db/prompt.h"
-
-class CatalogPrompt : public Prompt {
-public:
-    // OK/Cancel, Cancel preselected; true for OK.
-    virtual bool askOkCancel(const QString &text) { return ask(text); }
-    // Yes/No/Cancel, Cancel preselected; true only for Yes.
-    virtual bool askYesNoCancel(const QString &text) { return ask(text); }
-    // Yes/No with a caption of its own (the country list asks "Удалить?"); No preselected.
-    virtual bool askWithCaption(const QString &caption, const QString &text)
-    {
-        Q_UNUSED(caption);
-        return ask(text);
-    }
-};
 
 // What a catalog operation came to: done, or refused / failed with the message to show.
 struct CatalogOutcome {

@@ -67,19 +67,11 @@ QList<Choice> allUnits()
 
 QList<Choice> allMarkTypes()
 {
-    // The settings page's own order and wording.
-    return {{QStringLiteral("табачная продукция"), 4},     {QStringLiteral("альтерн. табачная продукция"), 12},
-            {QStringLiteral("вода"), 15},                   {QStringLiteral("безалкогольные напитки"), 23},
-            {QStringLiteral("никотинсодержащая продукция"), 16}, {QStringLiteral("обувь"), 5},
-            {QStringLiteral("легкая промышленность"), 11}, {QStringLiteral("шины"), 10},
-            {QStringLiteral("духи и туалетная вода"), 9},  {QStringLiteral("молочная продукция"), 13},
-            {QStringLiteral("пиво (в потребительской таре)"), 17}, {QStringLiteral("безалкогольное пиво"), 25},
-            {QStringLiteral("антисептик"), 20},             {QStringLiteral("БАД"), 19},
-            {QStringLiteral("ветпрепараты"), 28},           {QStringLiteral("велосипеды"), 27},
-            {QStringLiteral("икра"), 26},                   {QStringLiteral("корма для животных"), 29},
-            {QStringLiteral("растительные масла"), 30},     {QStringLiteral("моторные масла"), 34},
-            {QStringLiteral("бытовая химия"), 35},          {QStringLiteral("консервированные продукты"), 32},
-            {QStringLiteral("бакалейные товары"), 33},      {QStringLiteral("игрушки"), 36}};
+    static const int order[] = {4, 12, 15, 23, 16, 5, 11, 10, 9, 13, 17, 25, 20, 19, 28, 27, 26, 29, 30, 34, 35, 32, 33, 36};
+    QList<Choice> list;
+    for (int code : order)
+        list.append({MarkTypes::pageName(code), code});
+    return list;
 }
 
 QList<Choice> usedUnits(QSqlDatabase db)
@@ -120,10 +112,10 @@ QList<Choice> cardMarkTypes(QSqlDatabase db)
     return list;
 }
 
-CatalogOutcome saveUsedUnits(QSqlDatabase db, const QList<Choice> &units)
+CatalogOutcome writeUsedUnits(QSqlDatabase db, const QList<Choice> &units)
 {
-    Transaction tr(db);
-    if (!tr.isActive() || !Statement(QStringLiteral("DELETE FROM QUANTITYMEASURESUSED"), db).exec())
+    Q_ASSERT(Transaction::isOpenOn(db));
+    if (!Statement(QStringLiteral("DELETE FROM QUANTITYMEASURESUSED"), db).exec())
         return CatalogOutcome::failed(CatalogTexts::UnitsClearFailed);
     for (int j = 0; j < units.size(); ++j) {
         Statement st(QStringLiteral("INSERT INTO QUANTITYMEASURESUSED (QMU_ORDERNUMBER, QMU_PRINTVALUE, QMU_FFDVALUE) "
@@ -133,13 +125,13 @@ CatalogOutcome saveUsedUnits(QSqlDatabase db, const QList<Choice> &units)
         if (!st.exec())
             return CatalogOutcome::failed(CatalogTexts::UnitsWriteFailed);
     }
-    return tr.commit() ? CatalogOutcome::done() : CatalogOutcome::failed(CatalogTexts::UnitsWriteFailed);
+    return CatalogOutcome::done();
 }
 
-CatalogOutcome saveUsedMarkTypes(QSqlDatabase db, const QList<Choice> &markTypes)
+CatalogOutcome writeUsedMarkTypes(QSqlDatabase db, const QList<Choice> &markTypes)
 {
-    Transaction tr(db);
-    if (!tr.isActive() || !Statement(QStringLiteral("DELETE FROM MARKTYPEUSED"), db).exec())
+    Q_ASSERT(Transaction::isOpenOn(db));
+    if (!Statement(QStringLiteral("DELETE FROM MARKTYPEUSED"), db).exec())
         return CatalogOutcome::failed(CatalogTexts::MarkTypesClearFailed);
     for (const Choice &c : markTypes) {
         Statement st(QStringLiteral("INSERT INTO MARKTYPEUSED (MARKTYPENAME, MARKTYPECODE) VALUES (?, ?)"), db);
@@ -147,6 +139,28 @@ CatalogOutcome saveUsedMarkTypes(QSqlDatabase db, const QList<Choice> &markTypes
         if (!st.exec())
             return CatalogOutcome::failed(CatalogTexts::MarkTypesWriteFailed);
     }
+    return CatalogOutcome::done();
+}
+
+CatalogOutcome saveUsedUnits(QSqlDatabase db, const QList<Choice> &units)
+{
+    Transaction tr(db);
+    if (!tr.isActive())
+        return CatalogOutcome::failed(CatalogTexts::UnitsClearFailed);
+    const CatalogOutcome written = writeUsedUnits(db, units);
+    if (!written.ok)
+        return written;
+    return tr.commit() ? CatalogOutcome::done() : CatalogOutcome::failed(CatalogTexts::UnitsWriteFailed);
+}
+
+CatalogOutcome saveUsedMarkTypes(QSqlDatabase db, const QList<Choice> &markTypes)
+{
+    Transaction tr(db);
+    if (!tr.isActive())
+        return CatalogOutcome::failed(CatalogTexts::MarkTypesClearFailed);
+    const CatalogOutcome written = writeUsedMarkTypes(db, markTypes);
+    if (!written.ok)
+        return written;
     return tr.commit() ? CatalogOutcome::done() : CatalogOutcome::failed(CatalogTexts::MarkTypesWriteFailed);
 }
 
@@ -160,3 +174,18 @@ int addChoice(QList<Choice> &list, const Choice &entry)
 }
 
 } // namespace ChoiceLists
+
+int UsedList::add(const Choice &entry)
+{
+    m_selected = ChoiceLists::addChoice(m_entries, entry);
+    return m_selected;
+}
+
+int UsedList::remove(int index)
+{
+    if (index < 0 || index >= m_entries.size())
+        return m_selected;
+    m_entries.removeAt(index);
+    m_selected = m_entries.isEmpty() ? -1 : qMax(0, index - 1);
+    return m_selected;
+}

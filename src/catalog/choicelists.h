@@ -2,7 +2,8 @@
 // The choice lists of the goods card, the group operations and the settings pages: each entry
 // is a text with its code. Units and mark types offered in the card are the shop's own subsets
 // (QUANTITYMEASURESUSED, MARKTYPEUSED) and fall back to the full fixed lists when those are
-// empty; the subsets are kept here too, each saved whole or not at all.
+// empty. The subsets are read and written here only, each rewritten whole or not at all, and
+// edited by the rules of UsedList.
 #include "catalog/catalogprompt.h"
 
 #include <QList>
@@ -27,9 +28,10 @@ int typeFromLetters(const QString &letters);
 // The twelve VAT rates, codes 1..12.
 QList<Choice> vatRates();
 
-// Every unit of the fiscal data format in code order, as the settings page lists them.
+// Every unit of the fiscal data format in code order, as the settings page lists them: "шт" 0
+// first, the last code named "иное".
 QList<Choice> allUnits();
-// Every mark type the settings page offers, in its order.
+// Every mark type the settings page "Типы маркировки" offers, in its order and wording.
 QList<Choice> allMarkTypes();
 
 // The units offered in unit lists: the shop's subset in its order, else the fixed list.
@@ -41,7 +43,11 @@ QList<Choice> cardMarkTypes(QSqlDatabase db);
 // The shop's subsets as stored (empty when none or on a failed read).
 QList<Choice> usedUnits(QSqlDatabase db);
 QList<Choice> usedMarkTypes(QSqlDatabase db);
-// Replace a subset, in one transaction: the table is either the new list or as it was.
+// Rewrite a subset inside the caller's open Transaction (which rolls back on a failure): the
+// message of the failing step, the deletion's or an insertion's.
+CatalogOutcome writeUsedUnits(QSqlDatabase db, const QList<Choice> &units);
+CatalogOutcome writeUsedMarkTypes(QSqlDatabase db, const QList<Choice> &markTypes);
+// Replace a subset, in one transaction of its own: the table is either the new list or as it was.
 CatalogOutcome saveUsedUnits(QSqlDatabase db, const QList<Choice> &units);
 CatalogOutcome saveUsedMarkTypes(QSqlDatabase db, const QList<Choice> &markTypes);
 
@@ -49,3 +55,25 @@ CatalogOutcome saveUsedMarkTypes(QSqlDatabase db, const QList<Choice> &markTypes
 int addChoice(QList<Choice> &list, const Choice &entry);
 
 } // namespace ChoiceLists
+
+// A list "in use" (units used by the program, mark types shown in the goods card) with the
+// selection the window shows: it never holds a code twice.
+class UsedList {
+public:
+    explicit UsedList(QList<Choice> entries = {}) : m_entries(std::move(entries)) {}
+
+    const QList<Choice> &entries() const { return m_entries; }
+    int selected() const { return m_selected; }
+    void select(int index) { m_selected = index >= 0 && index < m_entries.size() ? index : -1; }
+
+    // Appends the entry and selects it; when an entry of the same code is already there, only
+    // selects that one. Returns the selected index.
+    int add(const Choice &entry);
+    // Removes the entry at the index and selects the one before it (the first when the first
+    // was removed; none when the list is empty). Returns the selected index.
+    int remove(int index);
+
+private:
+    QList<Choice> m_entries;
+    int m_selected = -1;
+};

@@ -72,7 +72,7 @@ QString GoodEditor::cardPack(const GoodRecord &good)
                                                                                    : QString();
 }
 
-GoodSaveResult GoodEditor::save(const GoodForm &form, bool add, const QString &catalogFilter, CatalogPrompt &prompt)
+GoodSaveResult GoodEditor::save(const GoodForm &form, bool add, const QString &catalogFilter, Prompt &prompt)
 {
     bool idOk = false;
     const qint64 id = form.idText.trimmed().toLongLong(&idOk);

@@ -52,7 +52,7 @@ public:
 
     // Checks the card and, when every check passes and the questions are answered Yes, writes
     // the good with its barcodes (add: a new row; otherwise the row of the ID field).
-    GoodSaveResult save(const GoodForm &form, bool add, const QString &catalogFilter, CatalogPrompt &prompt);
+    GoodSaveResult save(const GoodForm &form, bool add, const QString &catalogFilter, Prompt &prompt);
 
 private:
     QSqlDatabase m_db;

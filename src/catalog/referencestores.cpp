@@ -112,7 +112,7 @@ CatalogOutcome CountryStore::edit(int record, const QString &code, const QString
     return CatalogOutcome::done();
 }
 
-CatalogOutcome CountryStore::remove(const Country &country, CatalogPrompt &prompt)
+CatalogOutcome CountryStore::remove(const Country &country, Prompt &prompt)
 {
     if (country.code == 643)
         return CatalogOutcome::refused(Message::warning(CatalogTexts::RussiaUndeletable));

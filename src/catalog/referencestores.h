@@ -38,7 +38,7 @@ public:
     CatalogOutcome add(const QString &code, const QString &name, int *record = nullptr);
     CatalogOutcome edit(int record, const QString &code, const QString &name);
     // Deletes after the question; Russia (643) is never deleted.
-    CatalogOutcome remove(const Country &country, CatalogPrompt &prompt);
+    CatalogOutcome remove(const Country &country, Prompt &prompt);
 
 private:
     QSqlDatabase m_db;

@@ -30,6 +30,17 @@ public:
     virtual void show(MessageKind kind, const QString &text) = 0;
     // A Yes/No question; "Нет" is preselected unless yesByDefault. True when the answer is Yes.
     virtual bool ask(const QString &text, bool yesByDefault = false) = 0;
+    // Questions with other buttons. A prompt that has no such buttons asks Yes/No instead.
+    // OK/Cancel, Cancel preselected; true for OK.
+    virtual bool askOkCancel(const QString &text) { return ask(text); }
+    // Yes/No/Cancel, Cancel preselected; true only for Yes.
+    virtual bool askYesNoCancel(const QString &text) { return ask(text); }
+    // Yes/No with a caption of its own; No preselected.
+    virtual bool askWithCaption(const QString &caption, const QString &text)
+    {
+        Q_UNUSED(caption);
+        return ask(text);
+    }
 
     void show(const Message &message)
     {

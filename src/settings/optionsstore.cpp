@@ -17,16 +17,6 @@ bool isPlaceholder(const QString &url) { return url.compare("LOCALHOST://"_L1, Q
 
 OptionsStore::OptionsStore(QSqlDatabase db, const QString &keyFolder) : m_db(db), m_keyFolder(keyFolder) {}
 
-QList<ListEntry> OptionsStore::readList(const QString &sql) const
-{
-    QList<ListEntry> entries;
-    Statement st(sql, m_db);
-    if (st.select())
-        while (st.next())
-            entries.append({st.value(0).toString().trimmed(), st.value(1).toInt()});
-    return entries;
-}
-
 OptionsStore::Loaded OptionsStore::load(const ScaleConnection *scale) const
 {
     const SettingsStore store(m_db);
@@ -56,9 +46,8 @@ OptionsStore::Loaded OptionsStore::load(const ScaleConnection *scale) const
     else
         loaded.warning = ScaleTexts::PasswordUnreadable;
 
-    v.usedUnits = readList(u"SELECT QMU_PRINTVALUE, QMU_FFDVALUE FROM QUANTITYMEASURESUSED ORDER BY QMU_ORDERNUMBER"_s);
-    v.usedMarkTypes =
-        readList(u"SELECT MARKTYPENAME, MARKTYPECODE FROM MARKTYPEUSED ORDER BY MARKTYPENAME COLLATE PXW_CYRL"_s);
+    v.usedUnits = ChoiceLists::usedUnits(m_db);
+    v.usedMarkTypes = ChoiceLists::usedMarkTypes(m_db);
     return loaded;
 }
 
@@ -97,25 +86,6 @@ QString OptionsStore::writeSettings(const OptionsValues &v) const
     return QString();
 }
 
-QString OptionsStore::writeList(const QString &table, const QList<ListEntry> &entries, const QString &deleteFailed,
-                                const QString &insertFailed) const
-{
-    if (!Statement(u"DELETE FROM "_s + table, m_db).exec())
-        return deleteFailed;
-    const bool units = table == "QUANTITYMEASURESUSED"_L1;
-    const QString insert =
-        units ? u"INSERT INTO QUANTITYMEASURESUSED (QMU_ORDERNUMBER, QMU_PRINTVALUE, QMU_FFDVALUE) VALUES (?, ?, ?)"_s
-              : u"INSERT INTO MARKTYPEUSED (MARKTYPENAME, MARKTYPECODE) VALUES (?, ?)"_s;
-    for (int i = 0; i < entries.size(); ++i) {
-        Statement st(insert, m_db);
-        if (units)
-            st.bind(i);
-        if (!st.bind(entries.at(i).name).bind(entries.at(i).code).exec())
-            return insertFailed;
-    }
-    return QString();
-}
-
 OptionsStore::Saved OptionsStore::save(const OptionsValues &values) const
 {
     Saved saved;
@@ -125,12 +95,11 @@ OptionsStore::Saved OptionsStore::save(const OptionsValues &values) const
     }
     Transaction tr(m_db);
     QString failure = tr.isActive() ? writeSettings(values) : OptionsTexts::SettingsFailed;
+    // The lists in use join the transaction: the mark types first, then the units.
     if (failure.isEmpty())
-        failure = writeList(u"MARKTYPEUSED"_s, values.usedMarkTypes, OptionsTexts::SettingsFailed,
-                            OptionsTexts::MarkTypeInsertFailed);
+        failure = ChoiceLists::writeUsedMarkTypes(m_db, values.usedMarkTypes).message.text;
     if (failure.isEmpty())
-        failure = writeList(u"QUANTITYMEASURESUSED"_s, values.usedUnits, OptionsTexts::UnitsDeleteFailed,
-                            OptionsTexts::UnitInsertFailed);
+        failure = ChoiceLists::writeUsedUnits(m_db, values.usedUnits).message.text;
     if (failure.isEmpty() && !tr.commit())
         failure = OptionsTexts::SettingsFailed;
     if (!failure.isEmpty()) {

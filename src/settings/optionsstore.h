@@ -1,7 +1,7 @@
 #pragma once
 // The settings dialog without its window: what it shows when it opens, and its saving. Every
-// setting of the dialog and both lists "in use" are written in one transaction, so a failure
-// leaves all of them as they were. After a save the program's running state takes the new
+// setting of the dialog and both lists "in use" are written in one transaction (the lists by
+// ChoiceLists' writers), so a failure leaves all of them as they were. After a save the program's running state takes the new
 // values (AppliedSettings).
 #include "db/prompt.h"
 #include "devices/scaleconnection.h"
@@ -25,8 +25,8 @@ struct OptionsValues {
     bool permissiveMode = true;        // the box " Разрешительный режим (проверка в ТС ПИоТ)"
     ScalePortSettings scale;
     QString scalePassword;             // four digits; empty: the factory password
-    QList<ListEntry> usedUnits;        // "Использовать в ПО", in order
-    QList<ListEntry> usedMarkTypes;    // "Отображать в карточке товара", in order
+    QList<Choice> usedUnits;           // "Использовать в ПО", in order
+    QList<Choice> usedMarkTypes;       // "Отображать в карточке товара", in order
 
     bool operator==(const OptionsValues &) const = default;
 };
@@ -46,14 +46,6 @@ namespace OptionsTexts {
 inline const QString UrlPlaceholder = QStringLiteral("localhost://");
 inline const QString SettingsFailed = QStringLiteral(
     "При сохранении настроек произошла ошибка.   \r\nПерезапустите программу и повторите попытку.   ");
-inline const QString MarkTypeInsertFailed = QStringLiteral(
-    "При сохранении настроек произошла ошибка.    \r\nПерезапустите программу и повторите попытку.    ");
-inline const QString UnitsDeleteFailed = QStringLiteral(
-    " При сохранении данных 'единицы измерения' произошла ошибка.     \r\n\r\n Перезапустите программу и повторите "
-    "попытку.     ");
-inline const QString UnitInsertFailed = QStringLiteral(
-    " При записи данных 'единицы измерения' произошла ошибка.     \r\n\r\n Перезапустите программу и повторите "
-    "попытку.     ");
 inline const QString PasswordFormat = QStringLiteral(" Пароль весов должен состоять из четырех цифр.     ");
 } // namespace OptionsTexts
 
@@ -80,10 +72,7 @@ public:
     AppliedSettings applied() const;
 
 private:
-    QList<ListEntry> readList(const QString &sql) const;
     QString writeSettings(const OptionsValues &values) const;
-    QString writeList(const QString &table, const QList<ListEntry> &entries, const QString &deleteFailed,
-                      const QString &insertFailed) const;
 
     QSqlDatabase m_db;
     QString m_keyFolder;

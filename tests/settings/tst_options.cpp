@@ -355,7 +355,7 @@ private slots:
                 list.remove(n);
         }
         QList<int> got;
-        for (const ListEntry &e : list.entries())
+        for (const Choice &e : list.entries())
             got << e.code;
         QCOMPARE(got, codes);
         QCOMPARE(list.selected(), selected);

@@ -1,12 +1,12 @@
 #pragma once
 // A prompt for tests: records every message and question in order and answers questions from
 // a queue (Yes once the queue is empty, unless told otherwise).
-#include "catalog/catalogprompt.h"
+#include "db/prompt.h"
 
 #include <QList>
 #include <QStringList>
 
-class RecordingPrompt : public CatalogPrompt {
+class RecordingPrompt : public Prompt {
 public:
     struct Entry {
         MessageKind kind;

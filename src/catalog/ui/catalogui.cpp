@@ -1,6 +1,6 @@
 #include "catalog/ui/catalogui.h"
 
-#include "catalog/ui/messageprompt.h"
+#include "app/messages.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

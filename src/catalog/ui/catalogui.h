@@ -13,7 +13,7 @@ class QPushButton;
 class QWidget;
 
 struct CatalogUi {
-    CatalogPrompt *prompt = nullptr;
+    Prompt *prompt = nullptr;
     std::function<int(QDialog &)> run;
 };
 
@@ -22,7 +22,7 @@ public:
     CatalogUiContext(QWidget *owner, const CatalogUi &ui);
     ~CatalogUiContext();
 
-    CatalogPrompt &prompt() { return *m_prompt; }
+    Prompt &prompt() { return *m_prompt; }
     // Shows an outcome's message, if any; returns whether it succeeded.
     bool report(const CatalogOutcome &outcome);
     int run(QDialog &dialog);
@@ -31,8 +31,8 @@ public:
 
 private:
     CatalogUi m_ui;
-    std::unique_ptr<CatalogPrompt> m_own;
-    CatalogPrompt *m_prompt;
+    std::unique_ptr<Prompt> m_own;
+    Prompt *m_prompt;
 };
 
 // The row of a dialog's buttons: the confirming one (default, named "btnOk") and the one that

@@ -3,61 +3,76 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QToolButton>
+#include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
 
-void fill(QListWidget *list, const QList<Choice> &choices)
-{
-    for (const Choice &c : choices) {
-        auto *item = new QListWidgetItem(c.text, list);
-        item->setData(Qt::UserRole, c.code);
-    }
-}
+constexpr int TextRole = Qt::UserRole + 1;
 
 } // namespace
 
-ChoiceListPage::ChoiceListPage(QSqlDatabase db, Kind kind, QWidget *parent) : QWidget(parent), m_db(db), m_kind(kind)
+ChoiceListPage::ChoiceListPage(QSqlDatabase db, Kind kind, QWidget *parent)
+    : ChoiceListPage(kind, Candidates::Texts, parent)
 {
+    m_db = db;
+    setChosen(kind == Units ? ChoiceLists::usedUnits(db) : ChoiceLists::usedMarkTypes(db));
+}
+
+ChoiceListPage::ChoiceListPage(Kind kind, Candidates candidates, QWidget *parent) : QWidget(parent), m_kind(kind)
+{
+    const bool units = kind == Units;
     m_left = new QListWidget(this);
-    m_left->setObjectName(QStringLiteral("lstAll"));
+    m_left->setObjectName(units ? QStringLiteral("lbAllUnits") : QStringLiteral("lbAllMarkTypes"));
     m_right = new QListWidget(this);
-    m_right->setObjectName(QStringLiteral("lstUsed"));
-    fill(m_left, kind == Units ? ChoiceLists::allUnits() : ChoiceLists::allMarkTypes());
-    fill(m_right, kind == Units ? ChoiceLists::usedUnits(db) : ChoiceLists::usedMarkTypes(db));
-    if (m_left->count())
-        m_left->setCurrentRow(0);
-    auto *add = new QToolButton(this);
-    add->setObjectName(QStringLiteral("btnAdd"));
-    add->setArrowType(Qt::RightArrow);
-    auto *remove = new QToolButton(this);
-    remove->setObjectName(QStringLiteral("btnRemove"));
-    remove->setArrowType(Qt::LeftArrow);
+    m_right->setObjectName(units ? QStringLiteral("lbUsedUnits") : QStringLiteral("lbUsedMarkTypes"));
+    for (const Choice &c : units ? ChoiceLists::allUnits() : ChoiceLists::allMarkTypes()) {
+        auto *item = new QListWidgetItem(
+            candidates == Candidates::TextsWithCodes ? QStringLiteral("%1  (%2)").arg(c.text).arg(c.code) : c.text, m_left);
+        item->setData(Qt::UserRole, c.code);
+        item->setData(TextRole, c.text);
+    }
+    m_left->setCurrentRow(0);
+
+    auto *add = new QPushButton(QStringLiteral("→"), this);
+    add->setObjectName(units ? QStringLiteral("btnUnitAdd") : QStringLiteral("btnMarkTypeAdd"));
+    auto *remove = new QPushButton(QStringLiteral("←"), this);
+    remove->setObjectName(units ? QStringLiteral("btnUnitRemove") : QStringLiteral("btnMarkTypeRemove"));
     auto *arrows = new QVBoxLayout;
-    arrows->addStretch();
     arrows->addWidget(add);
     arrows->addWidget(remove);
-    arrows->addStretch();
     auto *layout = new QGridLayout(this);
-    layout->addWidget(new QLabel(kind == Units ? QStringLiteral("Все по ФФД 1.2") : QString(), this), 0, 0);
-    layout->addWidget(new QLabel(kind == Units ? QStringLiteral("Использовать в ПО")
-                                               : QStringLiteral("Отображать в карточке товара"),
-                                 this),
-                      0, 2);
+    if (units) {
+        auto *all = new QLabel(QStringLiteral("Все по ФФД 1.2"), this);
+        all->setObjectName(QStringLiteral("lblAllUnits"));
+        layout->addWidget(all, 0, 0);
+    }
+    auto *used = new QLabel(units ? QStringLiteral("Использовать в ПО") : QStringLiteral("Отображать в карточке товара"), this);
+    used->setObjectName(units ? QStringLiteral("lblUsedUnits") : QStringLiteral("lblUsedMarkTypes"));
+    layout->addWidget(used, 0, 2);
     layout->addWidget(m_left, 1, 0);
     layout->addLayout(arrows, 1, 1);
     layout->addWidget(m_right, 1, 2);
-    connect(add, &QToolButton::clicked, this, &ChoiceListPage::addSelected);
-    connect(remove, &QToolButton::clicked, this, &ChoiceListPage::removeSelected);
+    connect(add, &QPushButton::clicked, this, &ChoiceListPage::addSelected);
+    connect(remove, &QPushButton::clicked, this, &ChoiceListPage::removeSelected);
+    connect(m_right, &QListWidget::currentRowChanged, this, [this](int row) { m_used.select(row); });
 }
 
-QList<Choice> ChoiceListPage::chosen() const
+void ChoiceListPage::setChosen(const QList<Choice> &list)
 {
-    QList<Choice> list;
-    for (int i = 0; i < m_right->count(); ++i)
-        list.append({m_right->item(i)->text(), m_right->item(i)->data(Qt::UserRole).toInt()});
-    return list;
+    m_used = UsedList(list);
+    m_used.select(0);
+    showChosen();
+}
+
+void ChoiceListPage::showChosen()
+{
+    const QSignalBlocker quiet(m_right); // rebuilding the view must not move the list's selection
+    m_right->clear();
+    for (const Choice &c : m_used.entries())
+        m_right->addItem(c.text);
+    m_right->setCurrentRow(m_used.selected());
 }
 
 void ChoiceListPage::addSelected()
@@ -65,24 +80,20 @@ void ChoiceListPage::addSelected()
     const QListWidgetItem *item = m_left->currentItem();
     if (!item)
         return;
-    QList<Choice> list = chosen();
-    const int at = ChoiceLists::addChoice(list, {item->text(), item->data(Qt::UserRole).toInt()});
-    if (at == m_right->count())
-        fill(m_right, {list.at(at)});
-    m_right->setCurrentRow(at);
+    m_used.add({item->data(TextRole).toString(), item->data(Qt::UserRole).toInt()});
+    showChosen();
 }
 
 void ChoiceListPage::removeSelected()
 {
-    const int row = m_right->currentRow();
-    if (row < 0)
+    if (m_right->currentRow() < 0)
         return;
-    delete m_right->takeItem(row);
-    if (m_right->count())
-        m_right->setCurrentRow(qMax(row - 1, 0));
+    m_used.remove(m_right->currentRow());
+    showChosen();
 }
 
 CatalogOutcome ChoiceListPage::save()
 {
+    Q_ASSERT(m_db.isValid());
     return m_kind == Units ? ChoiceLists::saveUsedUnits(m_db, chosen()) : ChoiceLists::saveUsedMarkTypes(m_db, chosen());
 }

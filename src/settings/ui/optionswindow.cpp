@@ -1,12 +1,11 @@
 #include "settings/ui/optionswindow.h"
 
 #include "app/messages.h"
+#include "catalog/ui/choicelistpage.h"
 #include "devices/scaletexts.h"
-#include "devices/ui/showmessage.h"
 #include "ui_optionswindow.h"
 
-#include <QListWidget>
-#include <QSignalBlocker>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -26,14 +25,14 @@ std::optional<int> chosen(const QComboBox *box)
     return box->currentData().toInt();
 }
 
-void fill(QListWidget *view, const QList<ListEntry> &entries)
+// A list page on its tab; the full list shows each entry's code.
+ChoiceListPage *listPage(QWidget *tab, ChoiceListPage::Kind kind)
 {
-    for (const ListEntry &e : entries) {
-        auto *item = new QListWidgetItem(QStringLiteral("%1  (%2)").arg(e.name).arg(e.code), view);
-        item->setData(Qt::UserRole, e.code);
-        item->setData(Qt::UserRole + 1, e.name);
-    }
-    view->setCurrentRow(0);
+    auto *page = new ChoiceListPage(kind, ChoiceListPage::Candidates::TextsWithCodes, tab);
+    auto *layout = new QVBoxLayout(tab);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(page);
+    return page;
 }
 
 } // namespace
@@ -48,11 +47,8 @@ TfmOptions::TfmOptions(QSqlDatabase db, const QString &keyFolder, ScaleConnectio
     fill(m_ui->cmbTimeZone, OptionsChoices::timeZones());
     m_scaleFields = {m_ui->cmbScaleProtocol, m_ui->cmbScalePort, m_ui->cmbScaleBaudRate, m_ui->edScaleTimeout};
     m_scaleFields.setUp(true);
-    fill(m_ui->lbAllUnits, OptionsChoices::allUnits());
-    fill(m_ui->lbAllMarkTypes, OptionsChoices::allMarkTypes());
-    connectList(m_ui->lbAllUnits, m_ui->lbUsedUnits, m_ui->btnUnitAdd, m_ui->btnUnitRemove, m_units);
-    connectList(m_ui->lbAllMarkTypes, m_ui->lbUsedMarkTypes, m_ui->btnMarkTypeAdd, m_ui->btnMarkTypeRemove,
-                m_markTypes);
+    m_units = listPage(m_ui->tsUnits, ChoiceListPage::Units);
+    m_markTypes = listPage(m_ui->tsMarkTypes, ChoiceListPage::MarkTypes);
 
     connect(m_ui->btnOk, &QPushButton::clicked, this, &TfmOptions::ok);
     connect(m_ui->btnApply, &QPushButton::clicked, this, &TfmOptions::apply);
@@ -91,12 +87,8 @@ void TfmOptions::showValues(const OptionsValues &v)
     m_ui->chAllowMode->setChecked(v.permissiveMode);
     m_scaleFields.show(v.scale);
     m_ui->edScalePassword->setText(v.scalePassword);
-    m_units = UsedList(v.usedUnits);
-    m_units.select(0);
-    showList(m_ui->lbUsedUnits, m_units);
-    m_markTypes = UsedList(v.usedMarkTypes);
-    m_markTypes.select(0);
-    showList(m_ui->lbUsedMarkTypes, m_markTypes);
+    m_units->setChosen(v.usedUnits);
+    m_markTypes->setChosen(v.usedMarkTypes);
 }
 
 OptionsValues TfmOptions::values() const
@@ -113,44 +105,16 @@ OptionsValues TfmOptions::values() const
     v.permissiveMode = m_ui->chAllowMode->isChecked();
     v.scale = m_scaleFields.value();
     v.scalePassword = m_ui->edScalePassword->text().trimmed();
-    v.usedUnits = m_units.entries();
-    v.usedMarkTypes = m_markTypes.entries();
+    v.usedUnits = m_units->chosen();
+    v.usedMarkTypes = m_markTypes->chosen();
     return v;
-}
-
-void TfmOptions::showList(QListWidget *view, const UsedList &list)
-{
-    const QSignalBlocker quiet(view); // rebuilding the view must not move the list's selection
-    view->clear();
-    for (const ListEntry &e : list.entries())
-        view->addItem(e.name);
-    view->setCurrentRow(list.selected());
-}
-
-void TfmOptions::connectList(QListWidget *all, QListWidget *used, QPushButton *add, QPushButton *remove,
-                             UsedList &list)
-{
-    connect(add, &QPushButton::clicked, this, [this, all, used, &list] {
-        const QListWidgetItem *item = all->currentItem();
-        if (!item)
-            return;
-        list.add({item->data(Qt::UserRole + 1).toString(), item->data(Qt::UserRole).toInt()});
-        showList(used, list);
-    });
-    connect(remove, &QPushButton::clicked, this, [this, used, &list] {
-        if (used->currentRow() < 0)
-            return;
-        list.remove(used->currentRow());
-        showList(used, list);
-    });
-    connect(used, &QListWidget::currentRowChanged, this, [&list](int row) { list.select(row); });
 }
 
 bool TfmOptions::save()
 {
     const OptionsStore::Saved saved = m_store.save(values());
     if (!saved.ok()) {
-        showMessage(saved.message, this);
+        MessageBoxPrompt(this).show(saved.message);
         return false;
     }
     emit settingsSaved(saved.applied);

@@ -1,7 +1,7 @@
 #pragma once
 // The settings dialog "Настройки": the pages "  Общие  ", "Оборудование" (with the scales
-// test), "Ед. измер." and "Типы маркировки". Loading, the list rules and saving are
-// OptionsStore's and UsedList's; the window shows them. After each successful save it emits
+// test), "Ед. измер." and "Типы маркировки" (the catalog's ChoiceListPage). Loading and saving
+// are OptionsStore's; the window shows them. After each successful save it emits
 // settingsSaved with the state the running program takes over.
 #include "devices/ui/scalefields.h"
 #include "settings/optionsstore.h"
@@ -12,8 +12,7 @@
 #include <memory>
 #include <optional>
 
-class QListWidget;
-class QPushButton;
+class ChoiceListPage;
 namespace Ui {
 class TfmOptions;
 }
@@ -45,13 +44,11 @@ private slots:
 private:
     void showValues(const OptionsValues &values);
     bool save();
-    void showList(QListWidget *view, const UsedList &list);
-    void connectList(QListWidget *all, QListWidget *used, QPushButton *add, QPushButton *remove, UsedList &list);
 
     std::unique_ptr<Ui::TfmOptions> m_ui;
     OptionsStore m_store;
     ScaleConnection &m_scale;
     ScaleFields m_scaleFields;
-    UsedList m_units;
-    UsedList m_markTypes;
+    ChoiceListPage *m_units;
+    ChoiceListPage *m_markTypes;
 };
