@@ -112,7 +112,7 @@ inline const QString PrefixWriteFailed = QStringLiteral("Ошибка серве
 // A prefix that is not a two-digit number.
 QString badPrefix(const QString &item);
 
-// --- the lists of units and mark types offered in the goods card ---
+// --- rewriting the lists of units and mark types in use (the settings dialog shows them too) ---
 inline const QString MarkTypesClearFailed = QStringLiteral(
     "При сохранении настроек произошла ошибка.   \r\nПерезапустите программу и повторите попытку.   ");
 inline const QString MarkTypesWriteFailed = QStringLiteral(

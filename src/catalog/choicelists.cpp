@@ -142,26 +142,34 @@ CatalogOutcome writeUsedMarkTypes(QSqlDatabase db, const QList<Choice> &markType
     return CatalogOutcome::done();
 }
 
-CatalogOutcome saveUsedUnits(QSqlDatabase db, const QList<Choice> &units)
+namespace {
+
+// A writer in a transaction of its own: a transaction that does not begin fails as the
+// deletion would, a commit that fails as an insertion would.
+CatalogOutcome saveWhole(QSqlDatabase db, const QList<Choice> &list,
+                         CatalogOutcome (*write)(QSqlDatabase, const QList<Choice> &), const QString &clearFailed,
+                         const QString &writeFailed)
 {
     Transaction tr(db);
     if (!tr.isActive())
-        return CatalogOutcome::failed(CatalogTexts::UnitsClearFailed);
-    const CatalogOutcome written = writeUsedUnits(db, units);
+        return CatalogOutcome::failed(clearFailed);
+    const CatalogOutcome written = write(db, list);
     if (!written.ok)
         return written;
-    return tr.commit() ? CatalogOutcome::done() : CatalogOutcome::failed(CatalogTexts::UnitsWriteFailed);
+    return tr.commit() ? CatalogOutcome::done() : CatalogOutcome::failed(writeFailed);
+}
+
+} // namespace
+
+CatalogOutcome saveUsedUnits(QSqlDatabase db, const QList<Choice> &units)
+{
+    return saveWhole(db, units, writeUsedUnits, CatalogTexts::UnitsClearFailed, CatalogTexts::UnitsWriteFailed);
 }
 
 CatalogOutcome saveUsedMarkTypes(QSqlDatabase db, const QList<Choice> &markTypes)
 {
-    Transaction tr(db);
-    if (!tr.isActive())
-        return CatalogOutcome::failed(CatalogTexts::MarkTypesClearFailed);
-    const CatalogOutcome written = writeUsedMarkTypes(db, markTypes);
-    if (!written.ok)
-        return written;
-    return tr.commit() ? CatalogOutcome::done() : CatalogOutcome::failed(CatalogTexts::MarkTypesWriteFailed);
+    return saveWhole(db, markTypes, writeUsedMarkTypes, CatalogTexts::MarkTypesClearFailed,
+                     CatalogTexts::MarkTypesWriteFailed);
 }
 
 int addChoice(QList<Choice> &list, const Choice &entry)

@@ -151,6 +151,33 @@ private slots:
         QCOMPARE(ChoiceLists::cardUnits(db()).size(), 24);
         QCOMPARE(ChoiceLists::cardMarkTypes(db()).size(), 25);
     }
+
+    // The writers join the caller's transaction: what it rolls back is not written.
+    void listWritersJoinTheCallersTransaction()
+    {
+        const QList<Choice> units{{"кг", 11}};
+        const QList<Choice> marks{{"вода", 15}};
+        QVERIFY(ChoiceLists::saveUsedUnits(db(), units).ok);
+        QVERIFY(ChoiceLists::saveUsedMarkTypes(db(), marks).ok);
+        {
+            Transaction tr(db());
+            QVERIFY(tr.isActive());
+            QVERIFY(ChoiceLists::writeUsedUnits(db(), {{"шт", 0}, {"л", 41}}).ok);
+            QVERIFY(ChoiceLists::writeUsedMarkTypes(db(), {}).ok);
+            QCOMPARE(ChoiceLists::usedUnits(db()).size(), 2);
+            tr.rollback();
+        }
+        QCOMPARE(ChoiceLists::usedUnits(db()), units);
+        QCOMPARE(ChoiceLists::usedMarkTypes(db()), marks);
+        {
+            Transaction tr(db());
+            QVERIFY(ChoiceLists::writeUsedUnits(db(), {{"шт", 0}, {"л", 41}}).ok);
+            QVERIFY(ChoiceLists::writeUsedMarkTypes(db(), {}).ok);
+            QVERIFY(tr.commit());
+        }
+        QCOMPARE(ChoiceLists::usedUnits(db()), (QList<Choice>{{"шт", 0}, {"л", 41}}));
+        QVERIFY(ChoiceLists::usedMarkTypes(db()).isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestReferenceLists)
