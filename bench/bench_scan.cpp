@@ -3,6 +3,7 @@
 // prepared indexed SELECT of one barcode, timed in the same run, tells what the engine itself
 // costs, so the scan figures can be read as a ratio to it.
 #include "app/datamodule.h"
+#include "benchsupport.h"
 #include "app/messages.h"
 #include "app/statement.h"
 #include "sales/currentcheck.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 #include <functional>
@@ -59,40 +59,19 @@ bool fillCatalog(QSqlDatabase db)
 
 double medianMs(const std::function<void()> &action, int runs = Runs)
 {
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        action();
-        times.append(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
+    return Bench::medianMs(runs, [&](int) { action(); });
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // Measures lookups, not drawing: no screen is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    Bench::useOffscreenPlatform();
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    QTemporaryDir dir;
-    DataModule data(dir.path());
-    QString error;
-    if (!data.openOrCreate(&error)) {
-        out << "cannot create the database: " << error << "\n";
+    Bench::Database data;
+    if (!data.openAndFill(out, fillCatalog))
         return 1;
-    }
-    QElapsedTimer fillTimer;
-    fillTimer.start();
-    if (!fillCatalog(data.db())) {
-        out << "cannot fill the catalog\n";
-        return 1;
-    }
-    out << "fill_catalog ms=" << fillTimer.elapsed() << "\n";
     Messages::setAnswerer([](Messages::Kind, const QString &) { return true; });
 
     // The engine alone: one prepared statement over the barcode index, one row read.

@@ -907,6 +907,27 @@ BEGIN
 END)SQL");
 }
 
+// SELECT O_MAX_GOOD_ID FROM MAX_GOOD_ID_PROC, once the sequence GEN_GOOD_ID exists: always one
+// row, an id that no row of GOODS uses and that no other caller is ever given, even when two
+// windows ask at once (the sequence is outside every transaction). When the largest id in the
+// table has overtaken the sequence (goods are numbered largest plus one), the sequence jumps
+// past it in one step.
+QString maxGoodIdFromSequence()
+{
+    return sql(R"SQL(CREATE OR ALTER PROCEDURE MAX_GOOD_ID_PROC
+RETURNS (
+  O_MAX_GOOD_ID INTEGER)
+AS
+  DECLARE VARIABLE V_MAX INTEGER;
+BEGIN
+  O_MAX_GOOD_ID = GEN_ID(GEN_GOOD_ID, 1);
+  SELECT COALESCE(MAX(GOOD_ID), 0) FROM GOODS INTO :V_MAX;
+  IF (O_MAX_GOOD_ID <= V_MAX) THEN
+    O_MAX_GOOD_ID = GEN_ID(GEN_GOOD_ID, V_MAX - O_MAX_GOOD_ID + 1);
+  SUSPEND;
+END)SQL");
+}
+
 // EXECUTE PROCEDURE PARENTGROUP_CHANGE_PROC(:id, :parent), no outputs. An empty parent is the
 // top level (0).
 QString parentGroupChangeProc()
@@ -1194,6 +1215,11 @@ QString programProcedureName(int number)
     if (number < 1 || number > 13)
         return QString();
     return QString::fromLatin1(names[number - 1]);
+}
+
+QString goodIdProcedure()
+{
+    return detachColons(maxGoodIdFromSequence());
 }
 
 QStringList baseProcedures()

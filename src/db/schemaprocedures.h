@@ -25,6 +25,10 @@ QString programProcedure(int number);
 // Name of program procedure `number` as the catalogue stores it (upper case), empty when unknown.
 QString programProcedureName(int number);
 
+// MAX_GOOD_ID_PROC drawing from the sequence GEN_GOOD_ID (the upgrade creates the sequence
+// first and then replaces the base text with this one).
+QString goodIdProcedure();
+
 // The procedures of a new database file. They use only the base tables and base columns, so
 // they compile before the upgrade has run.
 QStringList baseProcedures();

@@ -126,6 +126,10 @@ bool SchemaUpgrade::run()
     indexes();
     // A pack of up to 999999 parts is sold in parts: "999999/999999" must fit.
     widenText(QStringLiteral("MARKCODESOLD"), QStringLiteral("FRACTIONALCOUNT"), 20);
+    // The organisation's registration number and telephone, kept by the company window.
+    addColumn(QStringLiteral("COMPANY_INFO"), QStringLiteral("COMPANY_OGRN"), QStringLiteral("VARCHAR(15)"));
+    addColumn(QStringLiteral("COMPANY_INFO"), QStringLiteral("COMPANY_PHONE"), QStringLiteral("VARCHAR(40)"));
+    goodIds();
     return m_failures.isEmpty();
 }
 
@@ -287,4 +291,19 @@ void SchemaUpgrade::indexes()
     if (!m_catalog.hasIndex(QStringLiteral("IX_GOODS_BARCODE_WEIGHT")))
         ddl(QStringLiteral("CREATE INDEX IX_GOODS_BARCODE_WEIGHT ON GOODS_BARCODE "
                            "COMPUTED BY (LPAD(TRIM(GOOD_BARCODE), 5, '0'));"));
+}
+
+void SchemaUpgrade::goodIds()
+{
+    // New group ids come from a sequence: two windows creating groups at once never get the
+    // same id, which the largest id plus one would give them.
+    if (!m_catalog.hasSequence(QStringLiteral("GEN_GOOD_ID")) && !ddl(QStringLiteral("CREATE SEQUENCE GEN_GOOD_ID;")))
+        return;
+    Statement source(QStringLiteral("SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME='MAX_GOOD_ID_PROC'"),
+                     m_db);
+    if (!source.scalar().toString().contains(QStringLiteral("GEN_GOOD_ID"), Qt::CaseInsensitive))
+        ddl(SchemaProcedures::goodIdProcedure());
+    // The largest id is read by every new good and group: a descending index answers at once.
+    if (!m_catalog.hasIndex(QStringLiteral("IX_GOODS_ID_DESC")))
+        ddl(QStringLiteral("CREATE DESCENDING INDEX IX_GOODS_ID_DESC ON GOODS (GOOD_ID);"));
 }

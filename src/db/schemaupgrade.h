@@ -37,6 +37,7 @@ private:
     void options();
     void cdnTables();
     void indexes();
+    void goodIds();
 
     QSqlDatabase m_db;
     SchemaCatalog m_catalog;

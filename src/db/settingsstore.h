@@ -23,6 +23,8 @@ inline constexpr const char *ScaleProtocol = "ScaleProtocol";
 inline constexpr const char *ScalePort = "ScalePort";
 inline constexpr const char *ScaleBaudRate = "ScaleBaudRate";
 inline constexpr const char *ScaleTimeout = "ScaleTimeout";
+// The scale's access password, four digits; sealed like the other secrets (default "0030").
+inline constexpr const char *ScalePassword = "ScalePassword";
 inline constexpr const char *LMHost = "LMHost";
 inline constexpr const char *LMToken = "LMToken";
 inline constexpr const char *LMProfile = "LMProfile";

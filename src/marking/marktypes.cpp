@@ -36,13 +36,20 @@ QString t(const char16_t *text) { return QString::fromUtf16(text); }
 MarkType named(int code, const QString &card, const QString &list, const QString &shortName, const QString &caption,
                const QString &title, QList<TDMFormats> formats, bool permissive, QStringList keys)
 {
-    return MarkType{code, card, list, shortName, caption, title, std::move(formats), permissive, std::move(keys)};
+    return MarkType{code, card, list, shortName, caption, title, std::move(formats), permissive, std::move(keys), none};
+}
+
+// A row whose settings-page name is longer than its card name.
+MarkType withPageName(MarkType row, const QString &pageName)
+{
+    row.pageName = pageName;
+    return row;
 }
 
 // A code reserved in the dialogs only: no layout, no title, no key.
 MarkType reserved(int code, const QString &shortName, const QString &caption)
 {
-    return MarkType{code, none, empty, shortName, caption, none, {}, false, {}};
+    return MarkType{code, none, empty, shortName, caption, none, {}, false, {}, none};
 }
 
 QList<MarkType> buildTable()
@@ -110,11 +117,14 @@ QList<MarkType> buildTable()
               {dmfGS1_ser13Sep91_4Sep92_44, dmfGS1_ser13Sep93_4}, true,
               {t(u"раст"), t(u"рмас"), t(u"р/ма"), QStringLiteral("30")}),
         reserved(31, empty, QStringLiteral("[M]")),
-        named(32, t(u"консервы"), t(u"консервы"), t(u"консервы"), M + t(u"Консервы"), t(u"Консервированные продукты"),
-              {dmfGS1_ser6Sep91_4Sep92_44, dmfGS1_ser6Sep93_4}, false, {t(u"конс"), QStringLiteral("32")}),
-        named(33, t(u"бакалея"), t(u"бакалея"), t(u"бакалейные товары"), M + t(u"Бакалейные товары"),
-              t(u"Бакалейные товары"), {dmfGS1_ser13Sep91_4Sep92_44, dmfGS1_ser13Sep93_4}, false,
-              {t(u"бака"), QStringLiteral("33")}),
+        withPageName(named(32, t(u"консервы"), t(u"консервы"), t(u"консервы"), M + t(u"Консервы"),
+                           t(u"Консервированные продукты"), {dmfGS1_ser6Sep91_4Sep92_44, dmfGS1_ser6Sep93_4}, false,
+                           {t(u"конс"), QStringLiteral("32")}),
+                     t(u"консервированные продукты")),
+        withPageName(named(33, t(u"бакалея"), t(u"бакалея"), t(u"бакалейные товары"), M + t(u"Бакалейные товары"),
+                           t(u"Бакалейные товары"), {dmfGS1_ser13Sep91_4Sep92_44, dmfGS1_ser13Sep93_4}, false,
+                           {t(u"бака"), QStringLiteral("33")}),
+                     t(u"бакалейные товары")),
         named(34, t(u"моторные масла"), t(u"моторные масла"), t(u"моторное масло"), M + t(u"Моторные масла"),
               t(u"Моторные масла"), {dmfGS1_ser13Sep91_4Sep92_44, dmfGS1_ser13Sep93_4}, true,
               {t(u"мото"), t(u"ммас"), t(u"м/ма"), t(u"мотм"), QStringLiteral("34")}),
@@ -193,6 +203,14 @@ QList<QPair<QString, int>> cardList()
         list.append({find(code)->cardName, code});
     list.append({QString(), 0});
     return list;
+}
+
+QString pageName(int code)
+{
+    const MarkType *m = find(code);
+    if (!m)
+        return QString();
+    return m->pageName.isNull() ? m->cardName : m->pageName;
 }
 
 QStringList supportedList()

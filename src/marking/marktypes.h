@@ -54,6 +54,8 @@ struct MarkType {
     QList<TDMFormats> formats; // accepted layouts in trial order (`MarkTypeFormats`)
     bool permissive = false;   // the local marking service checks it (`PermissiveModeMarkTypes`)
     QStringList keys;          // words that name it in an exchange file (`MarkTypeKeys`)
+    QString pageName;          // the settings page "Типы маркировки", where it words the type at
+                               // more length than the card; null: as the card
 };
 
 // Every row, by ascending code.
@@ -82,6 +84,9 @@ bool isPermissive(int code);
 // The drop-down list of the goods card: (text, code) in the list's order, ending with one empty
 // entry that also stands for 0.
 QList<QPair<QString, int>> cardList();
+// The name on the settings page "Типы маркировки": the card name unless the page words it
+// otherwise; empty for a code the table does not hold.
+QString pageName(int code);
 // The list of supported mark types: every code with a title, sorted by title without
 // duplicates; "  " before a title the local marking service checks, "* " before the others.
 QStringList supportedList();

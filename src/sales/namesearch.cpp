@@ -76,8 +76,10 @@ bool NameSearchModel::loadCatalog()
 
 QList<int> NameSearchModel::match(const NameFilter &filter) const
 {
-    // What the list would be asked: UPPER(GOOD_NAME) LIKE '%text%' (or STARTING WITH the text)
-    // with "%" and "_" taken literally, and GOOD_PARENTGROUP equal to the group.
+    // The conditions of every goods list (GoodsFilter::conditions) applied to the catalog read
+    // once: UPPER(GOOD_NAME) LIKE '%text%' (or STARTING WITH the text) with "%" and "_" taken
+    // literally, and GOOD_PARENTGROUP equal to the group. The upper-cased names are the
+    // database's own, so both agree on every character.
     const QString text = filter.text.trimmed().toUpper();
     QList<int> found;
     if (Ansi::firstForeign(text) >= 0)

@@ -23,7 +23,7 @@ FirstAdministrator offerFirstAdministrator(QWidget *parent)
     if (users.hasUsers() || !users.loginList())
         return FirstAdministrator::NotNeeded; // users exist, or the table cannot be read
     // Making the first administrator destroys nothing: "Да" is the answer Enter takes.
-    if (!Messages::ask(QString::fromUtf8(NoUsersQuestion), parent, Messages::Preselect::Yes))
+    if (!Messages::ask(QString::fromUtf8(NoUsersQuestion), parent, true))
         return FirstAdministrator::Declined;
     TfmFirstAdmin dialog(parent);
     return dialog.exec() == QDialog::Accepted ? FirstAdministrator::Created : FirstAdministrator::Declined;

@@ -21,7 +21,8 @@ const QMap<QString, QStringList> &expectedColumns()
         {"GOODS_BARCODE", {"GOOD_ID", "GOOD_BARCODE", "BARCODE_COEFF"}},
         {"BARCODE_WEIGHT_PREFIX", {"PREF"}},
         {"COUNTRIES", {"COUNTRY_ID_RECORD", "COUNTRY_CODE", "COUNTRY_NAME"}},
-        {"COMPANY_INFO", {"COMPANY_NAME", "COMPANY_FULLNAME", "COMPANY_INN", "BOSS_FIO", "BOSS_POST", "SALESPOINT_INFO"}},
+        {"COMPANY_INFO", {"COMPANY_NAME", "COMPANY_FULLNAME", "COMPANY_INN", "BOSS_FIO", "BOSS_POST", "SALESPOINT_INFO",
+                          "COMPANY_OGRN", "COMPANY_PHONE"}},
         {"DOCUMENTS", {"DOC_ID", "DOC_TYPE", "DOC_CHECK_TYPE", "DOC_NUMBER", "DOC_FPD", "DOC_DATE_D", "DOC_TIME_T",
                        "DOC_SUMM_FULL", "DOC_PAY_NAL", "DOC_PAY_EL", "DOC_PAY_ADVANCE", "DOC_PAY_CREDIT",
                        "DOC_PAY_MEETING", "DOC_SNO", "DOC_USER", "DOC_BUYER_NAME", "DOC_BUYER_INN",
@@ -130,7 +131,7 @@ class TestSchemaUpgrade : public QObject {
         }
         for (const QString &p : kProcedures)
             QVERIFY2(catalog.hasProcedure(p), qPrintable(p));
-        for (const char *s : {"GEN_RECORD_ID", "GEN_MARKSOLD_ID", "GEN_CDNQUERY_ID"})
+        for (const char *s : {"GEN_RECORD_ID", "GEN_MARKSOLD_ID", "GEN_CDNQUERY_ID", "GEN_GOOD_ID"})
             QVERIFY2(catalog.hasSequence(QLatin1String(s)), s);
         for (const char *t : {"MARKSOLD_BI", "GOODS_TEMP_BI", "CDN_UPDATE_BI"})
             QVERIFY2(catalog.hasTrigger(QLatin1String(t)), t);
@@ -194,6 +195,26 @@ private slots:
         QCOMPARE(catalog.textColumnLength("OPTIONS", "OPTION_VALUE"), 80);
         QCOMPARE(partnerFlags(c), flags);
         QCOMPARE(catalog.columnCount("SUPPLIERS"), 11);
+    }
+
+    void groupIdsComeFromASequenceAfterTheUpgrade()
+    {
+        OldDatabase old;
+        QVERIFY(old.ok);
+        QSqlDatabase c = old.module->db();
+        QVERIFY(exec("INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_ISGOOD, GOOD_PARENTGROUP) VALUES (50, 'g', 0, 0)", c));
+        // The shipped procedure: the largest id plus one, the same for two callers.
+        QCOMPARE(Statement("SELECT O_MAX_GOOD_ID FROM MAX_GOOD_ID_PROC", c).scalar().toInt(), 51);
+        QCOMPARE(Statement("SELECT O_MAX_GOOD_ID FROM MAX_GOOD_ID_PROC", c).scalar().toInt(), 51);
+        QVERIFY(SchemaUpgrade(c).run());
+        QVERIFY(SchemaCatalog(c).hasIndex(QStringLiteral("IX_GOODS_ID_DESC")));
+        const int first = Statement("SELECT O_MAX_GOOD_ID FROM MAX_GOOD_ID_PROC", c).scalar().toInt();
+        const int second = Statement("SELECT O_MAX_GOOD_ID FROM MAX_GOOD_ID_PROC", c).scalar().toInt();
+        QVERIFY(first > 50);
+        QVERIFY(second > first);
+        // A second upgrade keeps the sequence where it is.
+        QVERIFY(SchemaUpgrade(c).run());
+        QVERIFY(Statement("SELECT O_MAX_GOOD_ID FROM MAX_GOOD_ID_PROC", c).scalar().toInt() > second);
     }
 
     void failedStepIsLoggedAndTheOthersRun()

@@ -2,6 +2,7 @@
 // order as the one statement over the whole catalog that the search is defined by.
 #include "app/messages.h"
 #include "app/statement.h"
+#include "catalog/goodsfilter.h"
 #include "sales/namesearch.h"
 #include "testdatabase.h"
 
@@ -14,7 +15,8 @@ namespace {
 
 constexpr int GoodCount = 240;
 
-// The search as one statement, every row at once: the reference the list must agree with.
+// The search as one statement with the catalog's filter conditions, every row at once: the
+// reference the list must agree with.
 QList<FoundGood> wholeStatement(const NameFilter &filter, QSqlDatabase db)
 {
     QString sql = QStringLiteral(
@@ -25,22 +27,7 @@ QList<FoundGood> wholeStatement(const NameFilter &filter, QSqlDatabase db)
         "LPAD(GOOD_PRICE, 15, '0') AS PRICE_NORM "
         "FROM GOODS LEFT JOIN COUNTRIES ON GOOD_COUNTRY_CODE=COUNTRY_CODE WHERE GOOD_ISGOOD=1");
     QVariantList values;
-    if (!filter.wholeCatalog) {
-        sql += QStringLiteral(" AND GOOD_PARENTGROUP=?");
-        values << filter.groupId;
-    }
-    QString text = filter.text.trimmed().toUpper();
-    if (!text.isEmpty()) {
-        if (filter.startsWith) {
-            sql += QStringLiteral(" AND UPPER(GOOD_NAME) STARTING WITH ?");
-        } else {
-            text.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
-            text.replace(QStringLiteral("%"), QStringLiteral("\\%")).replace(QStringLiteral("_"), QStringLiteral("\\_"));
-            text = u'%' + text + u'%';
-            sql += QStringLiteral(" AND UPPER(GOOD_NAME) LIKE ? ESCAPE '\\'");
-        }
-        values << text;
-    }
+    sql += GoodsFilter::conditions(filter.wholeCatalog, filter.groupId, filter.text, filter.startsWith, &values);
     sql += QStringLiteral(" ORDER BY GOOD_NAME, PRICE_NORM COLLATE PXW_CYRL");
     Statement st(sql, db);
     for (const QVariant &v : values)

@@ -1,0 +1,206 @@
+#include "catalog/goodlistmodel.h"
+
+#include "app/statement.h"
+#include "catalog/goodcolumns.h"
+#include "catalog/goodsfilter.h"
+#include "catalog/grouptree.h"
+#include "catalog/referencestores.h"
+#include "db/codetables.h"
+
+#include <QMimeData>
+#include <algorithm>
+
+namespace {
+
+QString trimmedRight(const QString &s)
+{
+    qsizetype end = s.size();
+    while (end > 0 && s.at(end - 1).isSpace())
+        --end;
+    return s.left(end);
+}
+
+} // namespace
+
+GoodListModel::GoodListModel(QSqlDatabase db, QObject *parent) : QAbstractTableModel(parent), m_db(db) {}
+
+GoodListModel::~GoodListModel() { closeCursor(); }
+
+QString GoodListModel::statementFor(const GoodsQuery &query, QVariantList *values, bool *tieBreak)
+{
+    QString sql = GoodColumns::select() + QStringLiteral(" FROM GOODS WHERE GOOD_ISGOOD=1")
+        + GoodsFilter::conditions(query.wholeCatalog, query.groupId, query.filterText, query.startsWith, values);
+    // The whole catalog is read along the name index, so its first rows come at once; goods of
+    // one name are few and are put in price order as they are read. A group or a filter picks
+    // few rows, which the database sorts itself.
+    const bool byIndex = query.wholeCatalog && query.filterText.trimmed().isEmpty();
+    if (tieBreak)
+        *tieBreak = byIndex;
+    sql += byIndex ? QStringLiteral(" ORDER BY GOOD_NAME") : QStringLiteral(" ORDER BY GOOD_NAME, PRICE_NORM COLLATE PXW_CYRL");
+    return sql;
+}
+
+void GoodListModel::closeCursor()
+{
+    if (m_cursor)
+        m_cursor->query().finish();
+    m_cursor.reset();
+    m_atEnd = true;
+}
+
+bool GoodListModel::setQuery(const GoodsQuery &query)
+{
+    beginResetModel();
+    closeCursor();
+    m_rows.clear();
+    m_pending.clear();
+    m_query = query;
+    m_error.clear();
+    m_countries = CountryStore(m_db).names();
+    QVariantList values;
+    const QString sql = statementFor(query, &values, &m_tieBreak);
+    m_cursor = std::make_unique<Statement>(sql, m_db);
+    for (const QVariant &v : std::as_const(values))
+        m_cursor->bind(v);
+    bool ok = m_cursor->select();
+    if (ok) {
+        m_atEnd = false;
+        m_rows = readRows(BatchSize);
+    } else {
+        m_error = m_cursor->error();
+        m_cursor.reset();
+    }
+    endResetModel();
+    return ok;
+}
+
+QList<GoodListModel::Row> GoodListModel::readRows(int count)
+{
+    QList<Row> ready;
+    auto flush = [&] {
+        if (m_tieBreak)
+            std::stable_sort(m_pending.begin(), m_pending.end(),
+                             [](const Row &a, const Row &b) { return a.priceNorm < b.priceNorm; });
+        ready.append(m_pending);
+        m_pending.clear();
+    };
+    while (!m_atEnd && ready.size() < count) {
+        if (!m_cursor->next()) {
+            m_atEnd = true;
+            flush();
+            m_cursor->query().finish();
+            break;
+        }
+        Row row{GoodColumns::read(*m_cursor), GoodColumns::priceNorm(*m_cursor)};
+        if (!m_tieBreak) {
+            ready.append(row);
+            continue;
+        }
+        if (!m_pending.isEmpty() && trimmedRight(m_pending.first().good.name) != trimmedRight(row.good.name))
+            flush();
+        m_pending.append(row);
+    }
+    return ready;
+}
+
+const GoodRecord *GoodListModel::good(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? &m_rows.at(row).good : nullptr;
+}
+
+int GoodListModel::rowOfId(qint64 id)
+{
+    for (int i = 0;; ++i) {
+        while (i >= m_rows.size()) {
+            if (!canFetchMore({}))
+                return -1;
+            fetchMore({});
+        }
+        if (m_rows.at(i).good.id == id)
+            return i;
+    }
+}
+
+void GoodListModel::fetchAll()
+{
+    while (canFetchMore({}))
+        fetchMore({});
+}
+
+int GoodListModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+int GoodListModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QVariant GoodListModel::data(const QModelIndex &index, int role) const
+{
+    const GoodRecord *g = good(index.row());
+    if (!g)
+        return {};
+    if (role == IdRole)
+        return g->id;
+    if (role == GroupRole)
+        return g->parent;
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (index.column()) {
+    case ColId: return g->id;
+    case ColName: return g->name;
+    case ColPrice: return g->price;
+    case ColUnit: return g->unitCode && CodeTables::isValidUnit(*g->unitCode) ? g->unitText : QString();
+    case ColCountry: {
+        bool ok = false;
+        const int code = g->countryCode.toInt(&ok);
+        return ok ? m_countries.value(code) : QString();
+    }
+    case ColWeighed: return g->w;
+    case ColTax: return g->nalog;
+    default: return {};
+    }
+}
+
+QVariant GoodListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    static const char16_t *const titles[ColumnCount] = {u"Код", u"Наименование", u"Цена", u"Ед.изм.",
+                                                        u"Страна пр-ва", u"Вес.", u"Налог"};
+    return section >= 0 && section < ColumnCount ? QString::fromUtf16(titles[section]) : QVariant();
+}
+
+Qt::ItemFlags GoodListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+}
+
+bool GoodListModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && (!m_atEnd || !m_pending.isEmpty()) && m_cursor;
+}
+
+void GoodListModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    const QList<Row> more = readRows(BatchSize);
+    if (more.isEmpty())
+        return;
+    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + more.size()) - 1);
+    m_rows.append(more);
+    endInsertRows();
+}
+
+QStringList GoodListModel::mimeTypes() const { return {GroupTreeModel::goodMime()}; }
+
+QMimeData *GoodListModel::mimeData(const QModelIndexList &indexes) const
+{
+    if (indexes.isEmpty())
+        return nullptr;
+    const GoodRecord *g = good(indexes.first().row());
+    if (!g)
+        return nullptr;
+    auto *data = new QMimeData;
+    data->setData(GroupTreeModel::goodMime(), GroupTreeModel::goodDragData(g->id, g->parent));
+    return data;
+}
