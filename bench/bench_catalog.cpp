@@ -1,9 +1,9 @@
 // The catalog window over 100,000 goods in 500 groups in a real database: opening it to its
 // first rows, switching groups, the name filter, and moving a group of 10,000 goods by drag
 // and drop. Each prints its median.
-#include "app/datamodule.h"
+#include "db/datamodule.h"
 #include "benchsupport.h"
-#include "app/statement.h"
+#include "db/statement.h"
 #include "catalog/goodsstore.h"
 #include "catalog/ui/tfmgoods.h"
 #include "recordingprompt.h"

@@ -2,10 +2,10 @@
 // 200,000 barcodes in a real database, and the name search for a three-letter fragment. A plain
 // prepared indexed SELECT of one barcode, timed in the same run, tells what the engine itself
 // costs, so the scan figures can be read as a ratio to it.
-#include "app/datamodule.h"
+#include "db/datamodule.h"
 #include "benchsupport.h"
 #include "app/messages.h"
-#include "app/statement.h"
+#include "db/statement.h"
 #include "sales/currentcheck.h"
 #include "sales/goodsadder.h"
 #include "sales/namesearch.h"

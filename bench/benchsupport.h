@@ -1,7 +1,7 @@
 #pragma once
 // What the benchmarks share: a new database in a temporary folder and the median of repeated
 // runs.
-#include "app/datamodule.h"
+#include "db/datamodule.h"
 
 #include <QElapsedTimer>
 #include <QList>

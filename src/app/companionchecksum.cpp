@@ -1,6 +1,6 @@
 #include "app/companionchecksum.h"
 
-#include "app/datamodule.h"
+#include "db/datamodule.h"
 
 #include <QDir>
 #include <QFileInfo>

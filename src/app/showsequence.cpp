@@ -1,7 +1,7 @@
 #include "app/showsequence.h"
 
-#include "app/datamodule.h"
-#include "app/statement.h"
+#include "db/datamodule.h"
+#include "db/statement.h"
 #include "db/codetables.h"
 #include "db/schemaupgrade.h"
 #include "db/settingsstore.h"

@@ -1,7 +1,7 @@
 #include "app/startup.h"
 
-#include "app/datamodule.h"
-#include "app/demodata.h"
+#include "db/datamodule.h"
+#include "db/demodata.h"
 #include "app/messages.h"
 #include "app/terminationsignals.h"
 #include "db/schemaupgrade.h"

@@ -2,7 +2,7 @@
 // The two ways the process runs: preparing the database from the command line, or the program.
 #include <QTextStream>
 
-#include "app/datamodule.h"
+#include "db/datamodule.h"
 
 class TerminationSignals;
 

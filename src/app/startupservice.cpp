@@ -1,6 +1,6 @@
 #include "app/startup.h"
 
-#include "app/datamodule.h"
+#include "db/datamodule.h"
 #include "users/credentials.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "catalog/choicelists.h"
 
-#include "app/statement.h"
+#include "db/statement.h"
 #include "catalog/catalogtexts.h"
 #include "db/codetables.h"
 #include "marking/marktypes.h"

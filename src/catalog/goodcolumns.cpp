@@ -1,6 +1,6 @@
 #include "catalog/goodcolumns.h"
 
-#include "app/statement.h"
+#include "db/statement.h"
 
 namespace GoodColumns {
 

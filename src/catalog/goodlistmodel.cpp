@@ -1,6 +1,6 @@
 #include "catalog/goodlistmodel.h"
 
-#include "app/statement.h"
+#include "db/statement.h"
 #include "catalog/goodcolumns.h"
 #include "catalog/goodsfilter.h"
 #include "catalog/grouptree.h"

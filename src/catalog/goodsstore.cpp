@@ -1,6 +1,6 @@
 #include "catalog/goodsstore.h"
 
-#include "app/statement.h"
+#include "db/statement.h"
 #include "catalog/catalogtexts.h"
 #include "catalog/choicelists.h"
 #include "catalog/goodcolumns.h"

@@ -1,6 +1,6 @@
 #include "catalog/grouptree.h"
 
-#include "app/statement.h"
+#include "db/statement.h"
 #include "catalog/catalogtexts.h"
 
 #include <QDataStream>

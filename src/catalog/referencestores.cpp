@@ -1,6 +1,6 @@
 #include "catalog/referencestores.h"
 
-#include "app/statement.h"
+#include "db/statement.h"
 #include "catalog/catalogtexts.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "db/schemacatalog.h"
 
-#include "app/statement.h"
+#include "db/statement.h"
 
 bool SchemaCatalog::exists(const QString &sql, const QString &a, const QString &b) const
 {

@@ -1,6 +1,6 @@
 #include "db/schemaupgrade.h"
 
-#include "app/statement.h"
+#include "db/statement.h"
 #include "db/schemaprocedures.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "db/settingsstore.h"
 
-#include "app/datamodule.h"
-#include "app/statement.h"
+#include "db/datamodule.h"
+#include "db/statement.h"
 #include "db/ansi.h"
 
 #include <QDir>

@@ -9,7 +9,7 @@
 // outcome carries the message for the cashier.
 #include "db/prompt.h"
 #include "devices/scaleconnection.h"
-#include "sales/checktypes.h"
+#include "db/checktypes.h"
 
 class CurrentCheck;
 

@@ -1,6 +1,6 @@
 #include "fiscal/checkfiles.h"
 
-#include "app/datamodule.h"
+#include "db/datamodule.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "fiscal/checkrecord.h"
 
-#include "app/statement.h"
+#include "db/statement.h"
 #include "db/ansi.h"
 #include "db/codetables.h"
 

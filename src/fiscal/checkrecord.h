@@ -4,7 +4,7 @@
 // The whole record is written in one transaction, so it is either all there or not at all;
 // a record whose write fails can be kept aside (pendingrecords.h) and written later.
 #include "db/money.h"
-#include "sales/checktypes.h"
+#include "db/checktypes.h"
 
 #include <QDate>
 #include <QJsonObject>

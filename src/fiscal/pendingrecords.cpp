@@ -1,7 +1,7 @@
 #include "fiscal/pendingrecords.h"
 
 #include "app/messages.h"
-#include "app/statement.h"
+#include "db/statement.h"
 
 #include <QDateTime>
 #include <QDir>

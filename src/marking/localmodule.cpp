@@ -1,6 +1,6 @@
 #include "marking/localmodule.h"
 
-#include "app/statement.h"
+#include "db/statement.h"
 #include "db/secretsettings.h"
 #include "db/settingsstore.h"
 

@@ -5,7 +5,7 @@
 // window or the database.
 #include "db/money.h"
 #include "marking/marktypes.h"
-#include "sales/checktypes.h"
+#include "db/checktypes.h"
 
 #include <QJsonObject>
 #include <QStringView>

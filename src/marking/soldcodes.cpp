@@ -1,6 +1,6 @@
 #include "marking/soldcodes.h"
 
-#include "app/statement.h"
+#include "db/statement.h"
 #include "db/codetables.h"
 #include "marking/markcode.h"
 #include "sales/goodsaddtexts.h"

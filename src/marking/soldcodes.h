@@ -6,7 +6,7 @@
 // completely (a whole unit, or a pack sold up to its size); "s/t": s parts of a pack of t are
 // sold. The rules are plain functions over the stored value; the functions taking a connection
 // read (or write) the register and apply them.
-#include "sales/checktypes.h"
+#include "db/checktypes.h"
 
 #include <QDate>
 #include <QSqlDatabase>

@@ -5,7 +5,7 @@
 // the cashier sees. The answer values that go into the check's industry requisite (tag 1265)
 // are checked before they are used. No window here: the caller shows the result.
 #include "marking/markinghttp.h"
-#include "sales/checktypes.h"
+#include "db/checktypes.h"
 
 #include <QDate>
 #include <QJsonObject>

@@ -2,7 +2,7 @@
 // One line of the check: a row of the grid together with its row of hidden data.
 // The values are typed; gridText() and dataText() give the texts the screen, the printer
 // and the database see.
-#include "sales/checktypes.h"
+#include "db/checktypes.h"
 
 // Grid columns.
 enum class GridColumn {

@@ -1,7 +1,7 @@
 #include "sales/namesearch.h"
 
 #include "app/messages.h"
-#include "app/statement.h"
+#include "db/statement.h"
 #include "db/ansi.h"
 #include "db/codetables.h"
 

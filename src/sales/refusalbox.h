@@ -1,6 +1,6 @@
 #pragma once
 // Shows the refusals a check operation returned, one message box each.
-#include "sales/checktypes.h"
+#include "db/checktypes.h"
 
 class QWidget;
 

@@ -1,8 +1,8 @@
 #include "sales/tfmreg.h"
 
-#include "app/datamodule.h"
+#include "db/datamodule.h"
 #include "app/messages.h"
-#include "app/statement.h"
+#include "db/statement.h"
 #include "app/uinames.h"
 #include "db/codetables.h"
 #include "db/settingsstore.h"

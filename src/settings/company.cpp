@@ -1,6 +1,6 @@
 #include "settings/company.h"
 
-#include "app/statement.h"
+#include "db/statement.h"
 
 CompanyInfo CompanyStore::load() const
 {

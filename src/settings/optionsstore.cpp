@@ -1,6 +1,6 @@
 #include "settings/optionsstore.h"
 
-#include "app/statement.h"
+#include "db/statement.h"
 #include "devices/scalesettings.h"
 #include "devices/scaletexts.h"
 #include "db/settingsstore.h"

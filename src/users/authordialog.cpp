@@ -1,6 +1,6 @@
 #include "users/authordialog.h"
 
-#include "app/datamodule.h"
+#include "db/datamodule.h"
 #include "app/messages.h"
 #include "sales/scanbuffer.h"
 #include "users/credentials.h"

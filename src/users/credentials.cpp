@@ -1,6 +1,6 @@
 #include "users/credentials.h"
 
-#include "app/datamodule.h"
+#include "db/datamodule.h"
 #include "db/keyfile.h"
 
 #include <QCryptographicHash>

@@ -1,6 +1,6 @@
 #include "users/logingate.h"
 
-#include "app/datamodule.h"
+#include "db/datamodule.h"
 #include "app/messages.h"
 #include "users/authordialog.h"
 #include "users/firstadmindialog.h"

@@ -1,6 +1,6 @@
 #include "users/reauthordialog.h"
 
-#include "app/datamodule.h"
+#include "db/datamodule.h"
 #include "app/messages.h"
 #include "users/currentcashier.h"
 #include "users/userstore.h"

@@ -1,7 +1,7 @@
 #include "users/userstore.h"
 
-#include "app/datamodule.h"
-#include "app/statement.h"
+#include "db/datamodule.h"
+#include "db/statement.h"
 #include "users/credentials.h"
 
 namespace {

@@ -1,5 +1,5 @@
 #include "app/commandline.h"
-#include "app/datamodule.h"
+#include "db/datamodule.h"
 #include "db/schemacatalog.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 #include "app/showsequence.h"
-#include "app/statement.h"
+#include "db/statement.h"
 #include "db/settingsstore.h"
 #include "testdatabase.h"
 

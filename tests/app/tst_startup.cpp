@@ -1,9 +1,9 @@
 // The start of the program: a database that is missing, not a database, not the program's own
 // or closed to the configured user is reported plainly and never replaced; SIGTERM and SIGINT
 // end the program in order, the database engine's own handlers notwithstanding.
-#include "app/datamodule.h"
+#include "db/datamodule.h"
 #include "app/startup.h"
-#include "app/statement.h"
+#include "db/statement.h"
 #include "app/terminationsignals.h"
 #include "db/schemacatalog.h"
 #include "testdatabase.h"

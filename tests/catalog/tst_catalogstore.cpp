@@ -1,7 +1,7 @@
 // Groups and the goods list: the tree, create, rename, move (never into its own subtree),
 // delete only when empty, drag-and-drop rules, group operations over a subtree in one
 // transaction, new group ids from the sequence, and the list with its filters and order.
-#include "app/statement.h"
+#include "db/statement.h"
 #include "catalog/goodlistmodel.h"
 #include "catalog/goodsstore.h"
 #include "catalog/grouptree.h"

@@ -1,7 +1,7 @@
 // The catalog's windows offscreen: the list and the tree together, the filter timer, the
 // goods card through the catalog, group dialogs, drag and drop, group operations, countries,
 // weight prefixes and the list pages. Dialogs a window opens are run by script.
-#include "app/statement.h"
+#include "db/statement.h"
 #include "catalog/goodsstore.h"
 #include "catalog/ui/choicelistpage.h"
 #include "catalog/ui/countrywindows.h"

@@ -1,6 +1,6 @@
 // The goods card: every check of "ОК" with its message, adding, copying, editing and deleting
 // goods with barcodes, a barcode of another good, and the save that is all or nothing.
-#include "app/statement.h"
+#include "db/statement.h"
 #include "catalog/goodeditor.h"
 #include "catalog/goodsstore.h"
 #include "catalogfixture.h"

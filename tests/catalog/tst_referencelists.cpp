@@ -1,6 +1,6 @@
 // The small reference lists: weight-barcode prefixes, countries, and the units and mark types
 // offered in the goods card.
-#include "app/statement.h"
+#include "db/statement.h"
 #include "catalog/choicelists.h"
 #include "catalog/referencestores.h"
 #include "catalogfixture.h"

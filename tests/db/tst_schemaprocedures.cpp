@@ -1,4 +1,4 @@
-#include "app/datamodule.h"
+#include "db/datamodule.h"
 #include "db/schemabase.h"
 #include "db/schemaprocedures.h"
 #include "testdatabase.h"

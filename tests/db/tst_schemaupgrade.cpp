@@ -1,4 +1,4 @@
-#include "app/statement.h"
+#include "db/statement.h"
 #include "db/schemabase.h"
 #include "db/schemacatalog.h"
 #include "db/schemaprocedures.h"

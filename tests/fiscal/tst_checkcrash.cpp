@@ -2,7 +2,7 @@
 // and database (the till runs as a child process, tests/helpers/salechild.cpp): the database
 // ends with the check exactly once when the register printed it and not at all when it did not,
 // and the paper tape never shows a check twice. The next sale goes through: nothing blocks the till.
-#include "app/statement.h"
+#include "db/statement.h"
 #include "fiscal/checkfiles.h"
 #include "fiscal/fiscaldriver.h"
 #include "fiscal/pendingrecords.h"

@@ -1,7 +1,7 @@
 // One sale from settlement to the database record, against the emulated register and a real
 // embedded database: what the register printed, what the database holds, and every refusal.
 #include "app/messages.h"
-#include "app/statement.h"
+#include "db/statement.h"
 #include "fiscal/checkprint.h"
 #include "fiscal/checkprintdialog.h"
 #include "fiscal/checkreconcile.h"

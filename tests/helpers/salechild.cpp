@@ -8,7 +8,7 @@
 //   --retry           questions are answered Yes once (the state question: ask the register again)
 //   --die             SIGKILL at the end instead of a normal exit
 //   --stay            wait in the event loop until SIGTERM or SIGINT ends the process
-#include "app/datamodule.h"
+#include "db/datamodule.h"
 #include "app/messages.h"
 #include "app/startup.h"
 #include "app/terminationsignals.h"

@@ -2,7 +2,7 @@
 // two endpoints: the status text, every initialisation branch, the Basic authorisation, the
 // deadline, and the connection data kept with the token and password sealed.
 #include "app/messages.h"
-#include "app/statement.h"
+#include "db/statement.h"
 #include "db/secretsettings.h"
 #include "loopback.h"
 #include "marking/localmodule.h"

@@ -1,5 +1,5 @@
 #include "app/messages.h"
-#include "app/statement.h"
+#include "db/statement.h"
 #include "marking/fractionalsale.h"
 #include "marking/markingtypewindow.h"
 #include "sales/currentcheck.h"

@@ -1,4 +1,4 @@
-#include "app/statement.h"
+#include "db/statement.h"
 #include "marking/soldcodes.h"
 #include "testdatabase.h"
 

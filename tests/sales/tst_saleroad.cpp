@@ -2,7 +2,7 @@
 // good by weight barcode, give a check discount, settle, pay part cash and part electronically,
 // print on the emulated register; then the paper tape and the database are read back.
 #include "app/messages.h"
-#include "app/statement.h"
+#include "db/statement.h"
 #include "db/settingsstore.h"
 #include "fiscal/checkprintdialog.h"
 #include "fiscal/shiftoperations.h"

@@ -1,5 +1,5 @@
 #include "app/messages.h"
-#include "app/statement.h"
+#include "db/statement.h"
 #include "app/uinames.h"
 #include "sales/currentcheck.h"
 #include "sales/goodsadder.h"

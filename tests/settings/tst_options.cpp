@@ -1,5 +1,5 @@
 #include "app/messages.h"
-#include "app/statement.h"
+#include "db/statement.h"
 #include "db/settingsstore.h"
 #include "devices/scalesettings.h"
 #include "ptyscale.h"

@@ -1,6 +1,6 @@
 #include "catalogfixture.h"
 
-#include "app/statement.h"
+#include "db/statement.h"
 
 namespace CatalogFixture {
 

@@ -1,6 +1,6 @@
 #include "emulatedregister.h"
 
-#include "app/demodata.h"
+#include "db/demodata.h"
 #include "db/settingsstore.h"
 #include "fiscal/fiscaldriver.h"
 #include "sales/scanbuffer.h"

@@ -1,6 +1,6 @@
 #include "samplesale.h"
 
-#include "app/statement.h"
+#include "db/statement.h"
 #include "sales/currentcheck.h"
 #include "sales/settlement.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // A fresh, fully upgraded database in a temporary folder, with its own DataModule made current.
 // The first one in a process is built for real; later ones copy it, which is much faster.
-#include "app/datamodule.h"
+#include "db/datamodule.h"
 
 #include <QSqlDatabase>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
 #include "app/messages.h"
-#include "app/statement.h"
+#include "db/statement.h"
 #include "testdatabase.h"
 #include "users/authordialog.h"
 #include "users/credentials.h"

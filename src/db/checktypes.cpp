@@ -1,4 +1,4 @@
-#include "sales/checktypes.h"
+#include "db/checktypes.h"
 
 QString lineStatusText(LineStatus status)
 {

@@ -1,10 +1,10 @@
-#include "app/datamodule.h"
+#include "db/datamodule.h"
 
 #include "db/schemabase.h"
 #include "db/schemacatalog.h"
 #include "db/schemaprocedures.h"
 #include "db/schemaupgrade.h"
-#include "app/statement.h"
+#include "db/statement.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "app/statement.h"
+#include "db/statement.h"
 
-#include "app/datamodule.h"
+#include "db/datamodule.h"
 
 #include <QSet>
 #include <QSqlError>

@@ -1,6 +1,6 @@
-#include "app/demodata.h"
+#include "db/demodata.h"
 
-#include "app/statement.h"
+#include "db/statement.h"
 #include "db/settingsstore.h"
 
 namespace {
