@@ -4,7 +4,7 @@
 // costs, so the scan figures can be read as a ratio to it.
 #include "db/datamodule.h"
 #include "benchsupport.h"
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "db/statement.h"
 #include "sales/currentcheck.h"
 #include "sales/goodsadder.h"

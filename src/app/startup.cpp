@@ -2,11 +2,11 @@
 
 #include "db/datamodule.h"
 #include "db/demodata.h"
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "app/terminationsignals.h"
 #include "db/schemaupgrade.h"
-#include "sales/tfmreg.h"
-#include "users/logingate.h"
+#include "sales/ui/tfmreg.h"
+#include "users/ui/logingate.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "fiscal/checkprint.h"
 
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "db/codetables.h"
 #include "fiscal/checkreconcile.h"
 #include "fiscal/fiscaldriver.h"

@@ -1,6 +1,6 @@
 #include "fiscal/checkreconcile.h"
 
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "fiscal/checkprint.h"
 #include "fiscal/fiscaldriver.h"
 #include "fiscal/kktstatus.h"

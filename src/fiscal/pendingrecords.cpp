@@ -1,6 +1,6 @@
 #include "fiscal/pendingrecords.h"
 
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "db/statement.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "fiscal/shiftoperations.h"
 
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "db/money.h"
 #include "fiscal/fiscaldriver.h"
 #include "fiscal/kktstatus.h"

@@ -1,6 +1,6 @@
 #include "marking/fractionalsale.h"
 
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "db/codetables.h"
 #include "sales/currentcheck.h"
 

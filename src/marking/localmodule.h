@@ -4,7 +4,7 @@
 // initialisation. Every module request carries the Basic authorisation when a profile and a
 // password are set. Answers become a message with its icon; the window only shows them. A
 // question in the middle of the initialisation goes to the prompt the caller passes.
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "marking/markinghttp.h"
 
 #include <QJsonObject>

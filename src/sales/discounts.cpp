@@ -1,8 +1,8 @@
 #include "sales/discounts.h"
 
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "sales/numericfield.h"
-#include "sales/refusalbox.h"
+#include "sales/ui/refusalbox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 #include "sales/goodsadder.h"
 
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "db/codetables.h"
 #include "sales/currentcheck.h"
 #include "sales/goodsaddtexts.h"

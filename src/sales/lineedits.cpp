@@ -1,8 +1,8 @@
 #include "sales/lineedits.h"
 
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "db/codetables.h"
-#include "sales/refusalbox.h"
+#include "sales/ui/refusalbox.h"
 
 #include <QComboBox>
 #include <QFormLayout>

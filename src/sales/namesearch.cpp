@@ -1,6 +1,6 @@
 #include "sales/namesearch.h"
 
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "db/statement.h"
 #include "db/ansi.h"
 #include "db/codetables.h"

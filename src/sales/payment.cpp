@@ -1,6 +1,6 @@
 #include "sales/payment.h"
 
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "sales/numericfield.h"
 
 namespace {

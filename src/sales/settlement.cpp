@@ -1,6 +1,6 @@
 #include "sales/settlement.h"
 
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "db/codetables.h"
 
 #include <QHash>

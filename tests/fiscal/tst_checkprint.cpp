@@ -1,9 +1,9 @@
 // One sale from settlement to the database record, against the emulated register and a real
 // embedded database: what the register printed, what the database holds, and every refusal.
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "db/statement.h"
 #include "fiscal/checkprint.h"
-#include "fiscal/checkprintdialog.h"
+#include "fiscal/ui/checkprintdialog.h"
 #include "fiscal/checkreconcile.h"
 #include "fiscal/fiscaldriver.h"
 #include "fiscal/pendingrecords.h"

@@ -1,11 +1,11 @@
 // The register commands of the main window against the emulated register, with the messages the
 // cashier sees.
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "fiscal/fiscaldriver.h"
-#include "fiscal/kktmenu.h"
+#include "fiscal/ui/kktmenu.h"
 #include "fiscal/kktstatus.h"
 #include "fiscal/shiftoperations.h"
-#include "sales/countinput.h"
+#include "sales/ui/countinput.h"
 
 #include <QAction>
 #include <QApplication>

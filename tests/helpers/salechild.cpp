@@ -9,7 +9,7 @@
 //   --die             SIGKILL at the end instead of a normal exit
 //   --stay            wait in the event loop until SIGTERM or SIGINT ends the process
 #include "db/datamodule.h"
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "app/startup.h"
 #include "app/terminationsignals.h"
 #include "fiscal/checkprint.h"

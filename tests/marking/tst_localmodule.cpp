@@ -1,7 +1,7 @@
 // The local marking module window and its requests against a real module on loopback with the
 // two endpoints: the status text, every initialisation branch, the Basic authorisation, the
 // deadline, and the connection data kept with the token and password sealed.
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "db/statement.h"
 #include "db/secretsettings.h"
 #include "loopback.h"

@@ -1,7 +1,7 @@
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "db/statement.h"
 #include "marking/fractionalsale.h"
-#include "marking/markingtypewindow.h"
+#include "marking/ui/markingtypewindow.h"
 #include "sales/currentcheck.h"
 #include "testdatabase.h"
 

@@ -1,8 +1,8 @@
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "db/codetables.h"
 #include "sales/currentcheck.h"
-#include "sales/editcommandswiring.h"
-#include "sales/tfmreg.h"
+#include "sales/ui/editcommandswiring.h"
+#include "sales/ui/tfmreg.h"
 #include "testdatabase.h"
 
 #include <QAction>

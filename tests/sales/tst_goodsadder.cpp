@@ -1,4 +1,4 @@
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "db/statement.h"
 #include "sales/currentcheck.h"
 #include "sales/goodsadder.h"

@@ -1,6 +1,6 @@
 // The name search list reads its rows as they come into view and gives the same rows in the same
 // order as the one statement over the whole catalog that the search is defined by.
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "db/statement.h"
 #include "catalog/goodsfilter.h"
 #include "sales/namesearch.h"

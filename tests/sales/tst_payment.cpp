@@ -1,5 +1,5 @@
 // The payment dialog's rules: defaults, balancing of the three amounts, typing, banknotes, "ОК".
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "sales/payment.h"
 
 #include <QTest>

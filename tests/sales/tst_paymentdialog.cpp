@@ -1,7 +1,7 @@
 // The keys of the payment window: only Ctrl+Enter confirms, whatever has the focus; Ctrl+P
 // toggles "печатать чек" under either keyboard layout; banknote buttons answer a click or Space.
-#include "app/messages.h"
-#include "sales/paymentdialog.h"
+#include "ui/messages.h"
+#include "sales/ui/paymentdialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,19 +2,19 @@
 // returned document's fiscal sign, the cashier's INN after a change of cashier, the tax system
 // after a printed check and the barcode of a good added again by scan. Everything runs on the
 // real sales screen against the emulated register; the paper tape is read back.
-#include "app/messages.h"
-#include "app/uinames.h"
+#include "ui/messages.h"
+#include "ui/uinames.h"
 #include "db/settingsstore.h"
-#include "fiscal/checkprintdialog.h"
+#include "fiscal/ui/checkprintdialog.h"
 #include "fiscal/shiftoperations.h"
 #include "sales/currentcheck.h"
-#include "sales/keyboardlayout.h"
-#include "sales/paymentdialog.h"
-#include "sales/tfmreg.h"
+#include "ui/keyboardlayout.h"
+#include "sales/ui/paymentdialog.h"
+#include "sales/ui/tfmreg.h"
 #include "emulatedregister.h"
 #include "testdatabase.h"
 #include "users/currentcashier.h"
-#include "users/reauthordialog.h"
+#include "users/ui/reauthordialog.h"
 #include "users/userstore.h"
 
 #include <QAction>

@@ -1,16 +1,16 @@
 // The whole road of one sale on the real sales screen: log in, scan a piece good and a weighed
 // good by weight barcode, give a check discount, settle, pay part cash and part electronically,
 // print on the emulated register; then the paper tape and the database are read back.
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "db/statement.h"
 #include "db/settingsstore.h"
-#include "fiscal/checkprintdialog.h"
+#include "fiscal/ui/checkprintdialog.h"
 #include "fiscal/shiftoperations.h"
 #include "sales/currentcheck.h"
 #include "sales/discounts.h"
-#include "sales/keyboardlayout.h"
-#include "sales/paymentdialog.h"
-#include "sales/tfmreg.h"
+#include "ui/keyboardlayout.h"
+#include "sales/ui/paymentdialog.h"
+#include "sales/ui/tfmreg.h"
 #include "emulatedregister.h"
 #include "testdatabase.h"
 #include "users/currentcashier.h"

@@ -1,8 +1,8 @@
-#include "sales/countinput.h"
+#include "sales/ui/countinput.h"
 #include "sales/currentcheck.h"
-#include "sales/goodsfound.h"
-#include "sales/keyboardlayout.h"
-#include "sales/scanbuffer.h"
+#include "sales/ui/goodsfound.h"
+#include "ui/keyboardlayout.h"
+#include "ui/scanbuffer.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,5 +1,5 @@
 // "РАСЧЕТ": the checks in their order, the questions, and the print-ready positions.
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "db/codetables.h"
 #include "sales/settlement.h"
 

@@ -1,15 +1,15 @@
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "db/statement.h"
-#include "app/uinames.h"
+#include "ui/uinames.h"
 #include "sales/currentcheck.h"
 #include "sales/goodsadder.h"
-#include "sales/goodsfound.h"
-#include "sales/keyboardlayout.h"
+#include "sales/ui/goodsfound.h"
+#include "ui/keyboardlayout.h"
 #include "sales/namesearch.h"
-#include "sales/scanbuffer.h"
-#include "sales/tfmreg.h"
+#include "ui/scanbuffer.h"
+#include "sales/ui/tfmreg.h"
 #include "testdatabase.h"
-#include "users/mainwindowaccess.h"
+#include "users/ui/mainwindowaccess.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -3,8 +3,8 @@
 #include "db/demodata.h"
 #include "db/settingsstore.h"
 #include "fiscal/fiscaldriver.h"
-#include "sales/scanbuffer.h"
-#include "sales/tfmreg.h"
+#include "ui/scanbuffer.h"
+#include "sales/ui/tfmreg.h"
 
 #include <QFile>
 #include <QTableView>

@@ -1,12 +1,12 @@
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "db/statement.h"
 #include "testdatabase.h"
-#include "users/authordialog.h"
+#include "users/ui/authordialog.h"
 #include "users/credentials.h"
-#include "users/firstadmindialog.h"
-#include "users/logingate.h"
-#include "users/reauthordialog.h"
-#include "users/usersdialog.h"
+#include "users/ui/firstadmindialog.h"
+#include "users/ui/logingate.h"
+#include "users/ui/reauthordialog.h"
+#include "users/ui/usersdialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

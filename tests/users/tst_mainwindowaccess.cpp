@@ -1,9 +1,9 @@
-#include "app/messages.h"
-#include "app/uinames.h"
+#include "ui/messages.h"
+#include "ui/uinames.h"
 #include "testdatabase.h"
-#include "users/lockedmessage.h"
-#include "users/mainwindowaccess.h"
-#include "users/reauthordialog.h"
+#include "users/ui/lockedmessage.h"
+#include "users/ui/mainwindowaccess.h"
+#include "users/ui/reauthordialog.h"
 #include "users/userstore.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "catalog/ui/catalogui.h"
 
-#include "app/messages.h"
+#include "ui/messages.h"
 
 #include <QDialog>
 #include <QHBoxLayout>

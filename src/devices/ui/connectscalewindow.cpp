@@ -1,6 +1,6 @@
 #include "devices/ui/connectscalewindow.h"
 
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "devices/scalesettings.h"
 #include "devices/scaletexts.h"
 

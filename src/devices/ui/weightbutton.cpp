@@ -1,7 +1,7 @@
 #include "devices/ui/weightbutton.h"
 
-#include "app/messages.h"
-#include "sales/refusalbox.h"
+#include "ui/messages.h"
+#include "sales/ui/refusalbox.h"
 
 WeightOutcome pressWeightButton(CurrentCheck &check, ScaleConnection &scale, QWidget *parent)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The button "ВЕС" of the sales screen: reads the weight into the current line and tells the
 // cashier what went wrong, if anything.
-#include "devices/weightcommand.h"
+#include "sales/weightcommand.h"
 
 class QWidget;
 

@@ -1,6 +1,6 @@
 #include "marking/ui/localmodulewindow.h"
 
-#include "app/messages.h"
+#include "ui/messages.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

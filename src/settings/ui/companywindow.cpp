@@ -1,6 +1,6 @@
 #include "settings/ui/companywindow.h"
 
-#include "app/messages.h"
+#include "ui/messages.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

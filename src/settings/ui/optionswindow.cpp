@@ -1,6 +1,6 @@
 #include "settings/ui/optionswindow.h"
 
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "catalog/ui/choicelistpage.h"
 #include "devices/scaletexts.h"
 #include "ui_optionswindow.h"

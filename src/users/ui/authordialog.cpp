@@ -1,8 +1,8 @@
-#include "users/authordialog.h"
+#include "users/ui/authordialog.h"
 
 #include "db/datamodule.h"
-#include "app/messages.h"
-#include "sales/scanbuffer.h"
+#include "ui/messages.h"
+#include "ui/scanbuffer.h"
 #include "users/credentials.h"
 #include "users/currentcashier.h"
 #include "users/userstore.h"

@@ -1,4 +1,4 @@
-#include "marking/markingtypewindow.h"
+#include "marking/ui/markingtypewindow.h"
 
 #include "marking/marktypes.h"
 

@@ -1,6 +1,6 @@
-#include "users/firstadmindialog.h"
+#include "users/ui/firstadmindialog.h"
 
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "users/userstore.h"
 
 #include <QFormLayout>

@@ -1,6 +1,6 @@
-#include "sales/paymentdialog.h"
+#include "sales/ui/paymentdialog.h"
 
-#include "sales/scanbuffer.h"
+#include "ui/scanbuffer.h"
 
 #include <QCheckBox>
 #include <QEvent>

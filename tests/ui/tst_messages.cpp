@@ -1,6 +1,6 @@
 // The message-box prompt: every message and question of an engine reaches the message boxes,
 // so an installed answerer sees and answers it.
-#include "app/messages.h"
+#include "ui/messages.h"
 
 #include <QApplication>
 #include <QMessageBox>

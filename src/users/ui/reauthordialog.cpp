@@ -1,7 +1,7 @@
-#include "users/reauthordialog.h"
+#include "users/ui/reauthordialog.h"
 
 #include "db/datamodule.h"
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "users/currentcashier.h"
 #include "users/userstore.h"
 

@@ -1,4 +1,4 @@
-#include "app/companionchecksum.h"
+#include "marking/companionchecksum.h"
 
 #include <QDir>
 #include <QFile>

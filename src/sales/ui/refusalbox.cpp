@@ -1,6 +1,6 @@
-#include "sales/refusalbox.h"
+#include "sales/ui/refusalbox.h"
 
-#include "app/messages.h"
+#include "ui/messages.h"
 
 void showRefusal(const CheckRefusal &refusal, QWidget *parent)
 {

@@ -1,4 +1,4 @@
-#include "sales/keyboardlayout.h"
+#include "ui/keyboardlayout.h"
 
 #include <QKeyEvent>
 

@@ -1,6 +1,6 @@
-#include "users/usersdialog.h"
+#include "users/ui/usersdialog.h"
 
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "users/currentcashier.h"
 
 #include <QCheckBox>

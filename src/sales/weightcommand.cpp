@@ -1,4 +1,4 @@
-#include "devices/weightcommand.h"
+#include "sales/weightcommand.h"
 
 #include "sales/currentcheck.h"
 

@@ -1,4 +1,4 @@
-#include "app/showsequence.h"
+#include "sales/showsequence.h"
 #include "db/statement.h"
 #include "db/settingsstore.h"
 #include "testdatabase.h"

@@ -1,6 +1,6 @@
-#include "fiscal/checkprintdialog.h"
+#include "fiscal/ui/checkprintdialog.h"
 
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "sales/payment.h"
 
 #include <QApplication>

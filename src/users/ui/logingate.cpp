@@ -1,9 +1,9 @@
-#include "users/logingate.h"
+#include "users/ui/logingate.h"
 
 #include "db/datamodule.h"
-#include "app/messages.h"
-#include "users/authordialog.h"
-#include "users/firstadmindialog.h"
+#include "ui/messages.h"
+#include "users/ui/authordialog.h"
+#include "users/ui/firstadmindialog.h"
 #include "users/userstore.h"
 
 namespace LoginGate {

@@ -1,4 +1,4 @@
-#include "users/lockedmessage.h"
+#include "users/ui/lockedmessage.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "app/showsequence.h"
+#include "sales/showsequence.h"
 
 #include "db/datamodule.h"
 #include "db/statement.h"

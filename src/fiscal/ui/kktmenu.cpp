@@ -1,8 +1,8 @@
-#include "fiscal/kktmenu.h"
+#include "fiscal/ui/kktmenu.h"
 
 #include "fiscal/checkreconcile.h"
 #include "fiscal/kktstatus.h"
-#include "sales/countinput.h"
+#include "sales/ui/countinput.h"
 
 #include <QApplication>
 #include <QDialog>

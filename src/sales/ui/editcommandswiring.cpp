@@ -1,8 +1,8 @@
-#include "sales/editcommandswiring.h"
+#include "sales/ui/editcommandswiring.h"
 
 #include "db/codetables.h"
-#include "sales/countinput.h"
-#include "sales/tfmreg.h"
+#include "sales/ui/countinput.h"
+#include "sales/ui/tfmreg.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "sales/goodsfound.h"
+#include "sales/ui/goodsfound.h"
 
 #include "marking/marktypes.h"
 

@@ -3,7 +3,7 @@
 // marking service, the permitted mark types, the permissive-mode indicator, the tax system and
 // operation type of the check header, and the result of the schema upgrade. Plain values, so
 // the window only displays them; the register connection is made by the fiscal module.
-#include "app/companionchecksum.h"
+#include "marking/companionchecksum.h"
 
 #include <QColor>
 #include <QSqlDatabase>

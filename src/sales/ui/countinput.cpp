@@ -1,6 +1,6 @@
-#include "sales/countinput.h"
+#include "sales/ui/countinput.h"
 
-#include "app/messages.h"
+#include "ui/messages.h"
 #include "sales/currentcheck.h"
 
 #include <QGridLayout>

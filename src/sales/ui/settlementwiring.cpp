@@ -1,14 +1,14 @@
-#include "sales/settlementwiring.h"
+#include "sales/ui/settlementwiring.h"
 
-#include "app/uinames.h"
+#include "ui/uinames.h"
 #include "db/settingsstore.h"
-#include "fiscal/checkprintdialog.h"
+#include "fiscal/ui/checkprintdialog.h"
 #include "fiscal/pendingrecords.h"
 #include "sales/attributes.h"
 #include "sales/currentcheck.h"
-#include "sales/paymentdialog.h"
+#include "sales/ui/paymentdialog.h"
 #include "sales/settlement.h"
-#include "sales/tfmreg.h"
+#include "sales/ui/tfmreg.h"
 #include "users/currentcashier.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
-#include "users/mainwindowaccess.h"
+#include "users/ui/mainwindowaccess.h"
 
-#include "app/uinames.h"
-#include "users/lockedmessage.h"
-#include "users/reauthordialog.h"
+#include "ui/uinames.h"
+#include "users/ui/lockedmessage.h"
+#include "users/ui/reauthordialog.h"
 #include "users/userstore.h"
-#include "users/usersdialog.h"
+#include "users/ui/usersdialog.h"
 
 #include <QAction>
 #include <QLabel>

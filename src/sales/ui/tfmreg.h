@@ -5,8 +5,8 @@
 // Later commands attach to the buttons and actions found by the names below (button(name),
 // action(name)) with an ordinary QObject::connect on clicked()/triggered(); keyboard shortcuts,
 // menu items and the grid's context menu already press those same buttons.
-#include "app/showsequence.h"
-#include "users/mainwindowaccess.h"
+#include "sales/showsequence.h"
+#include "users/ui/mainwindowaccess.h"
 
 #include <QMainWindow>
 #include <QSqlDatabase>

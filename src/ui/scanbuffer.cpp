@@ -1,6 +1,6 @@
-#include "sales/scanbuffer.h"
+#include "ui/scanbuffer.h"
 
-#include "sales/keyboardlayout.h"
+#include "ui/keyboardlayout.h"
 
 #include <QHash>
 
