@@ -4,13 +4,8 @@
 // the dialog itself, which only shows what the rules answer.
 #include "marking/soldcodes.h"
 
-#include <QDialog>
 
 class CurrentCheck;
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace FractionalTexts {
 QString notSpecifiedSold();                 // " Не указано продаваемое количество.  "
@@ -40,6 +35,9 @@ struct FractionalOutcome {
 // bit 1: a fraction was entered), Description and the pending fraction.
 class FractionalSale {
 public:
+    // Digits a count field takes at the most.
+    static constexpr int MaxDigits = 6;
+
     FractionalSale(int operation, TGoodInfo &good, PendingFraction &pending, QSqlDatabase db,
                    const CurrentCheck *check);
 
@@ -62,30 +60,4 @@ private:
     PendingFraction &m_pending;
     QSqlDatabase m_db;
     const CurrentCheck *m_check;
-};
-
-// The fractional-sale dialog ("Продать" / "Всего в упаковке").
-class TfmQueryFractionalCount : public QDialog {
-    Q_OBJECT
-public:
-    // markingCaption: the mark type's caption (the caller's fall-back when it has none).
-    TfmQueryFractionalCount(int operation, const QString &markingCaption, TGoodInfo &good, PendingFraction &pending,
-                            QSqlDatabase db, const CurrentCheck *check, QWidget *parent = nullptr);
-
-    QLabel *lblMarkingName = nullptr;
-    QLabel *lblGoodName = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label3 = nullptr;
-    QLineEdit *memCountSold = nullptr;
-    QLineEdit *memTotalPack = nullptr;
-    QCheckBox *chWholly = nullptr;
-    QPushButton *btnOk = nullptr;
-    QPushButton *btnCancel = nullptr;
-
-private slots:
-    void confirm();
-    void whollyToggled(bool wholly);
-
-private:
-    FractionalSale m_rules;
 };

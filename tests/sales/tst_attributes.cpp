@@ -1,6 +1,6 @@
 #include "ui/messages.h"
 #include "db/codetables.h"
-#include "sales/attributes.h"
+#include "sales/ui/attributedialogs.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,6 +1,6 @@
 #include "ui/messages.h"
 #include "db/codetables.h"
-#include "sales/discounts.h"
+#include "sales/ui/discountdialog.h"
 #include "sales/numericfield.h"
 
 #include <QLineEdit>

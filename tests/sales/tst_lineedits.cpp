@@ -1,6 +1,6 @@
 #include "ui/messages.h"
 #include "db/codetables.h"
-#include "sales/lineedits.h"
+#include "sales/ui/changenamedialog.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -7,7 +7,7 @@
 #include "fiscal/ui/checkprintdialog.h"
 #include "fiscal/shiftoperations.h"
 #include "sales/currentcheck.h"
-#include "sales/discounts.h"
+#include "sales/ui/discountdialog.h"
 #include "ui/keyboardlayout.h"
 #include "sales/ui/paymentdialog.h"
 #include "sales/ui/tfmreg.h"

@@ -5,7 +5,7 @@
 #include "sales/goodsadder.h"
 #include "sales/ui/goodsfound.h"
 #include "ui/keyboardlayout.h"
-#include "sales/namesearch.h"
+#include "sales/ui/namesearchwindow.h"
 #include "ui/scanbuffer.h"
 #include "sales/ui/tfmreg.h"
 #include "testdatabase.h"

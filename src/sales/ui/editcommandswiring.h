@@ -2,9 +2,9 @@
 // Connects the check-editing commands (line edits, discounts, settlement attributes) to the
 // buttons, menu items, labels and signals of the sales screen. The screen's menu items and
 // shortcuts press its buttons; these commands answer the buttons.
-#include "sales/attributes.h"
-#include "sales/discounts.h"
-#include "sales/lineedits.h"
+#include "sales/ui/attributedialogs.h"
+#include "sales/ui/changenamedialog.h"
+#include "sales/ui/discountdialog.h"
 
 #include <QObject>
 

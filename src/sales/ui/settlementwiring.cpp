@@ -4,7 +4,7 @@
 #include "db/settingsstore.h"
 #include "fiscal/ui/checkprintdialog.h"
 #include "fiscal/pendingrecords.h"
-#include "sales/attributes.h"
+#include "sales/ui/attributedialogs.h"
 #include "sales/currentcheck.h"
 #include "sales/ui/paymentdialog.h"
 #include "sales/settlement.h"

@@ -9,7 +9,7 @@
 #include "fiscal/fiscaldriver.h"
 #include "fiscal/ui/kktmenu.h"
 #include "fiscal/checkreconcile.h"
-#include "sales/attributes.h"
+#include "sales/ui/attributedialogs.h"
 #include "sales/checkitemmodel.h"
 #include "sales/ui/countinput.h"
 #include "sales/currentcheck.h"
@@ -17,7 +17,7 @@
 #include "sales/goodsadder.h"
 #include "sales/ui/goodsfound.h"
 #include "ui/keyboardlayout.h"
-#include "sales/namesearch.h"
+#include "sales/ui/namesearchwindow.h"
 #include "ui/scanbuffer.h"
 #include "sales/ui/settlementwiring.h"
 
