@@ -115,7 +115,8 @@ bool laterInventoryHolds(QSqlDatabase db, qint64 goodId, int documentId, const Q
     return true;
 }
 
-// Writes base + the moves since `since` as the good's stock, in the good's own format.
+// Writes base + the moves since `since` as the good's stock: three decimals for a weighable good
+// (GOOD_IS_WEIGHT_12) and for one sold in parts, a whole number otherwise.
 bool setCount(QSqlDatabase db, qint64 goodId, Quantity base, const QDate &since, QString *error)
 {
     const auto moves = movesSince(db, goodId, since, error);
@@ -129,9 +130,13 @@ bool setCount(QSqlDatabase db, qint64 goodId, Quantity base, const QDate &since,
     }
     const bool weighable = !weight.next() || weight.value(0).toInt() != 0;
     weight.query().finish();
+    // A good sold in parts keeps its thousandths, as the stock rule writes them at a sale.
+    const auto fractional = fractionalAllowed(db, goodId, error);
+    if (!fractional)
+        return false;
     const Quantity count = base + *moves;
     Statement write(QStringLiteral("UPDATE GOODS SET GOOD_COUNT = ? WHERE GOOD_ID = ? AND GOOD_ISGOOD = 1"), db);
-    write.bind(weighable ? count.toText() : count.rounded<0>().toText()).bind(goodId);
+    write.bind(weighable || *fractional ? count.toText() : count.rounded<0>().toText()).bind(goodId);
     if (write.exec())
         return true;
     *error = write.error();
