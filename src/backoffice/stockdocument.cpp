@@ -502,7 +502,8 @@ CatalogOutcome StockDocument::save()
         reloadLines();
         return CatalogOutcome::failed(StockTexts::PostedReadOnly);
     }
-    const bool existing = state == DocState::Saved;
+    // A header in a state of its own is still this document: it is rewritten, never doubled.
+    const bool existing = id && (state == DocState::Saved || state == DocState::Unknown);
     const auto saved = callSave(existing, 0, existing ? id : std::nullopt);
     if (!saved || !tr.commit()) {
         m_error = saved ? tr.error() : m_error;
@@ -551,7 +552,8 @@ CatalogOutcome StockDocument::post()
         reloadLines();
         return CatalogOutcome::done();
     }
-    const bool existing = state == DocState::Saved;
+    // A header in a state of its own is still this document: it is rewritten, never doubled.
+    const bool existing = id && (state == DocState::Saved || state == DocState::Unknown);
     const auto posted = callSave(existing, 1, existing ? id : std::nullopt);
     if (!posted)
         return CatalogOutcome::failed(StockTexts::PostWriteFailed);

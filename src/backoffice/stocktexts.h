@@ -71,9 +71,6 @@ inline const QString ApplyFailed = QStringLiteral("При сохранении �
 inline const QString SaveStatusFailed = QStringLiteral("При выполнении операции произошел сбой БД (1).   ");
 inline const QString SaveFailed = QStringLiteral("При сохранении документа произошла ошибка БД.    ");
 inline const QString SaveFirst = QStringLiteral("Сначала необходимо сохранить документ.   ");
-inline const QString EditFinishFailed = QStringLiteral(
-    "Произошел неожиданный сбой.   \r\nПохоже, оборвалось соединение с БД.   \r\n\r\n"
-    "Перезапустите программу и продолжите работу.   ");
 inline const QString PostApplyFailed = QStringLiteral(
     "При выполнении проведения документа произошел сбой.   \r\n Перезапустите программу и повторите попытку.   ");
 inline const QString EmptyCheckFailed = QStringLiteral(
