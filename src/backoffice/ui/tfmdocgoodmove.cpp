@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDateEdit>
 #include <QFont>
 #include <QHBoxLayout>
@@ -389,6 +388,7 @@ void TfmDocGoodMove::fillList()
     QProgressDialog progress(this);
     progress.setWindowTitle(StockTexts::FillButton);
     progress.setCancelButtonText(QStringLiteral("Остановить"));
+    progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
     const auto step = [&progress](int done, int total) {
         if (done % 200 == 0) {
@@ -537,17 +537,4 @@ void TfmDocGoodMove::reject()
     m_closing = true;
     m_document.closeList();
     QDialog::reject();
-}
-
-void TfmDocGoodMove::closeEvent(QCloseEvent *event)
-{
-    if (!mayClose()) {
-        event->ignore();
-        return;
-    }
-    if (!m_closing) {
-        m_closing = true;
-        m_document.closeList();
-    }
-    QDialog::closeEvent(event);
 }

@@ -100,10 +100,9 @@ signals:
     // The document was deleted: the list goes to the row before.
     void documentDeleted(int documentId);
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
 public slots:
+    // Closing (ЗАКРЫТЬ, Esc, the window's cross): asks about unsaved changes, then empties the
+    // working table.
     void reject() override;
 
 private:
