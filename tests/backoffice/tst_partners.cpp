@@ -7,7 +7,7 @@
 #include "backoffice/ui/backofficewindows.h"
 #include "backoffice/ui/partnerwindows.h"
 #include "catalogfixture.h"
-#include "recordingprompt.h"
+#include "scriptedui.h"
 #include "sales/attributes.h"
 #include "sales/currentcheck.h"
 #include "stockfixture.h"
@@ -25,12 +25,10 @@ namespace S = StockFixture;
 
 class TestPartners : public DatabaseTest {
     Q_OBJECT
-    RecordingPrompt m_prompt;
-    std::function<int(QDialog &)> m_script;
-    CatalogUi ui()
-    {
-        return {&m_prompt, [this](QDialog &d) { return m_script ? m_script(d) : int(QDialog::Rejected); }};
-    }
+    ScriptedUi m_scripted;
+    RecordingPrompt &m_prompt = m_scripted.prompt;
+    std::function<int(QDialog &)> &m_script = m_scripted.script;
+    CatalogUi ui() { return m_scripted.ui(); }
     static QStringList names(const std::optional<QList<Partner>> &rows, bool full = true)
     {
         QStringList list;
@@ -56,9 +54,7 @@ private slots:
     void init()
     {
         QCOMPARE(freshDatabase(), QString());
-        m_prompt.clear();
-        m_prompt.defaultAnswer = true;
-        m_script = nullptr;
+        m_scripted.reset();
         QVERIFY(S::addPartner(db(), QStringLiteral("Поставщик Альфа"), true, false, true, QStringLiteral("7701000001")) > 0);
         QVERIFY(S::addPartner(db(), QStringLiteral("Покупатель Бета 100%"), false, true, true, QStringLiteral("7702000002")) > 0);
         QVERIFY(S::addPartner(db(), QStringLiteral("Гамма оба"), true, true, true) > 0);

@@ -9,7 +9,7 @@
 #include "backoffice/ui/tfmdocgoodmove.h"
 #include "backoffice/ui/tfmdocgoodmovelist.h"
 #include "catalogfixture.h"
-#include "recordingprompt.h"
+#include "scriptedui.h"
 #include "stockfixture.h"
 
 #include <QAction>
@@ -30,13 +30,11 @@ namespace S = StockFixture;
 
 class TestStockWindows : public DatabaseTest {
     Q_OBJECT
-    RecordingPrompt m_prompt;
-    std::function<int(QDialog &)> m_script;
+    ScriptedUi m_scripted;
+    RecordingPrompt &m_prompt = m_scripted.prompt;
+    std::function<int(QDialog &)> &m_script = m_scripted.script;
     const QDate m_today{2024, 5, 20};
-    CatalogUi ui()
-    {
-        return {&m_prompt, [this](QDialog &d) { return m_script ? m_script(d) : int(QDialog::Rejected); }};
-    }
+    CatalogUi ui() { return m_scripted.ui(); }
     static QStringList column(const QAbstractItemModel *model, int c)
     {
         QStringList cells;
@@ -54,9 +52,7 @@ private slots:
     void init()
     {
         QCOMPARE(freshDatabase(), QString());
-        m_prompt.clear();
-        m_prompt.defaultAnswer = true;
-        m_script = nullptr;
+        m_scripted.reset();
         QVERIFY(F::group(db(), 1, QStringLiteral("Бакалея")));
         QVERIFY(F::good(db(), 10, QStringLiteral("Гречка"), QStringLiteral("89.90"), 1));
         QVERIFY(F::good(db(), 11, QStringLiteral("Орехи весовые"), QStringLiteral("900.00"), 1, QString(), 11,
