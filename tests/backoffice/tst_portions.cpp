@@ -138,7 +138,7 @@ private slots:
         QFETCH(QStringList, hand);
         PortionChoice choice(db(), good);
         // Another good's row stays; this good's earlier row goes.
-        const QList<PortionHandRow> before{handRow("77", "5", "1.000"), handRow(QString::number(good), "1", "9.000")};
+        const QList<PortionHandRow> before{handRow("77", "5", "1.000"), handRow(QString::number(good), "999", "9.000")};
         QVERIFY(choice.load(before));
         for (int i = 0; i < amounts.size(); ++i) {
             if (amounts[i] == QStringLiteral("-"))

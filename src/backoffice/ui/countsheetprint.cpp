@@ -11,15 +11,20 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QFont>
 #include <QTextDocument>
 
 namespace CountSheetPrint {
 
 void render(const QString &html, QPrinter &printer)
 {
+    // Without a page size of its own the document is laid out on the printer's page in points,
+    // so the text keeps its size whatever the printer's resolution.
     QTextDocument document;
+    QFont font = document.defaultFont();
+    font.setPointSize(10);
+    document.setDefaultFont(font);
     document.setHtml(html);
-    document.setPageSize(printer.pageLayout().paintRectPixels(printer.resolution()).size());
     document.print(&printer);
 }
 
