@@ -227,6 +227,11 @@ void TfmDocGoodMove::buildControls()
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setSectionResizeMode(WorkingLineModel::ColName, QHeaderView::Stretch);
     m_grid->setColumnHidden(WorkingLineModel::ColSecond, kind.column6.isEmpty());
+    m_grid->setColumnWidth(WorkingLineModel::ColId, 60);
+    m_grid->setColumnWidth(WorkingLineModel::ColCountry, 110);
+    m_grid->setColumnWidth(WorkingLineModel::ColUnit, 60);
+    m_grid->setColumnWidth(WorkingLineModel::ColFirst, 90);
+    m_grid->setColumnWidth(WorkingLineModel::ColSecond, m_document.kind() == DocKind::Receipt ? 190 : 90);
     auto *right = new QWidget(this);
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
