@@ -11,6 +11,7 @@
 #include "sales/namesearch.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFont>
@@ -346,6 +347,7 @@ void TfmDocGoodMove::post()
         return;
     finishEdit();
     setWindowTitle(m_caption + StockTexts::PostingSuffix);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); // shows the caption first
     const CatalogOutcome posted = m_document.post();
     setWindowTitle(m_caption);
     if (m_ui.report(posted))
