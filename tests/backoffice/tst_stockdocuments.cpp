@@ -468,6 +468,31 @@ private slots:
         QCOMPARE(F::count(db(), QStringLiteral("SELECT COUNT(*) FROM GOODS_TEMP")), 0);
     }
 
+    void failuresLeaveTheListAndThePendingLinesAsTheyWere()
+    {
+        StockDocument doc(db(), DocKind::Receipt, QString());
+        QVERIFY(doc.openNew(m_day).ok);
+        doc.addGood(10, nullptr);
+        QVERIFY(doc.setCell(0, StockDocument::Column::First, QStringLiteral("4")).accepted);
+        QVERIFY(F::failOnInsert(db(), QStringLiteral("DOCUMENTS_DETAIL"), QStringLiteral("NEW.DD_GOOD_ID = 10")));
+        const CatalogOutcome r = doc.save();
+        QCOMPARE(r.message.text, QStringLiteral("При сохранении документа произошла ошибка БД.    "));
+        QCOMPARE(doc.state(), DocState::New);
+        QCOMPARE(F::count(db(), QStringLiteral("SELECT COUNT(*) FROM DOCUMENTS")), 0);
+        QCOMPARE(F::count(db(), QStringLiteral("SELECT COUNT(*) FROM GOODS_TEMP")), 0); // the line waits in the window
+        QVERIFY(Statement(QStringLiteral("DROP TRIGGER TEST_FAIL_DOCUMENTS_DETAIL"), db()).exec());
+        QVERIFY(doc.save().ok);
+        QCOMPARE(F::count(db(), QStringLiteral("SELECT COUNT(*) FROM DOCUMENTS_DETAIL WHERE DD_DOC_ID=%1 "
+                                               "AND DD_GOOD_PRICE_CURRENT='4'").arg(doc.id())), 1);
+        // A fill that fails on one good leaves the list as it was.
+        QVERIFY(F::failOnInsert(db(), QStringLiteral("GOODS_TEMP"), QStringLiteral("NEW.G_ID = 12")));
+        const CatalogOutcome fill = doc.fill({0, {}, true}, m_prompt);
+        QCOMPARE(fill.message.text, QStringLiteral("При формировании списка произошла ошибка БД.    \r\n Проверьте, запущен "
+                                                   "ли сервер FireBird, \r\nи попробуйте ещё раз."));
+        QCOMPARE(doc.lines().size(), 1);
+        QCOMPARE(F::count(db(), QStringLiteral("SELECT COUNT(*) FROM GOODS_TEMP")), 1);
+    }
+
     void deletingAsksAndRemovesOnlySavedDocuments()
     {
         const int id = saved(DocKind::Receipt, m_day, {{"11", "1", "D-1"}});
