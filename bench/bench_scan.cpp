@@ -89,7 +89,8 @@ int main(int argc, char **argv)
     out << "raw_lookup_found=" << rawFound << "\n";
 
     CurrentCheck check;
-    GoodsAdder adder(&check, data.db());
+    MessageBoxPrompt prompt;
+    GoodsAdder adder(prompt, &check, data.db());
     int n = 0;
     auto scan = [&](const std::function<QString(int)> &code) {
         return [&, code] {

@@ -3,6 +3,7 @@
 // refusals with their fixed texts, and the side lists (marking codes, hand-chosen batches,
 // print-ready positions, the good being added).
 #include "db/money.h"
+#include "db/prompt.h"
 
 #include <QList>
 #include <QString>
@@ -40,6 +41,14 @@ struct CheckRefusal {
     bool operator==(const CheckRefusal &) const = default;
 };
 using CheckRefusals = QList<CheckRefusal>;
+
+// A refusal is shown as an error; message boxes carry no caption, so its caption is not shown.
+inline void showRefusal(Prompt &prompt, const CheckRefusal &refusal) { prompt.error(refusal.text); }
+inline void showRefusals(Prompt &prompt, const CheckRefusals &refusals)
+{
+    for (const CheckRefusal &r : refusals)
+        showRefusal(prompt, r);
+}
 
 // Line status, column 0: "A" active, "R" merged into another line, empty (or "E") free.
 enum class LineStatus { Free, Active, Merged };

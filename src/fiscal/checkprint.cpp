@@ -1,6 +1,6 @@
 #include "fiscal/checkprint.h"
 
-#include "ui/messages.h"
+#include "db/prompt.h"
 #include "db/codetables.h"
 #include "fiscal/checkreconcile.h"
 #include "fiscal/fiscaldriver.h"
@@ -152,20 +152,20 @@ int toInt(const QString &text) { return text.trimmed().toInt(); }
 
 } // namespace
 
-CheckPrinter::CheckPrinter(QWidget *parent)
-    : m_parent(parent), m_files(CheckFiles::current()), m_writer(CheckRecordWriter::write)
+CheckPrinter::CheckPrinter(Prompt &prompt)
+    : m_prompt(prompt), m_files(CheckFiles::current()), m_writer(CheckRecordWriter::write)
 {
 }
 
 bool CheckPrinter::refuse(const QString &text)
 {
-    Messages::error(text, m_parent);
+    m_prompt.error(text);
     return false;
 }
 
 bool CheckPrinter::refuseAndClose(const QString &text)
 {
-    Messages::error(text, m_parent);
+    m_prompt.error(text);
     m_driver->close();
     return false;
 }
@@ -176,9 +176,9 @@ bool CheckPrinter::cancelAndClose(const QString &text)
 {
     const bool cancelled = m_driver->cancelReceipt() == LIBFPTR_OK;
     const QString cancelError = cancelled ? QString() : m_driver->errorDescription() + fourSpaces;
-    Messages::error(text, m_parent);
+    m_prompt.error(text);
     if (!cancelled)
-        Messages::error(cancelError, m_parent);
+        m_prompt.error(cancelError);
     m_driver->close();
     return false;
 }
@@ -250,14 +250,14 @@ bool CheckPrinter::settleEarlierCheck()
         m_state = Printed;
         m_recordWritten = earlier.outcome == Reconciliation::Recorded || earlier.outcome == Reconciliation::AlreadyRecorded;
         m_recordKept = !m_recordWritten;
-        Messages::warning(alreadyPrinted(m_record), m_parent);
+        m_prompt.warning(alreadyPrinted(m_record));
         m_driver->close();
         return false;
     }
     if (earlier.blocksNewReceipt())
         return refuseAndClose(cannotOpenNew(earlier.report()));
     if (!earlier.report().isEmpty())
-        Messages::info(earlier.report(), m_parent);
+        m_prompt.info(earlier.report());
     return true;
 }
 
@@ -504,7 +504,7 @@ void CheckPrinter::resolveUnknownState(const QString &description)
     m_state = Unresolved;
     QString lastError = description;
     bool askFirst = !description.isEmpty(); // a retry pressed by the cashier asks the register at once
-    while (!askFirst || Messages::ask(stateUnknown(lastError), m_parent)) {
+    while (!askFirst || m_prompt.ask(stateUnknown(lastError))) {
         askFirst = true;
         m_driver->open();
         if (m_driver->checkDocumentClosed() == LIBFPTR_OK) {
@@ -530,7 +530,7 @@ void CheckPrinter::resolveUnknownState(const QString &description)
         return;
     case RegisterVerdict::Unknown:
     case RegisterVerdict::Foreign:
-        Messages::error(stateStillUnknown(), m_parent);
+        m_prompt.error(stateStillUnknown());
         return;
     }
 }
@@ -569,8 +569,8 @@ void CheckPrinter::writeRecord()
     }
     // Kept as pending, or, when even that failed, left in the journal: written at the next start.
     m_recordKept = true;
-    Messages::error(CheckRecordTexts::headerFailed(), m_parent);
-    Messages::warning(keptForLater(PendingRecords::count(m_files.pendingFolder) + (filing.durable() ? 0 : 1)), m_parent);
+    m_prompt.error(CheckRecordTexts::headerFailed());
+    m_prompt.warning(keptForLater(PendingRecords::count(m_files.pendingFolder) + (filing.durable() ? 0 : 1)));
 }
 
 void resetSaleAfterPrint(CurrentCheck &check, int operDefault, int taxSystem)

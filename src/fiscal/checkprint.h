@@ -12,7 +12,7 @@
 
 class CurrentCheck;
 class FiscalDriver;
-class QWidget;
+class Prompt;
 
 // The amounts of the payment dialog.
 struct CheckPayment {
@@ -72,7 +72,7 @@ public:
     // 0 not printed, -1 printed, 1 the register has not said whether the document closed.
     enum State { NotPrinted = 0, Printed = -1, Unresolved = 1 };
 
-    explicit CheckPrinter(QWidget *parent = nullptr);
+    explicit CheckPrinter(Prompt &prompt);
 
     State state() const { return m_state; }
     // Prints the job once; any state but NotPrinted does nothing (a check is never sent twice),
@@ -115,7 +115,7 @@ private:
     void whenNotClosed(const QString &text);
     void writeRecord();
 
-    QWidget *m_parent = nullptr;
+    Prompt &m_prompt;
     FiscalDriver *m_driver = nullptr;
     State m_state = NotPrinted;
     CheckPrintJob m_job;

@@ -1,6 +1,6 @@
 #include "fiscal/checkreconcile.h"
 
-#include "ui/messages.h"
+#include "db/prompt.h"
 #include "fiscal/checkprint.h"
 #include "fiscal/fiscaldriver.h"
 #include "fiscal/kktstatus.h"
@@ -259,37 +259,37 @@ StartOutcome recover(FiscalDriver *driver, const CheckFiles &files, bool adminis
     return outcome;
 }
 
-void atStart(QWidget *parent, bool administrator)
+void atStart(Prompt &prompt, bool administrator)
 {
     const StartOutcome outcome = recover(FiscalDriver::existing(), CheckFiles::current(), administrator);
     if (outcome.text.isEmpty())
         return;
     if (outcome.trouble)
-        Messages::warning(outcome.text, parent);
+        prompt.warning(outcome.text);
     else
-        Messages::info(outcome.text, parent);
+        prompt.info(outcome.text);
 }
 
-void cancelOpenReceipt(QWidget *parent)
+void cancelOpenReceipt(Prompt &prompt)
 {
     FiscalDriver *driver = FiscalDriver::shared();
     if (!driver) {
-        Messages::error(CheckPrintTexts::noDriver(), parent);
+        prompt.error(CheckPrintTexts::noDriver());
         return;
     }
     if (driver->open() != LIBFPTR_OK) {
         KktStatus::instance().markDisconnected();
-        Messages::error(CheckPrintTexts::noLink(), parent);
+        prompt.error(CheckPrintTexts::noLink());
         return;
     }
     const Reconciliation r = CheckReconciler(driver, CheckFiles::current()).run();
     const QString text = r.report();
     if (text.isEmpty())
-        Messages::info(QStringLiteral(" В ККТ нет открытого чека.") + fiveSpaces, parent);
+        prompt.info(QStringLiteral(" В ККТ нет открытого чека.") + fiveSpaces);
     else if (r.blocksNewReceipt())
-        Messages::error(text, parent);
+        prompt.error(text);
     else
-        Messages::info(text, parent);
+        prompt.info(text);
 }
 
 } // namespace CheckRecovery

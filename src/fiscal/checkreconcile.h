@@ -13,7 +13,7 @@
 #include <optional>
 
 class FiscalDriver;
-class QWidget;
+class Prompt;
 
 // Whether the register holds a receipt open (status query); nothing when it does not answer.
 std::optional<bool> receiptOpen(FiscalDriver &driver);
@@ -110,10 +110,10 @@ struct StartOutcome {
 StartOutcome recover(FiscalDriver *driver, const CheckFiles &files, bool administrator,
                      const CheckRecordWriter::Writer &writer = CheckRecordWriter::write);
 // Start-up: recover() with the program's driver and files; tells the cashier what was recovered.
-void atStart(QWidget *parent, bool administrator);
+void atStart(Prompt &prompt, bool administrator);
 
 // "Аннулировать открытый чек": cancels a receipt the register holds open and settles the check
 // in flight; tells the cashier what happened.
-void cancelOpenReceipt(QWidget *parent);
+void cancelOpenReceipt(Prompt &prompt);
 
 } // namespace CheckRecovery

@@ -1,6 +1,6 @@
 #include "fiscal/pendingrecords.h"
 
-#include "ui/messages.h"
+#include "db/prompt.h"
 #include "db/statement.h"
 
 #include <QDateTime>
@@ -133,7 +133,7 @@ QString replayText(const ReplayResult &result)
          + QStringLiteral("     \r\n") + waitingText(result.remaining);
 }
 
-ReplayResult replayAndReport(QWidget *parent, bool administrator)
+ReplayResult replayAndReport(Prompt &prompt, bool administrator)
 {
     const CheckFiles files = CheckFiles::current();
     const ReplayResult result = replay(files);
@@ -142,9 +142,9 @@ ReplayResult replayAndReport(QWidget *parent, bool administrator)
     if (!setAside.isEmpty())
         text += QStringLiteral("\r\n\r\n") + setAside;
     if (result.remaining > 0 || !setAside.isEmpty())
-        Messages::warning(text, parent);
+        prompt.warning(text);
     else
-        Messages::info(text, parent);
+        prompt.info(text);
     return result;
 }
 

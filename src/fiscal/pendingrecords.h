@@ -11,7 +11,7 @@
 
 #include <QString>
 
-class QWidget;
+class Prompt;
 
 namespace PendingRecords {
 
@@ -40,6 +40,6 @@ QString setAsideText(const QString &folder, bool administrator);
 QString replayText(const ReplayResult &result);
 
 // The menu command: writes what waits and tells the cashier what still waits.
-ReplayResult replayAndReport(QWidget *parent, bool administrator);
+ReplayResult replayAndReport(Prompt &prompt, bool administrator);
 
 } // namespace PendingRecords

@@ -1,6 +1,6 @@
 #include "fiscal/shiftoperations.h"
 
-#include "ui/messages.h"
+#include "db/prompt.h"
 #include "db/money.h"
 #include "fiscal/fiscaldriver.h"
 #include "fiscal/kktstatus.h"
@@ -13,30 +13,30 @@ const QString fourSpaces = QStringLiteral("    ");
 const QString fiveSpaces = QStringLiteral("     ");
 
 // The service login may print an X report but must never appear on a fiscal document.
-bool validCashier(const KktCashier &cashier, QWidget *parent)
+bool validCashier(const KktCashier &cashier, Prompt &prompt)
 {
     const QString name = cashier.name.trimmed();
     if (!name.isEmpty() && name != QLatin1String("ZELTO"))
         return true;
-    Messages::error(QStringLiteral("Некорректные данные пользователя:     \r\n\r\nотсутствуют ФИО."), parent);
+    prompt.error(QStringLiteral("Некорректные данные пользователя:     \r\n\r\nотсутствуют ФИО."));
     return false;
 }
 
-bool reachRegister(FiscalDriver &driver, const QString &noLinkText, QWidget *parent)
+bool reachRegister(FiscalDriver &driver, const QString &noLinkText, Prompt &prompt)
 {
     if (driver.open() == LIBFPTR_OK)
         return true;
     KktStatus::instance().markDisconnected();
-    Messages::error(noLinkText, parent);
+    prompt.error(noLinkText);
     return false;
 }
 
 // A driver refusal is shown with the driver's own words.
-bool succeeded(FiscalDriver &driver, int result, const QString &suffix, QWidget *parent)
+bool succeeded(FiscalDriver &driver, int result, const QString &suffix, Prompt &prompt)
 {
     if (result == LIBFPTR_OK)
         return true;
-    Messages::error(driver.errorDescription() + suffix, parent);
+    prompt.error(driver.errorDescription() + suffix);
     return false;
 }
 
@@ -71,23 +71,22 @@ QString cashierText(const QString &name)
     return QStringLiteral("Кассир ") + name.trimmed();
 }
 
-bool connectRegister(QWidget *parent)
+bool connectRegister(Prompt &prompt)
 {
     KktStatus &status = KktStatus::instance();
     FiscalDriver *driver = FiscalDriver::shared();
     if (!driver) {
         status.markDisconnected();
-        Messages::error(QStringLiteral("Не могу подключиться к драйверу ККТ.     \r\n"
-                                       "Проверьте, установлен ли Драйвер ККТ АТОЛ версии 10.     "),
-                        parent);
+        prompt.error(QStringLiteral("Не могу подключиться к драйверу ККТ.     \r\n"
+                                       "Проверьте, установлен ли Драйвер ККТ АТОЛ версии 10.     "));
         return false;
     }
     if (driver->open() != LIBFPTR_OK) {
         status.markDisconnected();
-        Messages::error(QStringLiteral("Не могу подключиться к ККТ.     "), parent);
+        prompt.error(QStringLiteral("Не могу подключиться к ККТ.     "));
         return false;
     }
-    if (!succeeded(*driver, driver->queryStatus(), fiveSpaces, parent)) {
+    if (!succeeded(*driver, driver->queryStatus(), fiveSpaces, prompt)) {
         status.markDisconnected();
         return false;
     }
@@ -109,75 +108,74 @@ bool probeRegister()
     return false;
 }
 
-bool openShift(const KktCashier &cashier, const KktWait &wait, QWidget *parent)
+bool openShift(Prompt &prompt, const KktCashier &cashier, const KktWait &wait)
 {
-    if (!validCashier(cashier, parent))
+    if (!validCashier(cashier, prompt))
         return false;
     FiscalDriver *driver = FiscalDriver::existing();
-    if (!driver || !reachRegister(*driver, QStringLiteral("Нет связи с ККТ.     "), parent))
+    if (!driver || !reachRegister(*driver, QStringLiteral("Нет связи с ККТ.     "), prompt))
         return false;
-    if (!succeeded(*driver, driver->queryStatus(), fiveSpaces, parent))
+    if (!succeeded(*driver, driver->queryStatus(), fiveSpaces, prompt))
         return false;
     if (driver->getParamInt(LIBFPTR_PARAM_SHIFT_STATE) != LIBFPTR_SS_CLOSED) {
-        Messages::warning(QStringLiteral("Смена в ККТ открыта.     "), parent);
+        prompt.warning(QStringLiteral("Смена в ККТ открыта.     "));
         return false;
     }
     if (clocksDrifted(driver->getParamDateTime(LIBFPTR_PARAM_DATE_TIME))
-        && !Messages::ask(QStringLiteral("Дата/время в ПК и ККТ расходятся более чем на 10 минут!     "
-                                         "\r\n\r\nВсё равно открыть смену?     "),
-                          parent))
+        && !prompt.ask(QStringLiteral("Дата/время в ПК и ККТ расходятся более чем на 10 минут!     "
+                                         "\r\n\r\nВсё равно открыть смену?     ")))
         return false;
     sendCashier(*driver, cashier);
-    if (!succeeded(*driver, driver->operatorLogin(), fiveSpaces, parent))
+    if (!succeeded(*driver, driver->operatorLogin(), fiveSpaces, prompt))
         return false;
     const int result = printWhileWaiting(wait, KktWaitMode::OpenShift, [driver] { return driver->openShift(); });
-    return succeeded(*driver, result, fiveSpaces, parent);
+    return succeeded(*driver, result, fiveSpaces, prompt);
 }
 
-bool closeShift(const KktCashier &cashier, const KktWait &wait, QWidget *parent)
+bool closeShift(Prompt &prompt, const KktCashier &cashier, const KktWait &wait)
 {
-    if (!validCashier(cashier, parent))
+    if (!validCashier(cashier, prompt))
         return false;
     FiscalDriver *driver = FiscalDriver::existing();
-    if (!driver || !reachRegister(*driver, QStringLiteral("Не связи с ККТ.    "), parent))
+    if (!driver || !reachRegister(*driver, QStringLiteral("Не связи с ККТ.    "), prompt))
         return false;
     driver->resetError();
-    if (!succeeded(*driver, driver->queryStatus(), fourSpaces, parent))
+    if (!succeeded(*driver, driver->queryStatus(), fourSpaces, prompt))
         return false;
     if (driver->getParamInt(LIBFPTR_PARAM_SHIFT_STATE) == LIBFPTR_SS_CLOSED) {
-        Messages::warning(QStringLiteral("Смена в ККТ закрыта.    "), parent);
+        prompt.warning(QStringLiteral("Смена в ККТ закрыта.    "));
         return false;
     }
     sendCashier(*driver, cashier);
-    if (!succeeded(*driver, driver->operatorLogin(), fourSpaces, parent))
+    if (!succeeded(*driver, driver->operatorLogin(), fourSpaces, prompt))
         return false;
     driver->setParam(LIBFPTR_PARAM_REPORT_TYPE, int(LIBFPTR_RT_CLOSE_SHIFT));
     const int result = printWhileWaiting(wait, KktWaitMode::ZReport, [driver] { return driver->report(); });
-    return succeeded(*driver, result, fourSpaces, parent);
+    return succeeded(*driver, result, fourSpaces, prompt);
 }
 
-bool xReport(const KktCashier &cashier, const KktWait &wait, QWidget *parent)
+bool xReport(Prompt &prompt, const KktCashier &cashier, const KktWait &wait)
 {
     FiscalDriver *driver = FiscalDriver::existing();
-    if (!driver || !reachRegister(*driver, QStringLiteral("  Нет связи с ККТ.     "), parent))
+    if (!driver || !reachRegister(*driver, QStringLiteral("  Нет связи с ККТ.     "), prompt))
         return false;
     sendCashier(*driver, cashier);
     driver->setParam(LIBFPTR_PARAM_REPORT_TYPE, int(LIBFPTR_RT_X));
     const int result = printWhileWaiting(wait, KktWaitMode::XReport, [driver] { return driver->report(); });
-    return succeeded(*driver, result, fiveSpaces, parent);
+    return succeeded(*driver, result, fiveSpaces, prompt);
 }
 
-bool cashIncome(const KktCashier &cashier, const AmountAsker &askAmount, QWidget *parent)
+bool cashIncome(Prompt &prompt, const KktCashier &cashier, const AmountAsker &askAmount)
 {
     FiscalDriver *driver = FiscalDriver::existing();
-    if (driver && !reachRegister(*driver, QStringLiteral(" Нет связи с ККТ.     "), parent))
+    if (driver && !reachRegister(*driver, QStringLiteral(" Нет связи с ККТ.     "), prompt))
         return false;
-    if (!validCashier(cashier, parent) || !driver)
+    if (!validCashier(cashier, prompt) || !driver)
         return false;
-    if (!succeeded(*driver, driver->queryStatus(), fiveSpaces, parent))
+    if (!succeeded(*driver, driver->queryStatus(), fiveSpaces, prompt))
         return false;
     if (driver->getParamInt(LIBFPTR_PARAM_SHIFT_STATE) == LIBFPTR_SS_CLOSED) {
-        Messages::warning(QStringLiteral(" Смена в ККТ закрыта, операцию выполнить невозможно.     "), parent);
+        prompt.warning(QStringLiteral(" Смена в ККТ закрыта, операцию выполнить невозможно.     "));
         return false;
     }
     const QString text = askAmount ? askAmount() : QString();
@@ -185,13 +183,13 @@ bool cashIncome(const KktCashier &cashier, const AmountAsker &askAmount, QWidget
     if (!amount || amount->units() <= 0)
         return false;
     driver->setParam(LIBFPTR_PARAM_SUM, amount->toText());
-    return succeeded(*driver, driver->cashIncome(), fiveSpaces, parent);
+    return succeeded(*driver, driver->cashIncome(), fiveSpaces, prompt);
 }
 
-void showDriverVersion(QWidget *parent)
+void showDriverVersion(Prompt &prompt)
 {
     if (FiscalDriver *driver = FiscalDriver::existing())
-        Messages::info(QStringLiteral(" Версия драйвера ККТ ") + driver->version(), parent);
+        prompt.info(QStringLiteral(" Версия драйвера ККТ ") + driver->version());
 }
 
 } // namespace KktCommands

@@ -1,11 +1,11 @@
 #pragma once
 // The register commands of the main window: connection, shift opening, X report, shift closing
 // with the Z report, cash deposit and the driver version. Each works on the process-wide driver
-// object, reports to the cashier through Messages and keeps KktStatus up to date.
+// object, reports to the cashier through the prompt it is given and keeps KktStatus up to date.
 #include <QString>
 #include <functional>
 
-class QWidget;
+class Prompt;
 
 // The logged-in user as the register must know it.
 struct KktCashier
@@ -29,20 +29,20 @@ namespace KktCommands {
 QString cashierText(const QString &name);
 
 // "Подключение ККТ": creates the driver object when needed, connects, reads model and serial.
-bool connectRegister(QWidget *parent = nullptr);
+bool connectRegister(Prompt &prompt);
 // The same without any message, for the start of the program; true when connected.
 bool probeRegister();
 
 // Each answers true when the register printed the document.
-bool openShift(const KktCashier &cashier, const KktWait &wait = {}, QWidget *parent = nullptr);
-bool closeShift(const KktCashier &cashier, const KktWait &wait = {}, QWidget *parent = nullptr);
-bool xReport(const KktCashier &cashier, const KktWait &wait = {}, QWidget *parent = nullptr);
+bool openShift(Prompt &prompt, const KktCashier &cashier, const KktWait &wait = {});
+bool closeShift(Prompt &prompt, const KktCashier &cashier, const KktWait &wait = {});
+bool xReport(Prompt &prompt, const KktCashier &cashier, const KktWait &wait = {});
 
 // Asks the cashier for the deposit; answers the amount as text ("1500.00"), or empty / "0" for none.
 using AmountAsker = std::function<QString()>;
-bool cashIncome(const KktCashier &cashier, const AmountAsker &askAmount, QWidget *parent = nullptr);
+bool cashIncome(Prompt &prompt, const KktCashier &cashier, const AmountAsker &askAmount);
 
 // "Версия драйвера"
-void showDriverVersion(QWidget *parent = nullptr);
+void showDriverVersion(Prompt &prompt);
 
 } // namespace KktCommands

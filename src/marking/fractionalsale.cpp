@@ -1,6 +1,5 @@
 #include "marking/fractionalsale.h"
 
-#include "ui/messages.h"
 #include "db/codetables.h"
 #include "sales/currentcheck.h"
 

@@ -8,7 +8,7 @@
 #include <QJsonDocument>
 
 using namespace MarkingHttp;
-using Kind = Messages::Kind;
+using Kind = MessageKind;
 
 namespace {
 
@@ -53,7 +53,7 @@ const QString kUnreadableSecret = QStringLiteral(
 
 constexpr int kUnauthorisedStatus = 401;
 
-ModuleMessage message(Kind kind, const QString &text) { return ModuleMessage{kind, text}; }
+Message message(Kind kind, const QString &text) { return Message{kind, text}; }
 
 // A string member, or nothing when it is missing or of another type.
 std::optional<QString> stringMember(const QJsonObject &object, const char *key)
@@ -172,7 +172,7 @@ QString LocalModule::statusText(const QJsonObject &answer)
     return text;
 }
 
-ModuleMessage LocalModule::status(const LocalModuleSettings &settings)
+Message LocalModule::status(const LocalModuleSettings &settings)
 {
     const Reply reply = m_exchange.get(peer(settings, "/api/v2/status"), {{"Content-Type", "application/json"}});
     if (!reply.answered())
@@ -185,7 +185,7 @@ ModuleMessage LocalModule::status(const LocalModuleSettings &settings)
     return message(Kind::Information, statusText(*answer));
 }
 
-ModuleMessage LocalModule::initialise(const LocalModuleSettings &settings, const Prompt &ask)
+Message LocalModule::initialise(const LocalModuleSettings &settings, const Prompt &ask)
 {
     if (settings.host.trimmed().isEmpty())
         return message(Kind::Error, kNoHost);
@@ -216,9 +216,9 @@ ModuleMessage LocalModule::initialise(const LocalModuleSettings &settings, const
     if (status == QLatin1String("failure"))
         return message(Kind::Error, kFailure);
     if (status == QLatin1String("ready") && !ask(kAskReady))
-        return ModuleMessage{Kind::Information, QString()};
+        return Message{Kind::Information, QString()};
     if (status == QLatin1String("sync_error") && !ask(kAskSyncError))
-        return ModuleMessage{Kind::Information, QString()};
+        return Message{Kind::Information, QString()};
 
     const QByteArray body = OrderedJson().add(QStringLiteral("token"), settings.token.trimmed()).bytes();
     const Reply started = m_exchange.post(peer(settings, "/api/v2/init"), body, {{"Content-Type", "application/json"}});

@@ -4,7 +4,7 @@
 // initialisation. Every module request carries the Basic authorisation when a profile and a
 // password are set. Answers become a message with its icon; the window only shows them. A
 // question in the middle of the initialisation goes to the prompt the caller passes.
-#include "ui/messages.h"
+#include "db/prompt.h"
 #include "marking/markinghttp.h"
 
 #include <QJsonObject>
@@ -42,13 +42,8 @@ struct LocalModuleStore {
     QString keyFolder;
 };
 
-// What a command ends with: the message and its icon; an empty text shows nothing (the user
+// A command ends with a Message (its icon and text); an empty text shows nothing (the user
 // answered No).
-struct ModuleMessage {
-    Messages::Kind kind = Messages::Kind::Information;
-    QString text;
-    bool operator==(const ModuleMessage &) const = default;
-};
 
 class LocalModule : public QObject {
     Q_OBJECT
@@ -59,10 +54,10 @@ public:
     explicit LocalModule(QObject *parent = nullptr);
 
     // "СТАТУС": the module's version, status, last synchronisation and taxpayer number.
-    ModuleMessage status(const LocalModuleSettings &settings);
+    Message status(const LocalModuleSettings &settings);
     // "ИНИЦИАЛИЗАЦИЯ": checks the fields, asks the module's status and, where the status allows
     // (asking first when the module is already initialised), starts the initialisation.
-    ModuleMessage initialise(const LocalModuleSettings &settings, const Prompt &ask);
+    Message initialise(const LocalModuleSettings &settings, const Prompt &ask);
     // Ends the running wait; the command reports it stopped.
     void stop() { m_exchange.stop(); }
     bool isWaiting() const { return m_exchange.isWaiting(); }

@@ -1,6 +1,6 @@
 #include "sales/attributes.h"
 
-#include "ui/messages.h"
+#include "db/prompt.h"
 #include "db/codetables.h"
 
 namespace {
@@ -20,8 +20,9 @@ QString AttributeMessages::taxRateLabelForRow(int row)
     return QStringLiteral("Укажите ставку НДС для товара в строке ") + QString::number(row);
 }
 
-SettlementAttributes::SettlementAttributes(CurrentCheck &check, EditOptions options)
+SettlementAttributes::SettlementAttributes(CurrentCheck &check, EditOptions options, Prompt &prompt)
     : m_check(check)
+    , m_prompt(prompt)
     , m_options(std::move(options))
 {
 }
@@ -34,7 +35,7 @@ bool SettlementAttributes::changeOperation(int code, OperationSource source)
         return false;
     if (code != m_check.header().operationType && m_check.checkHoldsMarkedGood()) {
         const bool salePopup = source == OperationSource::PopupMenu && code == CodeTables::Sale;
-        Messages::error(salePopup ? AttributeMessages::MarkedGoodNoOperationChangeSalePopup
+        m_prompt.error(salePopup ? AttributeMessages::MarkedGoodNoOperationChangeSalePopup
                                   : AttributeMessages::MarkedGoodNoOperationChange);
         return false;
     }
@@ -56,7 +57,7 @@ bool SettlementAttributes::paymentMethodClicked(int code, bool nowTicked)
     const bool notEmpty = m_check.hasLines();
     if (code == CodeTables::FullPayment) {
         if (nowTicked && notEmpty && m_check.header().paymentMethod != CodeTables::FullPayment) {
-            Messages::error(AttributeMessages::FullPaymentOnNonEmpty);
+            m_prompt.error(AttributeMessages::FullPaymentOnNonEmpty);
             return false;
         }
         m_check.setPaymentMethod(CodeTables::FullPayment);
@@ -67,7 +68,7 @@ bool SettlementAttributes::paymentMethodClicked(int code, bool nowTicked)
         return true;
     }
     if (notEmpty) {
-        Messages::error(code == CodeTables::Advance ? AttributeMessages::BackToFullPaymentOnNonEmptyAdvance
+        m_prompt.error(code == CodeTables::Advance ? AttributeMessages::BackToFullPaymentOnNonEmptyAdvance
                                                     : AttributeMessages::BackToFullPaymentOnNonEmpty);
         return false;
     }
@@ -134,7 +135,7 @@ bool SettlementAttributes::acceptBuyer(const QString &name, const QString &inn)
         return true;
     }
     if (const auto refusal = innRefusal(inn)) {
-        Messages::error(*refusal);
+        m_prompt.error(*refusal);
         return false;
     }
     m_check.setBuyer(name.trimmed(), inn.trimmed());
@@ -157,11 +158,11 @@ bool SettlementAttributes::acceptRecipient(RecipientChannel channel, const QStri
             return true;
         }
         if (address.indexOf(u'@') < 1) {
-            Messages::error(AttributeMessages::EmailFormat);
+            m_prompt.error(AttributeMessages::EmailFormat);
             return false;
         }
         if (address.size() > AttributeMessages::RecipientMaxLength) {
-            Messages::error(AttributeMessages::EmailTooLong);
+            m_prompt.error(AttributeMessages::EmailTooLong);
             return false;
         }
         m_check.setRecipient(address, 1);
@@ -174,15 +175,15 @@ bool SettlementAttributes::acceptRecipient(RecipientChannel channel, const QStri
     }
     const QString digits = QString(trimmed).remove(u' ').remove(u'-');
     if (!allDigits(digits)) {
-        Messages::error(AttributeMessages::PhoneFormat);
+        m_prompt.error(AttributeMessages::PhoneFormat);
         return false;
     }
     const QString phone = QStringLiteral("+7") + digits;
     if (phone.size() > AttributeMessages::RecipientMaxLength) {
-        Messages::error(AttributeMessages::PhoneTooLong);
+        m_prompt.error(AttributeMessages::PhoneTooLong);
         return false;
     }
-    if (digits.size() != 10 && !Messages::ask(AttributeMessages::PhoneConfirm))
+    if (digits.size() != 10 && !m_prompt.ask(AttributeMessages::PhoneConfirm))
         return false;
     m_check.setRecipient(phone, 2);
     return true;

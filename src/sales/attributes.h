@@ -59,7 +59,7 @@ enum class RecipientChannel { Email, Phone };
 
 class SettlementAttributes {
 public:
-    SettlementAttributes(CurrentCheck &check, EditOptions options);
+    SettlementAttributes(CurrentCheck &check, EditOptions options, Prompt &prompt);
 
     // --- operation type ---
     // False (with the message) when a marked good keeps the operation.
@@ -98,6 +98,7 @@ public:
 
 private:
     CurrentCheck &m_check;
+    Prompt &m_prompt;
     EditOptions m_options;
 };
 

@@ -1,8 +1,7 @@
 #include "sales/discounts.h"
 
-#include "ui/messages.h"
+#include "db/prompt.h"
 #include "sales/numericfield.h"
-#include "sales/ui/refusalbox.h"
 
 namespace {
 
@@ -47,8 +46,10 @@ std::optional<Money> discountLimitFrom(const QString &maxDiscountText)
 
 // --- DiscountEntry ---
 
-DiscountEntry::DiscountEntry(CurrentCheck &check, DiscountLevel level, std::function<QString()> maxDiscountText)
+DiscountEntry::DiscountEntry(CurrentCheck &check, DiscountLevel level, std::function<QString()> maxDiscountText,
+                             Prompt &prompt)
     : m_check(check)
+    , m_prompt(prompt)
     , m_level(level)
     , m_maxDiscountText(std::move(maxDiscountText))
 {
@@ -87,7 +88,7 @@ DiscountEntry::Outcome DiscountEntry::enter()
 {
     const QString v = text().isEmpty() ? QStringLiteral("0") : text();
     if (!Rate::parse(v)) {
-        Messages::warning(DiscountMessages::BadFormat);
+        m_prompt.warning(DiscountMessages::BadFormat);
         return Outcome::Close;
     }
     const std::optional<Money> limit = discountLimitFrom(m_maxDiscountText ? m_maxDiscountText() : QString());
@@ -100,10 +101,10 @@ DiscountEntry::Outcome DiscountEntry::store(const std::optional<CheckRefusal> &r
     // What the recalculation would refuse is refused here, limit or no limit, and the
     // cashier may correct the value.
     if (refusal) {
-        showRefusal(*refusal);
+        showRefusal(m_prompt, *refusal);
         return Outcome::StayOpen;
     }
-    showRefusals(give());
+    showRefusals(m_prompt, give());
     return Outcome::Close;
 }
 
@@ -114,13 +115,13 @@ std::optional<Discount> DiscountEntry::limitedDiscount(Rate value, Money base, s
 {
     if (m_mode == DiscountMode::Percent) {
         if (limit && *limit < round2(value)) {
-            Messages::warning(DiscountMessages::LimitExceeded);
+            m_prompt.warning(DiscountMessages::LimitExceeded);
             return std::nullopt;
         }
         return Discount::percent(value);
     }
     if (limit && round2(value) > limitAmount(base, *limit)) {
-        Messages::warning(sumLimitMessage);
+        m_prompt.warning(sumLimitMessage);
         return std::nullopt;
     }
     return Discount::sum(round2(value));
@@ -130,7 +131,7 @@ DiscountEntry::Outcome DiscountEntry::enterForCheck(const QString &v, std::optio
 {
     const Rate value = *Rate::parse(v);
     if (value.isZero()) {
-        showRefusals(m_check.giveCheckDiscount(Discount::noneZero()));
+        showRefusals(m_prompt, m_check.giveCheckDiscount(Discount::noneZero()));
         return Outcome::Close;
     }
     const auto discount = limitedDiscount(value, m_check.listPriceTotal(), limit, DiscountMessages::LimitExceeded);
@@ -145,7 +146,7 @@ DiscountEntry::Outcome DiscountEntry::enterForLine(const QString &v, std::option
     const int row = m_check.currentRow();
     const Rate value = *Rate::parse(v);
     if (value.rounded<3>().isZero()) {
-        showRefusals(m_check.giveLineDiscount(row, Discount::noneZero()));
+        showRefusals(m_prompt, m_check.giveLineDiscount(row, Discount::noneZero()));
         return Outcome::Close;
     }
     const CheckLine &l = m_check.line(row);
@@ -159,8 +160,9 @@ DiscountEntry::Outcome DiscountEntry::enterForLine(const QString &v, std::option
 
 // --- DiscountCommands ---
 
-DiscountCommands::DiscountCommands(CurrentCheck &check, DiscountDialogOpener open)
+DiscountCommands::DiscountCommands(CurrentCheck &check, DiscountDialogOpener open, Prompt &prompt)
     : m_check(check)
+    , m_prompt(prompt)
     , m_open(std::move(open))
 {
 }
@@ -171,7 +173,7 @@ bool DiscountCommands::giveLineDiscount()
     if (!m_check.isActive(row))
         return false;
     if (!m_check.checkDiscount().isNone()) {
-        showRefusal({CheckMessages::LineDiscountUnderCheckDiscount, CheckMessages::OperationUnavailableCaption});
+        showRefusal(m_prompt, {CheckMessages::LineDiscountUnderCheckDiscount, CheckMessages::OperationUnavailableCaption});
         return false;
     }
     const CheckLine &l = m_check.line(row);

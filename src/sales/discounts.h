@@ -32,7 +32,7 @@ class DiscountEntry {
 public:
     enum class Outcome { Close, StayOpen };
 
-    DiscountEntry(CurrentCheck &check, DiscountLevel level, std::function<QString()> maxDiscountText);
+    DiscountEntry(CurrentCheck &check, DiscountLevel level, std::function<QString()> maxDiscountText, Prompt &prompt);
 
     DiscountLevel level() const { return m_level; }
     QString caption() const;
@@ -59,6 +59,7 @@ private:
     Outcome store(const std::optional<CheckRefusal> &refusal, const std::function<CheckRefusals()> &give);
 
     CurrentCheck &m_check;
+    Prompt &m_prompt;
     DiscountLevel m_level;
     std::function<QString()> m_maxDiscountText;
     DiscountMode m_mode = DiscountMode::Percent;
@@ -72,7 +73,7 @@ using DiscountDialogOpener = std::function<void(DiscountLevel)>;
 // The two discount commands of the sales window and the context-menu rules.
 class DiscountCommands {
 public:
-    DiscountCommands(CurrentCheck &check, DiscountDialogOpener open);
+    DiscountCommands(CurrentCheck &check, DiscountDialogOpener open, Prompt &prompt);
 
     // True when the dialog was opened.
     bool giveLineDiscount();
@@ -87,5 +88,6 @@ public:
 
 private:
     CurrentCheck &m_check;
+    Prompt &m_prompt;
     DiscountDialogOpener m_open;
 };

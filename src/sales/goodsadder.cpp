@@ -1,6 +1,6 @@
 #include "sales/goodsadder.h"
 
-#include "ui/messages.h"
+#include "db/prompt.h"
 #include "db/codetables.h"
 #include "sales/currentcheck.h"
 #include "sales/goodsaddtexts.h"
@@ -25,11 +25,14 @@ QString eanOf(const QString &barcode)
 
 } // namespace
 
-GoodsAdder::GoodsAdder(CurrentCheck *check, QSqlDatabase db) : m_check(check), m_lookup(db) {}
+GoodsAdder::GoodsAdder(Prompt &prompt, CurrentCheck *check, QSqlDatabase db)
+    : m_prompt(prompt), m_check(check), m_lookup(db)
+{
+}
 
 AddOutcome GoodsAdder::refuse(const QString &text)
 {
-    Messages::error(text, m_parent);
+    m_prompt.error(text);
     return AddOutcome::Refused;
 }
 
@@ -37,7 +40,7 @@ bool GoodsAdder::lookupFailed(const GoodsLookup &lookup)
 {
     if (lookup.error().isEmpty())
         return false;
-    Messages::error(T::databaseError(lookup.error()), m_parent);
+    m_prompt.error(T::databaseError(lookup.error()));
     return true;
 }
 
@@ -64,7 +67,7 @@ AddOutcome GoodsAdder::addByBarcode(const QString &typed, bool locked)
     if (rows.isEmpty()) {
         if (code.size() < 15 && m_cardLogin && m_cardLogin(code))
             return AddOutcome::CardLogin;
-        Messages::warning(T::barcodeNotFound(code), m_parent);
+        m_prompt.warning(T::barcodeNotFound(code));
         return AddOutcome::NotFound;
     }
     if (rows.size() > 1) {
@@ -179,7 +182,7 @@ AddOutcome GoodsAdder::addWeighed(const QString &code)
     if (lookupFailed(m_lookup))
         return AddOutcome::Refused;
     if (rows.isEmpty()) {
-        Messages::error(T::WeightNotFound, m_parent);
+        m_prompt.error(T::WeightNotFound);
         return AddOutcome::NotFound;
     }
     if (rows.size() > 1) {
@@ -249,7 +252,7 @@ AddOutcome GoodsAdder::addByCode(const QString &typed)
     bool ok = false;
     const qint64 id = text.toLongLong(&ok);
     if (!ok) {
-        Messages::error(T::CodeNotInteger, m_parent);
+        m_prompt.error(T::CodeNotInteger);
         return AddOutcome::BadInput;
     }
     m_check->goodInfo().clear();
@@ -258,7 +261,7 @@ AddOutcome GoodsAdder::addByCode(const QString &typed)
     if (lookupFailed(m_lookup))
         return AddOutcome::Refused;
     if (rows.isEmpty()) {
-        Messages::error(T::codeNotFound(text), m_parent);
+        m_prompt.error(T::codeNotFound(text));
         return AddOutcome::NotFound;
     }
     if (rows.size() > 1)
@@ -360,6 +363,6 @@ void GoodsAdder::finishChange()
 {
     const CheckRefusals refusals = m_check->recalculate();
     for (const CheckRefusal &r : refusals)
-        Messages::error(r.text, m_parent);
+        m_prompt.error(r.text);
     m_check->goodInfo().clear();
 }

@@ -8,7 +8,7 @@
 #include <functional>
 
 class CurrentCheck;
-class QWidget;
+class Prompt;
 
 // Which choice window is asked for several matches.
 enum class ChoiceMode { Barcode = 10, Weight = 11 };
@@ -36,12 +36,11 @@ public:
     // refuses it: marked goods are not sold yet.
     using MarkedHandler = std::function<AddOutcome(const FoundGood &, const QString &scannedCode)>;
 
-    explicit GoodsAdder(CurrentCheck *check, QSqlDatabase db = QSqlDatabase());
+    GoodsAdder(Prompt &prompt, CurrentCheck *check, QSqlDatabase db = QSqlDatabase());
 
     void setChooser(Chooser chooser) { m_chooser = std::move(chooser); }
     void setCardLogin(CardLogin login) { m_cardLogin = std::move(login); }
     void setMarkedHandler(MarkedHandler handler) { m_markedHandler = std::move(handler); }
-    void setMessageParent(QWidget *parent) { m_parent = parent; }
     // Empties the screen's entry line and raw buffers where a refusal calls for it.
     void setInputClearer(std::function<void()> clear) { m_clearInput = std::move(clear); }
 
@@ -73,9 +72,9 @@ private:
     bool lookupFailed(const GoodsLookup &lookup);
     AddOutcome refuse(const QString &text);
 
+    Prompt &m_prompt;
     CurrentCheck *m_check;
     GoodsLookup m_lookup;
-    QWidget *m_parent = nullptr;
     Chooser m_chooser;
     CardLogin m_cardLogin;
     MarkedHandler m_markedHandler;

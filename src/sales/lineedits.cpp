@@ -1,8 +1,7 @@
 #include "sales/lineedits.h"
 
-#include "ui/messages.h"
+#include "db/prompt.h"
 #include "db/codetables.h"
-#include "sales/ui/refusalbox.h"
 
 namespace {
 
@@ -33,8 +32,9 @@ QString LineEditMessages::removeQuestion(const QString &name, int row)
            + QStringLiteral(" > (строка ") + QString::number(row) + QStringLiteral(") ?     ");
 }
 
-LineEdits::LineEdits(CurrentCheck &check, EditOptions options)
+LineEdits::LineEdits(CurrentCheck &check, EditOptions options, Prompt &prompt)
     : m_check(check)
+    , m_prompt(prompt)
     , m_options(std::move(options))
 {
 }
@@ -47,9 +47,9 @@ bool LineEdits::removeLine(RemoveSource source)
     QString name = m_check.line(row).name.trimmed();
     if (name.isEmpty())
         name = LineEditMessages::FreePriceName;
-    if (source == RemoveSource::Cashier && !Messages::ask(LineEditMessages::removeQuestion(name, row)))
+    if (source == RemoveSource::Cashier && !m_prompt.ask(LineEditMessages::removeQuestion(name, row)))
         return false;
-    showRefusals(m_check.removeLine(row));
+    showRefusals(m_prompt, m_check.removeLine(row));
     return true;
 }
 
@@ -58,9 +58,9 @@ bool LineEdits::cancelCheck()
     bool holdsLines = false;
     for (int row = 1; row <= m_check.rowCount() && !holdsLines; ++row)
         holdsLines = !m_check.line(row).isFree();
-    if (!holdsLines || !Messages::ask(LineEditMessages::CancelQuestion))
+    if (!holdsLines || !m_prompt.ask(LineEditMessages::CancelQuestion))
         return false;
-    showRefusals(m_check.clear());
+    showRefusals(m_prompt, m_check.clear());
     return true;
 }
 
@@ -74,7 +74,7 @@ bool LineEdits::changeQuantity(const QString &inputLine)
     if (!currentLineEditable(inputLine))
         return false;
     if (!CodeTables::isValidPaymentMethod(m_check.header().paymentMethod)) {
-        Messages::error(LineEditMessages::UnknownPaymentMethod);
+        m_prompt.error(LineEditMessages::UnknownPaymentMethod);
         return false;
     }
     const int row = m_check.currentRow();
@@ -88,10 +88,10 @@ bool LineEdits::changeQuantity(const QString &inputLine)
     int counted = 0;
     switch (markedQuantityAgreement(row, &counted)) {
     case CodesAgreement::PiecesDiffer:
-        Messages::error(LineEditMessages::MarkedPiecesMismatch);
+        m_prompt.error(LineEditMessages::MarkedPiecesMismatch);
         return false;
     case CodesAgreement::WeighedDiffer:
-        Messages::error(LineEditMessages::MarkedWeighedMismatch);
+        m_prompt.error(LineEditMessages::MarkedWeighedMismatch);
         return false;
     case CodesAgreement::Agree:
         break;
@@ -134,7 +134,7 @@ bool LineEdits::applyQuantity(const QString &value)
     if (!q || q->isZero())
         return true;
     const CheckRefusals refusals = m_check.applyQuantity(m_check.currentRow(), *q);
-    showRefusals(refusals);
+    showRefusals(m_prompt, refusals);
     // A fraction on a piece line is the one refusal the cashier corrects in the open dialog.
     for (const CheckRefusal &r : refusals)
         if (r.text == CheckMessages::FractionalPiece)
@@ -159,7 +159,7 @@ bool LineEdits::applyPrice(const QString &value)
     const auto p = Money::parse(value);
     if (!p || p->isZero())
         return true;
-    showRefusals(m_check.applyListPrice(m_check.currentRow(), *p));
+    showRefusals(m_prompt, m_check.applyListPrice(m_check.currentRow(), *p));
     return true;
 }
 
@@ -186,7 +186,7 @@ bool LineEdits::freePriceLine(const QString &inputLine)
         return false;
     CheckRefusals refusals;
     const int row = m_check.writeFreePriceLine(*price, QString(), &refusals);
-    showRefusals(refusals);
+    showRefusals(m_prompt, refusals);
     if (const auto taxCode = askTaxCode())
         m_check.setLineTaxCode(row, *taxCode);
     m_check.setCurrentRow(row);

@@ -60,7 +60,7 @@ class LineEdits {
 public:
     enum class RemoveSource { Cashier, MarkedQuantityDialog };
 
-    LineEdits(CurrentCheck &check, EditOptions options);
+    LineEdits(CurrentCheck &check, EditOptions options, Prompt &prompt);
 
     void setEntryOpener(EntryOpener open) { m_openEntry = std::move(open); }
     void setMarkedQuantityOpener(MarkedQuantityOpener open) { m_openMarked = std::move(open); }
@@ -94,6 +94,7 @@ private:
     std::optional<QString> askTaxCode();
 
     CurrentCheck &m_check;
+    Prompt &m_prompt;
     EditOptions m_options;
     EntryOpener m_openEntry;
     MarkedQuantityOpener m_openMarked;

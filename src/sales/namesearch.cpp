@@ -1,6 +1,5 @@
 #include "sales/namesearch.h"
 
-#include "ui/messages.h"
 #include "db/statement.h"
 #include "db/ansi.h"
 #include "db/codetables.h"

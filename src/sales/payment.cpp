@@ -1,6 +1,6 @@
 #include "sales/payment.h"
 
-#include "ui/messages.h"
+#include "db/prompt.h"
 #include "sales/numericfield.h"
 
 namespace {
@@ -280,21 +280,21 @@ bool PaymentForm::okEnabled() const
     return amount(PayField::Cash) + amount(PayField::Electronic) + amount(PayField::Prepayment) == m_total;
 }
 
-bool PaymentForm::confirm(QWidget *parent) const
+bool PaymentForm::confirm(Prompt &prompt) const
 {
     for (PayField field : {PayField::Cash, PayField::Electronic, PayField::Prepayment}) {
         if (isTicked(field) && text(field).trimmed().isEmpty()) {
-            Messages::error(PaymentTexts::amountMissing(field), parent);
+            prompt.error(PaymentTexts::amountMissing(field));
             return false;
         }
     }
     if (!okEnabled()) {
-        Messages::error(PaymentTexts::sumMismatch(), parent);
+        prompt.error(PaymentTexts::sumMismatch());
         return false;
     }
     const Money handed = amount(PayField::HandedOver);
     if (!handed.isZero() && handed < amount(PayField::Cash))
-        return Messages::ask(PaymentTexts::changeNotCalculated(), parent);
+        return prompt.ask(PaymentTexts::changeNotCalculated());
     return true;
 }
 

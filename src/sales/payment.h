@@ -6,7 +6,7 @@
 
 #include <QString>
 
-class QWidget;
+class Prompt;
 
 enum class PayField { None = 0, Cash = 1, Electronic = 2, HandedOver = 3, Prepayment = 4 };
 
@@ -53,7 +53,7 @@ public:
     void togglePrintCheck() { m_printCheck = !m_printCheck; }
 
     // "ОК": refusals and the question about change; true when printing may follow.
-    bool confirm(QWidget *parent = nullptr) const;
+    bool confirm(Prompt &prompt) const;
     CheckPayment payment() const;
 
 private:

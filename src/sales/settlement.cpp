@@ -1,6 +1,6 @@
 #include "sales/settlement.h"
 
-#include "ui/messages.h"
+#include "db/prompt.h"
 #include "db/codetables.h"
 
 #include <QHash>
@@ -149,8 +149,8 @@ CheckFullRow emptyPositionRow()
 
 } // namespace
 
-Settlement::Settlement(CurrentCheck &check, SettlementContext context)
-    : m_check(check), m_context(std::move(context))
+Settlement::Settlement(CurrentCheck &check, SettlementContext context, Prompt &prompt)
+    : m_check(check), m_context(std::move(context)), m_prompt(prompt)
 {
 }
 
@@ -178,7 +178,7 @@ SettlementResult Settlement::run()
 
 bool Settlement::refuse(const QString &text)
 {
-    Messages::error(text, m_context.parent);
+    m_prompt.error(text);
     return false;
 }
 
@@ -245,9 +245,9 @@ bool Settlement::checkUnits()
 bool Settlement::confirm()
 {
     if (m_method == Prepayment100 || m_method == Prepayment)
-        return Messages::ask(confirmPrepayment(m_method), m_context.parent);
+        return m_prompt.ask(confirmPrepayment(m_method));
     if (m_method == Advance)
-        return Messages::ask(confirmAdvance(m_check.checkTotal().toText()), m_context.parent);
+        return m_prompt.ask(confirmAdvance(m_check.checkTotal().toText()));
     return true;
 }
 
@@ -294,7 +294,7 @@ bool Settlement::buildAdvanceRow()
             return refuse(noBuyerName());
         const QString inn = h.buyerInn.trimmed();
         if (inn.isEmpty()) {
-            if (!Messages::ask(noBuyerInn(), m_context.parent))
+            if (!m_prompt.ask(noBuyerInn()))
                 return false;
         } else if (inn.size() != 10 && inn.size() != 12) {
             return refuse(badBuyerInn());

@@ -1,13 +1,13 @@
 #pragma once
 // "РАСЧЕТ": checks that the check under composition can become a fiscal check, asks the
 // questions it needs and builds the print-ready positions (CurrentCheck::checkFull()).
-// It never talks to the register. Refusals and questions go through Messages.
+// It never talks to the register. Refusals and questions go through the prompt it is given.
 #include "sales/currentcheck.h"
 
 #include <QString>
 #include <functional>
 
-class QWidget;
+class Prompt;
 
 namespace SettlementTexts {
 QString badOperation();
@@ -46,7 +46,6 @@ struct SettlementContext {
     std::function<int(const QString &prompt)> askTaxRate;
     // Caption of a mark type for the refusal of a marked line (the code itself when empty).
     std::function<QString(int markType)> markTypeCaption;
-    QWidget *parent = nullptr;
 };
 
 struct SettlementResult {
@@ -57,7 +56,7 @@ struct SettlementResult {
 
 class Settlement {
 public:
-    Settlement(CurrentCheck &check, SettlementContext context);
+    Settlement(CurrentCheck &check, SettlementContext context, Prompt &prompt);
 
     // Runs the whole command; check.checkFull() is rebuilt from scratch.
     SettlementResult run();
@@ -89,6 +88,7 @@ private:
 
     CurrentCheck &m_check;
     SettlementContext m_context;
+    Prompt &m_prompt;
     int m_operation = 0;
     int m_method = 0;
     int m_taxSystem = 0;

@@ -3,6 +3,7 @@
 // literally), the chooser of each opener, the editor's checks and name copying, the list window
 // after a save, grey inactive rows, deleting, and the chooser filling the buyer dialog.
 #include "db/statement.h"
+#include "boxprompt.h"
 #include "backoffice/partners.h"
 #include "backoffice/ui/backofficewindows.h"
 #include "backoffice/ui/partnerwindows.h"
@@ -336,7 +337,7 @@ private slots:
             return d.result();
         };
         CurrentCheck check;
-        SettlementAttributes attributes(check, EditOptions::fixed({}, false));
+        SettlementAttributes attributes(check, EditOptions::fixed({}, false), boxPrompt());
         TfmBuyer dialog(attributes, check.header(), [this] { return BackofficeWindows::chooseBuyer(db(), nullptr, ui()); });
         QPushButton *pick = nullptr;
         for (QPushButton *b : dialog.findChildren<QPushButton *>())

@@ -1,4 +1,5 @@
 #include "ui/messages.h"
+#include "boxprompt.h"
 #include "db/statement.h"
 #include "db/settingsstore.h"
 #include "devices/scaleconnection.h"
@@ -544,7 +545,7 @@ private slots:
         QVERIFY(m_connection->isConnected());
 
         CurrentCheck check;
-        GoodsAdder adder(&check, db());
+        GoodsAdder adder(boxPrompt(), &check, db());
         QCOMPARE(adder.addByBarcode(QStringLiteral("4607777000777")), AddOutcome::Added);
         check.setCurrentRow(1);
         QCOMPARE(check.gridText(1, int(GridColumn::UnitKind)), QStringLiteral("W"));

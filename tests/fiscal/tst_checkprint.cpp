@@ -1,6 +1,7 @@
 // One sale from settlement to the database record, against the emulated register and a real
 // embedded database: what the register printed, what the database holds, and every refusal.
 #include "ui/messages.h"
+#include "boxprompt.h"
 #include "db/statement.h"
 #include "fiscal/checkprint.h"
 #include "fiscal/ui/checkprintdialog.h"
@@ -132,7 +133,7 @@ private slots:
         QCOMPARE(check.checkTotal(), money("458.22"));
         QVERIFY(settle(check));
         QCOMPARE(check.checkFull().size(), 2);
-        CheckPrinter printer;
+        CheckPrinter printer(boxPrompt());
         QCOMPARE(printSale(printer, jobFor(check, money("200.00"))), CheckPrinter::Printed);
         QVERIFY2(Messages::shown().isEmpty(), qPrintable(Messages::lastText()));
         QVERIFY(printer.recordWritten());
@@ -252,7 +253,7 @@ private slots:
         composeSale(check);
         QVERIFY(settle(check));
         Messages::clearShown();
-        CheckPrinter printer;
+        CheckPrinter printer(boxPrompt());
         CheckPrintJob job = jobFor(check, money("458.22"), cashier);
         if (fault == "buyer") {
             job.buyerFlag = true;
@@ -284,7 +285,7 @@ private slots:
         composeSale(check);
         QVERIFY(settle(check));
         Messages::clearShown();
-        CheckPrinter printer;
+        CheckPrinter printer(boxPrompt());
         QCOMPARE(printSale(printer, jobFor(check, money("458.22"))), CheckPrinter::NotPrinted);
         QCOMPARE(Messages::shown().size(), 2);
         QCOMPARE(Messages::shown().at(0).text, QString("Неверная цена    "));
@@ -297,7 +298,7 @@ private slots:
     {
         CurrentCheck check;
         settledSale(check);
-        CheckPrinter printer;
+        CheckPrinter printer(boxPrompt());
         QCOMPARE(printSale(printer, jobFor(check, money("458.22"), QString(60, u'Я'))), CheckPrinter::Printed);
         QCOMPARE(scalarText("SELECT DOC_USER FROM DOCUMENTS"), QString(50, u'Я'));
         QVERIFY(journal().contains(QString(50, u'Я') + "\n"));
@@ -310,7 +311,7 @@ private slots:
         composeSale(check);
         QVERIFY(settle(check));
         Messages::clearShown();
-        CheckPrinter printer;
+        CheckPrinter printer(boxPrompt());
         QCOMPARE(printSale(printer, jobFor(check, money("458.22"))), CheckPrinter::NotPrinted);
         QCOMPARE(Messages::lastText(), CheckPrintTexts::noDriver());
     }
@@ -322,7 +323,7 @@ private slots:
         CheckPrintJob job = jobFor(check, money("458.21"));
         job.payment.electronic = Money();
         Messages::clearShown();
-        CheckPrinter printer;
+        CheckPrinter printer(boxPrompt());
         QCOMPARE(printSale(printer, job), CheckPrinter::NotPrinted);
         QCOMPARE(Messages::lastText(), CheckPrintTexts::paymentMismatch());
         QVERIFY(!journal().contains("ЧЕК ПРИХОД"));
@@ -363,7 +364,7 @@ private slots:
         CurrentCheck check;
         composeSale(check);
         QVERIFY(settle(check));
-        CheckPrinter printer;
+        CheckPrinter printer(boxPrompt());
         QCOMPARE(printSale(printer, jobFor(check, money("458.22"))), CheckPrinter::Printed);
         QCOMPARE(asked, questions);
         QCOMPARE(documentCount(), 1);
@@ -390,7 +391,7 @@ private slots:
         composeSale(check, 1, method);
         QVERIFY(settle(check, 22));
         QCOMPARE(check.checkFull().size(), rows);
-        CheckPrinter printer;
+        CheckPrinter printer(boxPrompt());
         QCOMPARE(printSale(printer, jobFor(check, money("458.22"))), CheckPrinter::Printed);
         QCOMPARE(documentCount(), 1);
         QCOMPARE(scalarText("SELECT COUNT(*) FROM DOCUMENTS_DETAIL").toInt(), rows);
@@ -410,7 +411,7 @@ private slots:
         composeSale(check, 2);
         check.setReturnFiscalSign("1234567890");
         QVERIFY(settle(check));
-        CheckPrinter printer;
+        CheckPrinter printer(boxPrompt());
         QCOMPARE(printSale(printer, jobFor(check, Money())), CheckPrinter::Printed);
         QVERIFY(journal().contains("ВОЗВРАТ ПРИХОДА"));
         QVERIFY(journal().contains("ФП ВОЗВРАЩАЕМОГО ДОКУМЕНТА: 1234567890"));
@@ -426,7 +427,7 @@ private slots:
         settledSale(check);
         Messages::clearShown();
         m_db->module().close();
-        CheckPrinter printer;
+        CheckPrinter printer(boxPrompt());
         QCOMPARE(printSale(printer, jobFor(check, money("458.22"))), CheckPrinter::Printed);
         QVERIFY(!printer.recordWritten());
         QVERIFY(printer.recordKept());
@@ -484,7 +485,7 @@ private slots:
         job.buyerName = buyer;
         job.buyerInn = "7701234567";
         Messages::clearShown();
-        CheckPrinter printer;
+        CheckPrinter printer(boxPrompt());
         QCOMPARE(printSale(printer, job), CheckPrinter::NotPrinted);
         QCOMPARE(Messages::shown().size(), 1);
         QCOMPARE(Messages::lastText(), message);
@@ -581,7 +582,7 @@ private slots:
         control().setSetting("Faults/" + method + "/AnswerLost", true);
         if (refusedPosition)
             control().setSetting("Faults/registration/Code", 21);
-        CheckPrinter first;
+        CheckPrinter first(boxPrompt());
         QCOMPARE(printSale(first, jobFor(check, money("458.22"))), printed ? CheckPrinter::Printed : CheckPrinter::NotPrinted);
         QCOMPARE(receiptType(), int(LIBFPTR_RT_CLOSED));
         QCOMPARE(documentCount(), printed);
@@ -592,7 +593,7 @@ private slots:
 
         control().setSetting("Faults/" + method + "/AnswerLost", false);
         control().setSetting("Faults/registration/Code", 0);
-        CheckPrinter second;
+        CheckPrinter second(boxPrompt());
         QCOMPARE(printSale(second, jobFor(check, money("458.22"))), CheckPrinter::Printed);
         QCOMPARE(journal().count("КАССОВЫЙ ЧЕК"), printed + 1);
         QCOMPARE(journal().count("ЧЕК АННУЛИРОВАН"), cancelled);
@@ -607,13 +608,13 @@ private slots:
         settledSale(check);
         control().setSetting("Faults/registration/Code", 21);
         control().setSetting("Faults/cancelReceipt/Code", 2);
-        CheckPrinter first;
+        CheckPrinter first(boxPrompt());
         QCOMPARE(printSale(first, jobFor(check, money("458.22"))), CheckPrinter::NotPrinted);
         control().setSetting("Faults/registration/Code", 0);
         QVERIFY(receiptType() != int(LIBFPTR_RT_CLOSED));
 
         Messages::clearShown();
-        CheckPrinter second;
+        CheckPrinter second(boxPrompt());
         QCOMPARE(printSale(second, jobFor(check, money("458.22"))), CheckPrinter::NotPrinted);
         QCOMPARE(Messages::lastText(),
                  QString(" ККТ не аннулировала открытый чек: 'Нет связи'     \r\n Аннулируйте его командой \"ККТ\" - "
@@ -621,13 +622,13 @@ private slots:
 
         control().setSetting("Faults/cancelReceipt/Code", 0);
         Messages::clearShown();
-        CheckRecovery::cancelOpenReceipt(nullptr);
+        CheckRecovery::cancelOpenReceipt(boxPrompt());
         QCOMPARE(Messages::lastText(), QString(" Открытый в ККТ чек аннулирован.     "));
         QCOMPARE(receiptType(), int(LIBFPTR_RT_CLOSED));
-        CheckRecovery::cancelOpenReceipt(nullptr);
+        CheckRecovery::cancelOpenReceipt(boxPrompt());
         QCOMPARE(Messages::lastText(), QString(" В ККТ нет открытого чека.     "));
 
-        CheckPrinter third;
+        CheckPrinter third(boxPrompt());
         QCOMPARE(printSale(third, jobFor(check, money("458.22"))), CheckPrinter::Printed);
         QCOMPARE(journal().count("КАССОВЫЙ ЧЕК"), 1);
     }
@@ -657,7 +658,7 @@ private slots:
         QCOMPARE(documentCount(), 0);
 
         Messages::clearShown();
-        CheckPrinter blocked;
+        CheckPrinter blocked(boxPrompt());
         QCOMPARE(printSale(blocked, jobFor(check, money("458.22"))), CheckPrinter::NotPrinted);
         QVERIFY2(Messages::lastText().contains("Новый чек не будет напечатан, пока ККТ не ответит."),
                  qPrintable(Messages::lastText()));
@@ -667,7 +668,7 @@ private slots:
         control().setSetting("Faults/DocumentQueriesLost", false);
         control().setSetting("Faults/LoseDocumentQueriesOnClose", false);
         Messages::clearShown();
-        CheckPrinter again; // another cashier has logged in meanwhile
+        CheckPrinter again(boxPrompt()); // another cashier has logged in meanwhile
         QCOMPARE(printSale(again, jobFor(check, money("458.22"), "Петрова Анна")), CheckPrinter::Printed);
         QVERIFY(again.recordWritten());
         QCOMPARE(Messages::lastText(), " Этот чек уже напечатан ККТ (ФД № " + QString::number(lastDocumentNumber())
@@ -679,7 +680,7 @@ private slots:
         QVERIFY(!QFile::exists(files().journalPath));
 
         // The next buyer's sale is printed as usual.
-        CheckPrinter next;
+        CheckPrinter next(boxPrompt());
         QCOMPARE(printSale(next, jobFor(check, money("458.22"))), CheckPrinter::Printed);
         QCOMPARE(journal().count("КАССОВЫЙ ЧЕК"), 2);
         QCOMPARE(documentCount(), 2);
@@ -693,7 +694,7 @@ private slots:
         CheckFiles unwritable = files();
         unwritable.journalPath = "/dev/null/checkinflight.json";
         Messages::clearShown();
-        CheckPrinter printer;
+        CheckPrinter printer(boxPrompt());
         printer.setFiles(unwritable);
         QCOMPARE(printer.print(jobFor(check, money("458.22"))), CheckPrinter::NotPrinted);
         QVERIFY2(Messages::lastText().startsWith(" Не удалось сохранить данные чека перед его закрытием в ККТ:     \r\n '"),
@@ -741,7 +742,7 @@ private slots:
         CurrentCheck check;
         composeSale(check);
         QVERIFY(settle(check));
-        CheckPrinter printer;
+        CheckPrinter printer(boxPrompt());
         QCOMPARE(printSale(printer, jobFor(check, money("458.22"))), CheckPrinter::Printed);
     }
 
@@ -792,9 +793,9 @@ private slots:
         form.toggleActive(PayField::Electronic);
         form.typeText("258.22");
         QCOMPARE(form.text(PayField::Cash), QString("200.00"));
-        QVERIFY(form.confirm());
+        QVERIFY(form.confirm(boxPrompt()));
         CheckPrintJob job = checkPrintJob(check, 1, form.payment(), "Иванов", false, 0, "0");
-        CheckPrinter printer;
+        CheckPrinter printer(boxPrompt());
         QCOMPARE(printSale(printer, job), CheckPrinter::Printed);
         QVERIFY(journal().contains(QRegularExpression("  БЕЗНАЛИЧНЫМИ +=258\\.22")));
     }

@@ -1,6 +1,7 @@
 // The register commands of the main window against the emulated register, with the messages the
 // cashier sees.
 #include "ui/messages.h"
+#include "boxprompt.h"
 #include "fiscal/fiscaldriver.h"
 #include "fiscal/ui/kktmenu.h"
 #include "fiscal/kktstatus.h"
@@ -72,7 +73,7 @@ class TestShiftOperations : public QObject
 
     void connectRegister()
     {
-        QVERIFY(KktCommands::connectRegister());
+        QVERIFY(KktCommands::connectRegister(boxPrompt()));
         Messages::clearShown();
     }
 
@@ -112,7 +113,7 @@ private slots:
 
     void connectShowsModelAndSerial()
     {
-        QVERIFY(KktCommands::connectRegister());
+        QVERIFY(KktCommands::connectRegister(boxPrompt()));
         QVERIFY(shown().isEmpty());
         QVERIFY(KktStatus::instance().connected());
         QCOMPARE(KktStatus::instance().labelText(), QString("ЭМУЛЯТОР ККТ  № 00000000000001"));
@@ -122,7 +123,7 @@ private slots:
     void connectWithoutDriverLibrary()
     {
         FiscalDriver::setSharedLibraryName("nosuchdriver");
-        QVERIFY(!KktCommands::connectRegister());
+        QVERIFY(!KktCommands::connectRegister(boxPrompt()));
         expectOnly(Kind::Error, "Не могу подключиться к драйверу ККТ.     \r\n"
                                 "Проверьте, установлен ли Драйвер ККТ АТОЛ версии 10.     ");
         QVERIFY(!FiscalDriver::existing());
@@ -133,7 +134,7 @@ private slots:
     {
         KktStatus::instance().markConnected("M", "1");
         control().setSetting("Connection/Connected", false);
-        QVERIFY(!KktCommands::connectRegister());
+        QVERIFY(!KktCommands::connectRegister(boxPrompt()));
         expectOnly(Kind::Error, "Не могу подключиться к ККТ.     ");
         QVERIFY(!KktStatus::instance().connected());
         QCOMPARE(KktStatus::instance().labelText(), QString("не подключена"));
@@ -168,7 +169,7 @@ private slots:
     void openShift()
     {
         connectRegister();
-        QVERIFY(KktCommands::openShift(ivanov, recordingWait()));
+        QVERIFY(KktCommands::openShift(boxPrompt(), ivanov, recordingWait()));
         QVERIFY(shown().isEmpty());
         QCOMPARE(shiftState(), int(LIBFPTR_SS_OPENED));
         QCOMPARE(m_waits, QList<int>({3, 0}));
@@ -189,24 +190,24 @@ private slots:
         QFETCH(QString, name);
         connectRegister();
         const QString refusal = "Некорректные данные пользователя:     \r\n\r\nотсутствуют ФИО.";
-        QVERIFY(!KktCommands::openShift({name, ""}));
+        QVERIFY(!KktCommands::openShift(boxPrompt(), {name, ""}));
         expectOnly(Kind::Error, refusal);
         Messages::clearShown();
-        QVERIFY(!KktCommands::closeShift({name, ""}));
+        QVERIFY(!KktCommands::closeShift(boxPrompt(), {name, ""}));
         expectOnly(Kind::Error, refusal);
         Messages::clearShown();
-        QVERIFY(!KktCommands::cashIncome({name, ""}, [] { return QString("100"); }));
+        QVERIFY(!KktCommands::cashIncome(boxPrompt(), {name, ""}, [] { return QString("100"); }));
         expectOnly(Kind::Error, refusal);
         QCOMPARE(shiftState(), int(LIBFPTR_SS_CLOSED));
     }
 
     void nothingHappensWithoutDriverObject()
     {
-        QVERIFY(!KktCommands::openShift(ivanov));
-        QVERIFY(!KktCommands::closeShift(ivanov));
-        QVERIFY(!KktCommands::xReport(ivanov));
-        QVERIFY(!KktCommands::cashIncome(ivanov, [] { return QString("100"); }));
-        KktCommands::showDriverVersion();
+        QVERIFY(!KktCommands::openShift(boxPrompt(), ivanov));
+        QVERIFY(!KktCommands::closeShift(boxPrompt(), ivanov));
+        QVERIFY(!KktCommands::xReport(boxPrompt(), ivanov));
+        QVERIFY(!KktCommands::cashIncome(boxPrompt(), ivanov, [] { return QString("100"); }));
+        KktCommands::showDriverVersion(boxPrompt());
         QVERIFY(shown().isEmpty());
         QVERIFY(!FiscalDriver::existing());
     }
@@ -228,10 +229,10 @@ private slots:
         connectRegister();
         control().setSetting("Connection/Connected", false);
         switch (command) {
-        case 0: QVERIFY(!KktCommands::openShift(ivanov)); break;
-        case 1: QVERIFY(!KktCommands::closeShift(ivanov)); break;
-        case 2: QVERIFY(!KktCommands::xReport(ivanov)); break;
-        case 3: QVERIFY(!KktCommands::cashIncome(ivanov, [] { return QString("100"); })); break;
+        case 0: QVERIFY(!KktCommands::openShift(boxPrompt(), ivanov)); break;
+        case 1: QVERIFY(!KktCommands::closeShift(boxPrompt(), ivanov)); break;
+        case 2: QVERIFY(!KktCommands::xReport(boxPrompt(), ivanov)); break;
+        case 3: QVERIFY(!KktCommands::cashIncome(boxPrompt(), ivanov, [] { return QString("100"); })); break;
         }
         expectOnly(Kind::Error, message);
         QVERIFY(!KktStatus::instance().connected());
@@ -251,7 +252,7 @@ private slots:
         connectRegister();
         openShiftDirectly();
         setClockAhead(clockAhead);
-        QVERIFY(!KktCommands::openShift(ivanov, recordingWait()));
+        QVERIFY(!KktCommands::openShift(boxPrompt(), ivanov, recordingWait()));
         expectOnly(Kind::Warning, "Смена в ККТ открыта.     ");
         QVERIFY(m_waits.isEmpty());
     }
@@ -277,7 +278,7 @@ private slots:
         connectRegister();
         setClockAhead(clockAhead);
         m_answer = answer;
-        QCOMPARE(KktCommands::openShift(ivanov), opened);
+        QCOMPARE(KktCommands::openShift(boxPrompt(), ivanov), opened);
         QCOMPARE(shown().size(), asked ? 1 : 0);
         if (asked) {
             QCOMPARE(int(shown().first().kind), int(Kind::Question));
@@ -311,10 +312,10 @@ private slots:
         control().setSetting("Faults/" + method + "/Code", 235);
         control().setSetting("Faults/" + method + "/Description", "Ошибка ФН");
         switch (command) {
-        case 0: QVERIFY(!KktCommands::openShift(ivanov, recordingWait())); break;
-        case 1: QVERIFY(!KktCommands::closeShift(ivanov, recordingWait())); break;
-        case 2: QVERIFY(!KktCommands::xReport(ivanov, recordingWait())); break;
-        case 3: QVERIFY(!KktCommands::cashIncome(ivanov, [] { return QString("100.00"); })); break;
+        case 0: QVERIFY(!KktCommands::openShift(boxPrompt(), ivanov, recordingWait())); break;
+        case 1: QVERIFY(!KktCommands::closeShift(boxPrompt(), ivanov, recordingWait())); break;
+        case 2: QVERIFY(!KktCommands::xReport(boxPrompt(), ivanov, recordingWait())); break;
+        case 3: QVERIFY(!KktCommands::cashIncome(boxPrompt(), ivanov, [] { return QString("100.00"); })); break;
         }
         expectOnly(Kind::Error, message);
         QCOMPARE(m_waits.size(), command == 3 ? 0 : 2);
@@ -324,7 +325,7 @@ private slots:
     {
         connectRegister();
         openShiftDirectly();
-        QVERIFY(KktCommands::closeShift(ivanov, recordingWait()));
+        QVERIFY(KktCommands::closeShift(boxPrompt(), ivanov, recordingWait()));
         QVERIFY(shown().isEmpty());
         QCOMPARE(m_waits, QList<int>({2, 0}));
         QCOMPARE(shiftState(), int(LIBFPTR_SS_CLOSED));
@@ -336,7 +337,7 @@ private slots:
         connectRegister();
         openShiftDirectly();
         setClockAhead(25 * 3600);
-        QVERIFY(KktCommands::closeShift(ivanov));
+        QVERIFY(KktCommands::closeShift(boxPrompt(), ivanov));
         QVERIFY(shown().isEmpty());
         QCOMPARE(shiftState(), int(LIBFPTR_SS_CLOSED));
     }
@@ -344,7 +345,7 @@ private slots:
     void closeClosedShift()
     {
         connectRegister();
-        QVERIFY(!KktCommands::closeShift(ivanov, recordingWait()));
+        QVERIFY(!KktCommands::closeShift(boxPrompt(), ivanov, recordingWait()));
         expectOnly(Kind::Warning, "Смена в ККТ закрыта.    ");
         QVERIFY(m_waits.isEmpty());
     }
@@ -352,7 +353,7 @@ private slots:
     void xReportEvenForServiceLogin()
     {
         connectRegister();
-        QVERIFY(KktCommands::xReport({"ZELTO", ""}, recordingWait()));
+        QVERIFY(KktCommands::xReport(boxPrompt(), {"ZELTO", ""}, recordingWait()));
         QVERIFY(shown().isEmpty());
         QCOMPARE(m_waits, QList<int>({1, 0}));
         QVERIFY(journal().contains("X-ОТЧЕТ"));
@@ -378,7 +379,7 @@ private slots:
         QFETCH(QString, drawer);
         connectRegister();
         openShiftDirectly();
-        QCOMPARE(KktCommands::cashIncome(ivanov, [&] { return amount; }), printed);
+        QCOMPARE(KktCommands::cashIncome(boxPrompt(), ivanov, [&] { return amount; }), printed);
         QVERIFY(shown().isEmpty());
         QCOMPARE(cashInDrawer(), drawer);
         QCOMPARE(journal().contains("ВНЕСЕНИЕ"), printed);
@@ -439,7 +440,7 @@ private slots:
     {
         connectRegister();
         bool asked = false;
-        QVERIFY(!KktCommands::cashIncome(ivanov, [&] { asked = true; return QString("100"); }));
+        QVERIFY(!KktCommands::cashIncome(boxPrompt(), ivanov, [&] { asked = true; return QString("100"); }));
         expectOnly(Kind::Warning, " Смена в ККТ закрыта, операцию выполнить невозможно.     ");
         QVERIFY(!asked);
     }
@@ -450,7 +451,7 @@ private slots:
         connectRegister();
         openShiftDirectly();
         setClockAhead(25 * 3600);
-        QVERIFY(!KktCommands::cashIncome(ivanov, [] { return QString("100"); }));
+        QVERIFY(!KktCommands::cashIncome(boxPrompt(), ivanov, [] { return QString("100"); }));
         expectOnly(Kind::Error, "Смена превысила 24 часа     ");
         QCOMPARE(cashInDrawer(), QString("0.00"));
     }
@@ -458,7 +459,7 @@ private slots:
     void driverVersion()
     {
         connectRegister();
-        KktCommands::showDriverVersion();
+        KktCommands::showDriverVersion(boxPrompt());
         expectOnly(Kind::Information, " Версия драйвера ККТ 1.0.0");
     }
 

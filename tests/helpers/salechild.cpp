@@ -17,6 +17,7 @@
 #include "fiscal/fiscaldriver.h"
 #include "sales/currentcheck.h"
 #include "samplesale.h"
+#include "boxprompt.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -101,7 +102,7 @@ int main(int argc, char **argv)
         SampleSale::settle(check);
         if (flag("--close-db"))
             data.close();
-        CheckPrinter printer;
+        CheckPrinter printer(boxPrompt());
         printer.setRecordWriter(writer);
         const CheckPrinter::State state = printer.print(SampleSale::job(check, SampleSale::money("200.00")));
         out << "STATE " << stateName(state) << Qt::endl;

@@ -21,7 +21,7 @@
 
 namespace {
 
-using Kind = Messages::Kind;
+using Kind = MessageKind;
 
 struct ModulePeer {
     QHttpServer server;
@@ -182,12 +182,12 @@ private slots:
         s.profile = QStringLiteral("admin");
         s.password = QStringLiteral("se:cret");
         m_peer.statusBody = "not json";
-        QCOMPARE(module.status(s), (ModuleMessage{Kind::Error, QStringLiteral("Некорректный ответ сервера")}));
+        QCOMPARE(module.status(s), (Message{Kind::Error, QStringLiteral("Некорректный ответ сервера")}));
         // The authorisation goes with the status request too.
         QCOMPARE(m_peer.statusAuthorization, basic("admin:se:cret").toLatin1());
 
         m_peer.statusCode = 401;
-        const ModuleMessage refused = module.status(s);
+        const Message refused = module.status(s);
         QCOMPARE(refused.kind, Kind::Error);
         QVERIFY(refused.text.contains(QStringLiteral("401")));
         QVERIFY(refused.text.contains(QStringLiteral("профиль или пароль")));
@@ -195,7 +195,7 @@ private slots:
         const quint16 closedPort = closedLoopbackPort();
         QVERIFY(closedPort != 0);
         s.host = QStringLiteral("http://127.0.0.1:%1").arg(closedPort);
-        const ModuleMessage noAnswer = module.status(s);
+        const Message noAnswer = module.status(s);
         QCOMPARE(noAnswer.kind, Kind::Error);
         QVERIFY(!noAnswer.text.isEmpty());
     }
@@ -208,7 +208,7 @@ private slots:
         LocalModuleSettings s;
         s.host = QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort());
         s.deadlineMs = 1000;
-        QCOMPARE(module.status(s), (ModuleMessage{Kind::Error, QStringLiteral("ЛМ не ответил за 1 с.   ")}));
+        QCOMPARE(module.status(s), (Message{Kind::Error, QStringLiteral("ЛМ не ответил за 1 с.   ")}));
         s.token = QStringLiteral("t");
         s.profile = QStringLiteral("p");
         s.password = QStringLiteral("w");
@@ -342,7 +342,7 @@ private slots:
         m_peer.statusBody = "{\"status\":\"not_configured\"}";
         m_peer.initCode = 401;
         LocalModule module;
-        const ModuleMessage m = module.initialise(
+        const Message m = module.initialise(
             LocalModuleSettings{m_peer.host(), QStringLiteral("t"), QStringLiteral("p"), QStringLiteral("w")},
             [](const QString &) { return true; });
         QCOMPARE(m_peer.initRequests, 1);

@@ -1,4 +1,5 @@
 #include "ui/messages.h"
+#include "boxprompt.h"
 #include "db/codetables.h"
 #include "sales/ui/attributedialogs.h"
 
@@ -100,7 +101,7 @@ void TestAttributes::markedGoodKeepsOperation()
     CurrentCheck check;
     check.setOperationType(from);
     addLine(check, 1, QStringLiteral("100.00"), 2);
-    SettlementAttributes attributes(check, EditOptions::fixed({}, false));
+    SettlementAttributes attributes(check, EditOptions::fixed({}, false), boxPrompt());
     QVERIFY(!attributes.changeOperation(to, static_cast<OperationSource>(source)));
     QCOMPARE(check.header().operationType, from);
     QCOMPARE(Messages::lastText(), message);
@@ -112,7 +113,7 @@ void TestAttributes::operationChangeOnUnmarkedCheck()
     CurrentCheck check;
     addLine(check, 1, QStringLiteral("100.00"));
     check.giveCheckDiscount(Discount::percent(Rate::fromWhole(10)));
-    SettlementAttributes attributes(check, EditOptions::fixed({}, false));
+    SettlementAttributes attributes(check, EditOptions::fixed({}, false), boxPrompt());
     QVERIFY(!attributes.returnSignVisible());
     QVERIFY(attributes.changeOperation(CodeTables::SaleReturn, OperationSource::MainMenu));
     QCOMPARE(check.header().operationType, int(CodeTables::SaleReturn));
@@ -132,7 +133,7 @@ void TestAttributes::sameOperationWithMarkedGoodAllowed()
 {
     CurrentCheck check;
     addLine(check, 1, QStringLiteral("100.00"), 2);
-    SettlementAttributes attributes(check, EditOptions::fixed({}, false));
+    SettlementAttributes attributes(check, EditOptions::fixed({}, false), boxPrompt());
     QVERIFY(attributes.changeOperation(CodeTables::Sale, OperationSource::PopupMenu));
     QVERIFY(Messages::shown().isEmpty());
 }
@@ -140,7 +141,7 @@ void TestAttributes::sameOperationWithMarkedGoodAllowed()
 void TestAttributes::returnToLegalEntitySwitchesLayout()
 {
     CurrentCheck check;
-    SettlementAttributes attributes(check, EditOptions::fixed({}, false));
+    SettlementAttributes attributes(check, EditOptions::fixed({}, false), boxPrompt());
     addLine(check, 1, QStringLiteral("100.00"));
     QVERIFY(attributes.acceptBuyer(QStringLiteral("ООО Ромашка"), QStringLiteral("7701234567")));
     QCOMPARE(check.layoutMode(), int(LayoutPlain));
@@ -158,7 +159,7 @@ void TestAttributes::operationDialog()
 {
     CurrentCheck check;
     addLine(check, 1, QStringLiteral("100.00"), 2);
-    SettlementAttributes attributes(check, EditOptions::fixed({}, false));
+    SettlementAttributes attributes(check, EditOptions::fixed({}, false), boxPrompt());
     TfmOperationType dialog(attributes, check.header().operationType);
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Выбор типа операции"));
     QCOMPARE(dialog.list()->count(), 4);
@@ -169,7 +170,7 @@ void TestAttributes::operationDialog()
     QCOMPARE(Messages::lastText(), AttributeMessages::MarkedGoodNoOperationChange);
 
     CurrentCheck plain;
-    SettlementAttributes plainAttributes(plain, EditOptions::fixed({}, false));
+    SettlementAttributes plainAttributes(plain, EditOptions::fixed({}, false), boxPrompt());
     TfmOperationType plainDialog(plainAttributes, CodeTables::Expense);
     QCOMPARE(plainDialog.list()->currentRow(), 2);
     plainDialog.list()->setCurrentRow(3);
@@ -213,7 +214,7 @@ void TestAttributes::paymentMethod()
     check.setPaymentMethod(current);
     if (withLine)
         addLine(check, 1, QStringLiteral("10.00"));
-    SettlementAttributes attributes(check, EditOptions::fixed({}, false));
+    SettlementAttributes attributes(check, EditOptions::fixed({}, false), boxPrompt());
     QCOMPARE(attributes.paymentMethodClicked(clicked, nowTicked), accepted);
     QCOMPARE(check.header().paymentMethod, after);
     QCOMPARE(Messages::lastText(), message);
@@ -268,7 +269,7 @@ void TestAttributes::taxSystem()
     QFETCH(QString, label);
     CurrentCheck check;
     check.setTaxSystem(CodeTables::General);
-    SettlementAttributes attributes(check, EditOptions::fixed({}, usnWithVat));
+    SettlementAttributes attributes(check, EditOptions::fixed({}, usnWithVat), boxPrompt());
     QCOMPARE(attributes.chooseTaxSystem(code), accepted);
     QCOMPARE(attributes.taxSystemLabel(), label);
     QVERIFY(CodeTables::taxSystemNameMatches(check.header().taxSystem, attributes.taxSystemLabel()));
@@ -292,7 +293,7 @@ void TestAttributes::inn()
     QFETCH(QString, inn);
     QFETCH(QString, refusal);
     CurrentCheck check;
-    SettlementAttributes attributes(check, EditOptions::fixed({}, false));
+    SettlementAttributes attributes(check, EditOptions::fixed({}, false), boxPrompt());
     QCOMPARE(attributes.acceptBuyer(QStringLiteral("ИП Иванов"), inn), refusal.isEmpty());
     QCOMPARE(Messages::lastText(), refusal);
     QCOMPARE(check.header().legalEntity, refusal.isEmpty());
@@ -302,7 +303,7 @@ void TestAttributes::inn()
 void TestAttributes::buyerAcceptedAndCleared()
 {
     CurrentCheck check;
-    SettlementAttributes attributes(check, EditOptions::fixed({}, false));
+    SettlementAttributes attributes(check, EditOptions::fixed({}, false), boxPrompt());
     QVERIFY(attributes.acceptBuyer(QStringLiteral("  ООО Ромашка "), QStringLiteral("7701234567")));
     QCOMPARE(check.header().buyerName, QStringLiteral("ООО Ромашка"));
     QCOMPARE(check.header().buyerInn, QStringLiteral("7701234567"));
@@ -317,7 +318,7 @@ void TestAttributes::buyerAcceptedAndCleared()
 void TestAttributes::untickingForgetsBuyerAndBatches()
 {
     CurrentCheck check;
-    SettlementAttributes attributes(check, EditOptions::fixed({}, false));
+    SettlementAttributes attributes(check, EditOptions::fixed({}, false), boxPrompt());
     attributes.setLegalEntityTicked(true);
     QVERIFY(!check.header().legalEntity);  // ticking alone gives no buyer
     attributes.acceptBuyer(QStringLiteral("ООО Ромашка"), QString());
@@ -332,7 +333,7 @@ void TestAttributes::buyerDialog()
 {
     CurrentCheck check;
     check.setBuyer(QStringLiteral("ООО Ромашка"), QStringLiteral("7701234567"));
-    SettlementAttributes attributes(check, EditOptions::fixed({}, false));
+    SettlementAttributes attributes(check, EditOptions::fixed({}, false), boxPrompt());
     TfmBuyer dialog(attributes, check.header(), [] {
         return std::optional<std::pair<QString, QString>>({QStringLiteral("ИП Петров"), QStringLiteral("770123456789")});
     });
@@ -395,7 +396,7 @@ void TestAttributes::recipient()
     QFETCH(QString, message);
     CurrentCheck check;
     check.setRecipient(QStringLiteral("old@x.ru"), 1);
-    SettlementAttributes attributes(check, EditOptions::fixed({}, false));
+    SettlementAttributes attributes(check, EditOptions::fixed({}, false), boxPrompt());
     QCOMPARE(attributes.acceptRecipient(static_cast<RecipientChannel>(channel), text), closes);
     QCOMPARE(check.header().recipient, recipient);
     QCOMPARE(check.header().recipientKind, kind);
@@ -406,7 +407,7 @@ void TestAttributes::phoneConfirmationCancelKeepsDialog()
 {
     Messages::setAnswerer([](Messages::Kind, const QString &) { return false; });
     CurrentCheck check;
-    SettlementAttributes attributes(check, EditOptions::fixed({}, false));
+    SettlementAttributes attributes(check, EditOptions::fixed({}, false), boxPrompt());
     QVERIFY(!attributes.acceptRecipient(RecipientChannel::Phone, QStringLiteral("12345678")));
     QCOMPARE(Messages::shown().last().kind, Messages::Kind::Question);
     QVERIFY(check.header().recipient.isEmpty());
@@ -416,7 +417,7 @@ void TestAttributes::phoneConfirmationCancelKeepsDialog()
 void TestAttributes::recipientDialog()
 {
     CurrentCheck check;
-    SettlementAttributes attributes(check, EditOptions::fixed({}, false));
+    SettlementAttributes attributes(check, EditOptions::fixed({}, false), boxPrompt());
     TfmRecipient dialog(attributes, check.header(), QStringLiteral("shop@tirel.ru"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Отправить чек покупателю на:"));
     QVERIFY(dialog.statusLabel()->text().contains(QStringLiteral("shop@tirel.ru")));
@@ -441,7 +442,7 @@ void TestAttributes::recipientDialog()
 void TestAttributes::agencyMarksExcludeEachOther()
 {
     CurrentCheck check;
-    SettlementAttributes attributes(check, EditOptions::fixed({}, false));
+    SettlementAttributes attributes(check, EditOptions::fixed({}, false), boxPrompt());
     attributes.setCommission(true);
     QVERIFY(check.header().commission);
     attributes.setAgentReward(true);

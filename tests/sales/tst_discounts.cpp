@@ -1,4 +1,5 @@
 #include "ui/messages.h"
+#include "boxprompt.h"
 #include "db/codetables.h"
 #include "sales/ui/discountdialog.h"
 #include "sales/numericfield.h"
@@ -166,7 +167,7 @@ void TestDiscounts::limits()
     QFETCH(QString, total);
     CurrentCheck check;
     addLine(check, 1, QStringLiteral("100.00"), QStringLiteral("10"));
-    DiscountEntry entry(check, static_cast<DiscountLevel>(level), [maxDiscount] { return maxDiscount; });
+    DiscountEntry entry(check, static_cast<DiscountLevel>(level), [maxDiscount] { return maxDiscount; }, boxPrompt());
     entry.setMode(static_cast<DiscountMode>(mode));
     typeText(entry, value);
     QCOMPARE(entry.text(), value);
@@ -181,7 +182,7 @@ void TestDiscounts::percentHasNoDecimals()
 {
     CurrentCheck check;
     addLine(check, 1, QStringLiteral("100.00"), QStringLiteral("10"));
-    DiscountEntry entry(check, DiscountLevel::Check, [] { return QStringLiteral("10"); });
+    DiscountEntry entry(check, DiscountLevel::Check, [] { return QStringLiteral("10"); }, boxPrompt());
     typeText(entry, QStringLiteral("10.01"));
     QCOMPARE(entry.text(), QStringLiteral("10"));
     entry.setMode(DiscountMode::Sum);
@@ -194,7 +195,7 @@ void TestDiscounts::sumNotBelowBaseRefusedWithoutLimit()
 {
     CurrentCheck check;
     addLine(check, 1, QStringLiteral("100.00"), QStringLiteral("10"));
-    DiscountEntry entry(check, DiscountLevel::Check, [] { return QString(); });
+    DiscountEntry entry(check, DiscountLevel::Check, [] { return QString(); }, boxPrompt());
     entry.setMode(DiscountMode::Sum);
     typeText(entry, QStringLiteral("1000"));
     QCOMPARE(entry.enter(), DiscountEntry::Outcome::StayOpen);
@@ -210,7 +211,7 @@ void TestDiscounts::lineSumNotBelowItsSumRefused()
     addLine(check, 1, QStringLiteral("100.00"));
     const int row = addLine(check, 2, QStringLiteral("5.00"));
     check.setCurrentRow(row);
-    DiscountEntry entry(check, DiscountLevel::Line, [] { return QStringLiteral("0"); });
+    DiscountEntry entry(check, DiscountLevel::Line, [] { return QStringLiteral("0"); }, boxPrompt());
     entry.setMode(DiscountMode::Sum);
     typeText(entry, QStringLiteral("5"));
     QCOMPARE(entry.enter(), DiscountEntry::Outcome::StayOpen);
@@ -225,13 +226,13 @@ void TestDiscounts::checkDiscountClearsLineDiscounts()
     const int first = addLine(check, 1, QStringLiteral("100.00"));
     addLine(check, 2, QStringLiteral("50.00"));
     check.setCurrentRow(first);
-    DiscountEntry line(check, DiscountLevel::Line, [] { return QString(); });
+    DiscountEntry line(check, DiscountLevel::Line, [] { return QString(); }, boxPrompt());
     typeText(line, QStringLiteral("10"));
     QCOMPARE(line.enter(), DiscountEntry::Outcome::Close);
     QCOMPARE(check.dataText(first, 1), QStringLiteral("P"));
     QCOMPARE(check.checkTotal().toText(), QStringLiteral("140.00"));
 
-    DiscountEntry whole(check, DiscountLevel::Check, [] { return QString(); });
+    DiscountEntry whole(check, DiscountLevel::Check, [] { return QString(); }, boxPrompt());
     whole.setMode(DiscountMode::Sum);
     typeText(whole, QStringLiteral("15"));
     QCOMPARE(whole.enter(), DiscountEntry::Outcome::Close);
@@ -247,7 +248,7 @@ void TestDiscounts::zeroRemovesDiscounts()
     CurrentCheck check;
     const int row = addLine(check, 1, QStringLiteral("100.00"));
     check.giveLineDiscount(row, Discount::percent(Rate::fromWhole(10)));
-    DiscountEntry line(check, DiscountLevel::Line, [] { return QString(); });
+    DiscountEntry line(check, DiscountLevel::Line, [] { return QString(); }, boxPrompt());
     line.type(u'0');
     QCOMPARE(line.enter(), DiscountEntry::Outcome::Close);
     QVERIFY(check.line(row).discount.isNone());
@@ -255,7 +256,7 @@ void TestDiscounts::zeroRemovesDiscounts()
 
     check.giveCheckDiscount(Discount::percent(Rate::fromWhole(5)));
     QVERIFY(!check.lineDiscountEnabled());
-    DiscountEntry whole(check, DiscountLevel::Check, [] { return QString(); });
+    DiscountEntry whole(check, DiscountLevel::Check, [] { return QString(); }, boxPrompt());
     QCOMPARE(whole.enter(), DiscountEntry::Outcome::Close);  // an empty field reads as 0
     QVERIFY(check.checkDiscount().isNone());
     QVERIFY(check.lineDiscountEnabled());
@@ -277,7 +278,7 @@ void TestDiscounts::lineDiscountUnderCheckDiscountRefused()
     addLine(check, 1, QStringLiteral("100.00"));
     check.giveCheckDiscount(checkDiscount);
     QList<DiscountLevel> opened;
-    DiscountCommands commands(check, [&](DiscountLevel level) { opened.append(level); });
+    DiscountCommands commands(check, [&](DiscountLevel level) { opened.append(level); }, boxPrompt());
     QVERIFY(!commands.giveLineDiscount());
     QVERIFY(opened.isEmpty());
     QCOMPARE(Messages::shown().size(), 1);
@@ -291,7 +292,7 @@ void TestDiscounts::lineDiscountOnInactiveRowDoesNothing()
 {
     CurrentCheck check;
     QList<DiscountLevel> opened;
-    DiscountCommands commands(check, [&](DiscountLevel level) { opened.append(level); });
+    DiscountCommands commands(check, [&](DiscountLevel level) { opened.append(level); }, boxPrompt());
     QVERIFY(!commands.giveLineDiscount());
     addLine(check, 1, QStringLiteral("10.00"));
     QVERIFY(commands.giveLineDiscount());
@@ -304,7 +305,7 @@ void TestDiscounts::markTypeFourLineWithSerialStopsSilently()
     CurrentCheck check;
     const int row = addLine(check, 7, QStringLiteral("150.00"), QStringLiteral("1"), 4);
     QList<DiscountLevel> opened;
-    DiscountCommands commands(check, [&](DiscountLevel level) { opened.append(level); });
+    DiscountCommands commands(check, [&](DiscountLevel level) { opened.append(level); }, boxPrompt());
     QVERIFY(commands.giveLineDiscount());  // no code with a serial yet
     SerialGtinRow code;
     code[GtinColumn::GoodId] = QStringLiteral("7");
@@ -322,7 +323,7 @@ void TestDiscounts::markTypeFourBlocksCheckDiscount()
     addLine(check, 1, QStringLiteral("10.00"));
     addLine(check, 7, QStringLiteral("150.00"), QStringLiteral("1"), 4);
     bool opened = false;
-    DiscountCommands commands(check, [&](DiscountLevel) { opened = true; });
+    DiscountCommands commands(check, [&](DiscountLevel) { opened = true; }, boxPrompt());
     QVERIFY(!commands.giveCheckDiscount());
     QVERIFY(!opened);
     QVERIFY(Messages::shown().isEmpty());
@@ -332,7 +333,7 @@ void TestDiscounts::emptyCheckOpensNoCheckDiscount()
 {
     CurrentCheck check;
     bool opened = false;
-    DiscountCommands commands(check, [&](DiscountLevel) { opened = true; });
+    DiscountCommands commands(check, [&](DiscountLevel) { opened = true; }, boxPrompt());
     QVERIFY(!commands.giveCheckDiscount());
     QVERIFY(!opened);
 }
@@ -341,7 +342,7 @@ void TestDiscounts::buttonsFollowCheckDiscount()
 {
     CurrentCheck check;
     addLine(check, 1, QStringLiteral("100.00"));
-    DiscountEntry whole(check, DiscountLevel::Check, [] { return QString(); });
+    DiscountEntry whole(check, DiscountLevel::Check, [] { return QString(); }, boxPrompt());
     typeText(whole, QStringLiteral("10"));
     whole.enter();
     QVERIFY(!check.lineDiscountEnabled());

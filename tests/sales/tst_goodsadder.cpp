@@ -1,4 +1,5 @@
 #include "ui/messages.h"
+#include "boxprompt.h"
 #include "db/statement.h"
 #include "sales/currentcheck.h"
 #include "sales/goodsadder.h"
@@ -104,7 +105,7 @@ private slots:
     void init()
     {
         m_check = std::make_unique<CurrentCheck>();
-        m_adder = std::make_unique<GoodsAdder>(m_check.get(), db());
+        m_adder = std::make_unique<GoodsAdder>(boxPrompt(), m_check.get(), db());
         m_cardsTried.clear();
         m_choices.clear();
         m_choiceAnswer.reset();

@@ -1,4 +1,5 @@
 #include "ui/messages.h"
+#include "boxprompt.h"
 #include "db/codetables.h"
 #include "sales/ui/changenamedialog.h"
 
@@ -114,7 +115,7 @@ void TestLineEdits::removeAsksWithNameAndRow()
     addLine(check, 1, QStringLiteral("10.00"));
     const int row = addLine(check, 2, QStringLiteral("20.00"));
     check.setCurrentRow(row);
-    LineEdits edits(check, EditOptions::fixed({}, false));
+    LineEdits edits(check, EditOptions::fixed({}, false), boxPrompt());
     QVERIFY(edits.removeLine());
     QCOMPARE(Messages::shown().size(), 1);
     QCOMPARE(Messages::shown().first().kind, Messages::Kind::Question);
@@ -129,7 +130,7 @@ void TestLineEdits::removeRefusedKeepsLine()
     Messages::setAnswerer([](Messages::Kind, const QString &) { return false; });
     CurrentCheck check;
     addLine(check, 1, QStringLiteral("10.00"));
-    LineEdits edits(check, EditOptions::fixed({}, false));
+    LineEdits edits(check, EditOptions::fixed({}, false), boxPrompt());
     QVERIFY(!edits.removeLine());
     QVERIFY(check.isActive(1));
 }
@@ -138,7 +139,7 @@ void TestLineEdits::removeOnlyLineBlanksRow()
 {
     CurrentCheck check;
     addLine(check, 1, QStringLiteral("10.00"));
-    LineEdits edits(check, EditOptions::fixed({}, false));
+    LineEdits edits(check, EditOptions::fixed({}, false), boxPrompt());
     QVERIFY(edits.removeLine());
     QCOMPARE(check.rowCount(), 1);
     QVERIFY(check.line(1).isFree());
@@ -148,7 +149,7 @@ void TestLineEdits::removeOnlyLineBlanksRow()
 void TestLineEdits::removeFreePriceLineNamesIt()
 {
     CurrentCheck check;
-    LineEdits edits(check, EditOptions::fixed({}, false));
+    LineEdits edits(check, EditOptions::fixed({}, false), boxPrompt());
     QVERIFY(edits.freePriceLine(QStringLiteral("15")));
     QVERIFY(edits.removeLine());
     QCOMPARE(Messages::lastText(), LineEditMessages::removeQuestion(QStringLiteral("позиция по свободной цене"), 1));
@@ -161,7 +162,7 @@ void TestLineEdits::removeFromMarkedDialogAsksNothing()
     const int row = addLine(check, 5, QStringLiteral("90.00"), false, 5);
     check.serialGtin().append(code(5));
     check.setCurrentRow(row);
-    LineEdits edits(check, EditOptions::fixed({}, false));
+    LineEdits edits(check, EditOptions::fixed({}, false), boxPrompt());
     QVERIFY(edits.removeLine(LineEdits::RemoveSource::MarkedQuantityDialog));
     QVERIFY(Messages::shown().isEmpty());
     QCOMPARE(check.rowCount(), 1);
@@ -189,7 +190,7 @@ void TestLineEdits::removeDropsSumButKeepsPercent()
     const int row = addLine(check, 2, QStringLiteral("50.00"));
     QVERIFY(check.giveCheckDiscount(discount).isEmpty());
     check.setCurrentRow(row);
-    LineEdits edits(check, EditOptions::fixed({}, false));
+    LineEdits edits(check, EditOptions::fixed({}, false), boxPrompt());
     QVERIFY(edits.removeLine());
     QCOMPARE(check.dataText(0, 0), kindAfter);
     QCOMPARE(check.checkTotal().toText(), totalAfter);
@@ -199,7 +200,7 @@ void TestLineEdits::removeDropsSumButKeepsPercent()
 void TestLineEdits::removeOnInactiveRowDoesNothing()
 {
     CurrentCheck check;
-    LineEdits edits(check, EditOptions::fixed({}, false));
+    LineEdits edits(check, EditOptions::fixed({}, false), boxPrompt());
     QVERIFY(!edits.removeLine());
     QVERIFY(!edits.changeQuantity());
     QVERIFY(!edits.changePrice());
@@ -210,7 +211,7 @@ void TestLineEdits::removeOnInactiveRowDoesNothing()
 void TestLineEdits::cancelEmptyCheckAsksNothing()
 {
     CurrentCheck check;
-    LineEdits edits(check, EditOptions::fixed({}, false));
+    LineEdits edits(check, EditOptions::fixed({}, false), boxPrompt());
     QVERIFY(!edits.cancelCheck());
     QVERIFY(Messages::shown().isEmpty());
 }
@@ -227,7 +228,7 @@ void TestLineEdits::cancelClearsLinesAndBuyerKeepsHeader()
     check.setRecipient(QStringLiteral("a@b.ru"), 1);
     check.setReturnFiscalSign(QStringLiteral("123"));
     check.portionsHand().append(PortionHandRow());
-    LineEdits edits(check, EditOptions::fixed({}, false));
+    LineEdits edits(check, EditOptions::fixed({}, false), boxPrompt());
     QVERIFY(edits.cancelCheck());
     QCOMPARE(Messages::lastText(), QStringLiteral("Вы действительно желаете аннулировать весь чек?"));
     QCOMPARE(check.rowCount(), 1);
@@ -250,7 +251,7 @@ void TestLineEdits::cancelAnsweredNoKeepsCheck()
     Messages::setAnswerer([](Messages::Kind, const QString &) { return false; });
     CurrentCheck check;
     addLine(check, 1, QStringLiteral("10.00"));
-    LineEdits edits(check, EditOptions::fixed({}, false));
+    LineEdits edits(check, EditOptions::fixed({}, false), boxPrompt());
     QVERIFY(!edits.cancelCheck());
     QVERIFY(check.isActive(1));
 }
@@ -260,7 +261,7 @@ void TestLineEdits::changeQuantityOpensEntry()
     CurrentCheck check;
     addLine(check, 1, QStringLiteral("10.00"));
     FakeEntry entry;
-    LineEdits edits(check, EditOptions::fixed({}, false));
+    LineEdits edits(check, EditOptions::fixed({}, false), boxPrompt());
     edits.setEntryOpener(entry.opener());
     QVERIFY(edits.changeQuantity());
     QCOMPARE(entry.mode, int(EntryQuantity));
@@ -275,7 +276,7 @@ void TestLineEdits::changeQuantityNeedsEmptyInputLine()
     CurrentCheck check;
     addLine(check, 1, QStringLiteral("10.00"));
     FakeEntry entry;
-    LineEdits edits(check, EditOptions::fixed({}, false));
+    LineEdits edits(check, EditOptions::fixed({}, false), boxPrompt());
     edits.setEntryOpener(entry.opener());
     QVERIFY(!edits.changeQuantity(QStringLiteral("5")));
     QVERIFY(!edits.changePrice(QStringLiteral("5")));
@@ -305,7 +306,7 @@ void TestLineEdits::applyQuantity()
     QFETCH(QString, message);
     CurrentCheck check;
     addLine(check, 1, QStringLiteral("10.00"), weighed);
-    LineEdits edits(check, EditOptions::fixed({}, false));
+    LineEdits edits(check, EditOptions::fixed({}, false), boxPrompt());
     QCOMPARE(edits.applyQuantity(value), closes);
     QCOMPARE(check.gridText(1, int(GridColumn::Quantity)), shownQuantity);
     QCOMPARE(Messages::lastText(), message);
@@ -318,7 +319,7 @@ void TestLineEdits::quantityDropsSumDiscounts()
     const int second = addLine(check, 2, QStringLiteral("100.00"));
     check.giveLineDiscount(first, Discount::sum(Money::fromWhole(20)));
     check.giveLineDiscount(second, Discount::percent(Rate::fromWhole(10)));
-    LineEdits edits(check, EditOptions::fixed({}, false));
+    LineEdits edits(check, EditOptions::fixed({}, false), boxPrompt());
     check.setCurrentRow(first);
     QVERIFY(edits.applyQuantity(QStringLiteral("2")));
     QCOMPARE(check.dataText(first, 1), QStringLiteral("N"));
@@ -367,7 +368,7 @@ void TestLineEdits::markedLineAgreement()
     check.serialGtin().append(code(10));  // another good's code does not count
     std::optional<MarkedQuantityRequest> request;
     FakeEntry entry;
-    LineEdits edits(check, EditOptions::fixed({}, false));
+    LineEdits edits(check, EditOptions::fixed({}, false), boxPrompt());
     edits.setEntryOpener(entry.opener());
     edits.setMarkedQuantityOpener([&](const MarkedQuantityRequest &r) { request = r; });
     QCOMPARE(edits.changeQuantity(), message.isEmpty());
@@ -387,7 +388,7 @@ void TestLineEdits::changePriceOpensEntry()
     CurrentCheck check;
     addLine(check, 1, QStringLiteral("10.00"));
     FakeEntry entry;
-    LineEdits edits(check, EditOptions::fixed({}, false));
+    LineEdits edits(check, EditOptions::fixed({}, false), boxPrompt());
     edits.setEntryOpener(entry.opener());
     QVERIFY(edits.changePrice());
     QCOMPARE(entry.mode, int(EntryPrice));
@@ -402,7 +403,7 @@ void TestLineEdits::markTypeFourPriceUnchangeable()
     CurrentCheck check;
     addLine(check, 1, QStringLiteral("150.00"), false, 4);
     FakeEntry entry;
-    LineEdits edits(check, EditOptions::fixed({}, false));
+    LineEdits edits(check, EditOptions::fixed({}, false), boxPrompt());
     edits.setEntryOpener(entry.opener());
     QVERIFY(!edits.changePrice());
     QCOMPARE(entry.mode, 0);
@@ -425,7 +426,7 @@ void TestLineEdits::priceOnDiscountedLine()
     CurrentCheck check;
     const int row = addLine(check, 1, QStringLiteral("100.00"));
     QVERIFY(check.giveLineDiscount(row, discount).isEmpty());
-    LineEdits edits(check, EditOptions::fixed({}, false));
+    LineEdits edits(check, EditOptions::fixed({}, false), boxPrompt());
     QVERIFY(edits.applyPrice(QStringLiteral("200")));
     QCOMPARE(check.dataText(row, 1), kindAfter);
     QCOMPARE(check.checkTotal().toText(), totalAfter);
@@ -449,7 +450,7 @@ void TestLineEdits::freePriceLine()
     QFETCH(bool, added);
     QFETCH(QString, price);
     CurrentCheck check;
-    LineEdits edits(check, EditOptions::fixed({}, false));
+    LineEdits edits(check, EditOptions::fixed({}, false), boxPrompt());
     QCOMPARE(edits.freePriceLine(input), added);
     QCOMPARE(check.isActive(1), added);
     if (!added)
@@ -486,7 +487,7 @@ void TestLineEdits::freePriceTaxQuestion()
     QFETCH(QString, taxCode);
     CurrentCheck check;
     check.setTaxSystem(taxSystem);
-    LineEdits edits(check, EditOptions::fixed({}, usnWithVat));
+    LineEdits edits(check, EditOptions::fixed({}, usnWithVat), boxPrompt());
     QString question;
     edits.setTaxRateAsker([&](const QString &label) -> std::optional<int> {
         question = label;
@@ -501,7 +502,7 @@ void TestLineEdits::freePriceFillsFreeRow()
 {
     CurrentCheck check;
     addLine(check, 1, QStringLiteral("10.00"));
-    LineEdits edits(check, EditOptions::fixed({}, false));
+    LineEdits edits(check, EditOptions::fixed({}, false), boxPrompt());
     QVERIFY(edits.freePriceLine(QStringLiteral("5")));
     QCOMPARE(check.rowCount(), 2);
     QCOMPARE(check.currentRow(), 2);
@@ -511,7 +512,7 @@ void TestLineEdits::freePriceFillsFreeRow()
 void TestLineEdits::changeNameOnFreePriceLine()
 {
     CurrentCheck check;
-    LineEdits edits(check, EditOptions::fixed({}, false));
+    LineEdits edits(check, EditOptions::fixed({}, false), boxPrompt());
     edits.freePriceLine(QStringLiteral("99"));
     std::optional<FreeLineNaming> seen;
     edits.setNameAsker([&](const FreeLineNaming &current) -> std::optional<FreeLineNaming> {
@@ -537,7 +538,7 @@ void TestLineEdits::changeNameOnGoodDoesNothing()
     CurrentCheck check;
     addLine(check, 1, QStringLiteral("10.00"));
     bool asked = false;
-    LineEdits edits(check, EditOptions::fixed({}, false));
+    LineEdits edits(check, EditOptions::fixed({}, false), boxPrompt());
     edits.setNameAsker([&](const FreeLineNaming &) {
         asked = true;
         return std::optional<FreeLineNaming>();
@@ -553,7 +554,7 @@ void TestLineEdits::doubleClickRoutes()
     addLine(check, 2, QStringLiteral("20.00"));
     FakeEntry entry;
     int countryRow = 0;
-    LineEdits edits(check, EditOptions::fixed({}, false));
+    LineEdits edits(check, EditOptions::fixed({}, false), boxPrompt());
     edits.setEntryOpener(entry.opener());
     edits.setCountryOpener([&](int row) { countryRow = row; });
     edits.cellDoubleClicked(0, int(GridColumn::Quantity));

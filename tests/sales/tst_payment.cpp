@@ -1,5 +1,6 @@
 // The payment dialog's rules: defaults, balancing of the three amounts, typing, banknotes, "ОК".
 #include "ui/messages.h"
+#include "boxprompt.h"
 #include "sales/payment.h"
 
 #include <QTest>
@@ -152,7 +153,7 @@ private slots:
         PaymentForm form;
         form.start(money("700.00"), 0);
         form.banknote(500);
-        QCOMPARE(form.confirm(), answer);
+        QCOMPARE(form.confirm(boxPrompt()), answer);
         QCOMPARE(Messages::lastText(), PaymentTexts::changeNotCalculated());
         QCOMPARE(PaymentTexts::shownChange(form.payment()), QString("- "));
     }
@@ -163,7 +164,7 @@ private slots:
         form.start(money("1000.00"), 0);
         form.toggleActive(PayField::Cash);
         form.clearActive();
-        QVERIFY(!form.confirm());
+        QVERIFY(!form.confirm(boxPrompt()));
         QCOMPARE(Messages::lastText(),
                  QString("Выбран тип оплаты ''наличными'' (стоит флажок),     \r\nно сумма в поле ''наличными'' не указана."
                          "     \r\n\r\nВведите сумму или снимите флажок.     "));
@@ -182,10 +183,10 @@ private slots:
         QCOMPARE(form.text(PayField::Electronic), QString());
         QVERIFY(form.okEnabled());
         // The electronic type stays ticked with its field emptied: "ОК" asks for it.
-        QVERIFY(!form.confirm());
+        QVERIFY(!form.confirm(boxPrompt()));
         QCOMPARE(Messages::lastText(), PaymentTexts::amountMissing(PayField::Electronic));
         form.setTicked(PayField::Electronic, false);
-        QVERIFY(form.confirm());
+        QVERIFY(form.confirm(boxPrompt()));
     }
 
     void typingRule()

@@ -3,6 +3,7 @@
 // after a printed check and the barcode of a good added again by scan. Everything runs on the
 // real sales screen against the emulated register; the paper tape is read back.
 #include "ui/messages.h"
+#include "boxprompt.h"
 #include "ui/uinames.h"
 #include "db/settingsstore.h"
 #include "fiscal/ui/checkprintdialog.h"
@@ -113,10 +114,10 @@ private slots:
         CashierRecord who;
         QCOMPARE(UserStore().checkPassword(a, QStringLiteral("a"), &who), LoginResult::Ok);
         CurrentCashier::instance().set(who, QStringLiteral("fmAuthor"));
-        QVERIFY2(KktCommands::connectRegister(), qPrintable(Messages::lastText()));
-        QVERIFY2(KktCommands::openShift(KktCashier{who.fullName, who.inn}), qPrintable(Messages::lastText()));
+        QVERIFY2(KktCommands::connectRegister(boxPrompt()), qPrintable(Messages::lastText()));
+        QVERIFY2(KktCommands::openShift(boxPrompt(), KktCashier{who.fullName, who.inn}), qPrintable(Messages::lastText()));
         // Money in the drawer for the returns below.
-        QVERIFY(KktCommands::cashIncome(KktCashier{who.fullName, who.inn}, [] { return QStringLiteral("5000"); }));
+        QVERIFY(KktCommands::cashIncome(boxPrompt(), KktCashier{who.fullName, who.inn}, [] { return QStringLiteral("5000"); }));
 
         m_window = std::make_unique<TfmReg>(TfmReg::Options{}, nullptr, m_shop->db().connection());
         m_window->setKeyboardLayout(std::make_unique<FixedKeyboardLayout>(KeyboardLayout::English));

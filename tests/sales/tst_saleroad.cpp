@@ -2,6 +2,7 @@
 // good by weight barcode, give a check discount, settle, pay part cash and part electronically,
 // print on the emulated register; then the paper tape and the database are read back.
 #include "ui/messages.h"
+#include "boxprompt.h"
 #include "db/statement.h"
 #include "db/settingsstore.h"
 #include "fiscal/ui/checkprintdialog.h"
@@ -92,8 +93,8 @@ private slots:
         CashierRecord who;
         QCOMPARE(users.checkPassword(id, QStringLiteral(" secret "), &who), LoginResult::Ok);
         CurrentCashier::instance().set(who, QStringLiteral("fmAuthor"));
-        QVERIFY2(KktCommands::connectRegister(), qPrintable(Messages::lastText()));
-        QVERIFY2(KktCommands::openShift(KktCashier{who.fullName, who.inn}), qPrintable(Messages::lastText()));
+        QVERIFY2(KktCommands::connectRegister(boxPrompt()), qPrintable(Messages::lastText()));
+        QVERIFY2(KktCommands::openShift(boxPrompt(), KktCashier{who.fullName, who.inn}), qPrintable(Messages::lastText()));
     }
 
     void sellOnTheSalesScreen()

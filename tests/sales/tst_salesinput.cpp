@@ -1,4 +1,5 @@
 #include "sales/ui/countinput.h"
+#include "boxprompt.h"
 #include "sales/currentcheck.h"
 #include "sales/ui/goodsfound.h"
 #include "ui/keyboardlayout.h"
@@ -181,7 +182,7 @@ private slots:
     void enterOnCloseInChoiceTakesTheGood()
     {
         CurrentCheck check;
-        GoodsAdder adder(&check);
+        GoodsAdder adder(boxPrompt(), &check);
         FoundGood good;
         good.id = 5;
         good.name = QStringLiteral("Сыр весовой");

@@ -1,5 +1,6 @@
 // "РАСЧЕТ": the checks in their order, the questions, and the print-ready positions.
 #include "ui/messages.h"
+#include "boxprompt.h"
 #include "db/codetables.h"
 #include "sales/settlement.h"
 
@@ -43,7 +44,7 @@ class TestSettlement : public QObject {
             m_taxQuestions << prompt;
             return m_taxAnswer;
         };
-        return Settlement(check, context).run();
+        return Settlement(check, context, boxPrompt()).run();
     }
 
     void twoLines(CurrentCheck &check, int taxSystem = 1)

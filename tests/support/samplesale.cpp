@@ -1,5 +1,7 @@
 #include "samplesale.h"
 
+#include "boxprompt.h"
+
 #include "db/statement.h"
 #include "sales/currentcheck.h"
 #include "sales/settlement.h"
@@ -72,7 +74,7 @@ bool settle(CurrentCheck &check, int taxAnswer)
 {
     SettlementContext context;
     context.askTaxRate = [taxAnswer](const QString &) { return taxAnswer; };
-    return Settlement(check, context).run().ready;
+    return Settlement(check, context, boxPrompt()).run().ready;
 }
 
 CheckPrintJob job(const CurrentCheck &check, Money cash, const QString &cashier)

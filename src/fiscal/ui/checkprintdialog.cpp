@@ -26,7 +26,7 @@ QLabel *valueLabel(const char *name, const QString &text, QWidget *parent)
 
 TfmCheckInfo::TfmCheckInfo(const CheckPrintJob &job, bool printAtOnce, const QString &recipientCaption,
                            QWidget *parent)
-    : QDialog(parent), m_job(job), m_printer(this), m_printAtOnce(printAtOnce)
+    : QDialog(parent), m_job(job), m_printer(m_prompt), m_printAtOnce(printAtOnce)
 {
     setObjectName(QStringLiteral("fmCheckInfo"));
     setWindowTitle(QStringLiteral("Информация по чеку"));

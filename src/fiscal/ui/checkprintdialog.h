@@ -3,6 +3,7 @@
 // "печатать чек" ticked in the payment dialog it prints by itself 100 ms after it is shown.
 // When it closes after a printed check it calls the sale-reset function it was given.
 #include "fiscal/checkprint.h"
+#include "ui/messages.h"
 
 #include <QDialog>
 #include <functional>
@@ -33,6 +34,7 @@ private:
     void updateButtons();
 
     CheckPrintJob m_job;
+    MessageBoxPrompt m_prompt{this};
     CheckPrinter m_printer;
     bool m_printAtOnce = false;
     bool m_started = false;

@@ -92,6 +92,7 @@ bool showRegisterAtStart(QLabel *lblKKT)
 KktMenu::KktMenu(QWidget *parent, QLabel *lblKKT)
     : QObject(parent)
     , m_parent(parent)
+    , m_prompt(parent)
     , m_lblKKT(lblKKT)
     , m_menu(new QMenu(QStringLiteral("   &ККТ   "), parent))
     , m_askAmount(askAmountByKeypad)
@@ -106,18 +107,18 @@ KktMenu::KktMenu(QWidget *parent, QLabel *lblKKT)
     m_cancelReceipt->setObjectName(QStringLiteral("MCancelOpenReceipt"));
     m_version = new QAction(QStringLiteral("&Версия драйвера"), this);
 
-    connect(m_connect, &QAction::triggered, this, [this] { KktCommands::connectRegister(m_parent); });
+    connect(m_connect, &QAction::triggered, this, [this] { KktCommands::connectRegister(m_prompt); });
     connect(m_openShift, &QAction::triggered, this,
-            [this] { KktCommands::openShift(cashier(), waitWindow(), m_parent); });
+            [this] { KktCommands::openShift(m_prompt, cashier(), waitWindow()); });
     connect(m_closeShift, &QAction::triggered, this,
-            [this] { KktCommands::closeShift(cashier(), waitWindow(), m_parent); });
+            [this] { KktCommands::closeShift(m_prompt, cashier(), waitWindow()); });
     connect(m_xReport, &QAction::triggered, this,
-            [this] { KktCommands::xReport(cashier(), waitWindow(), m_parent); });
+            [this] { KktCommands::xReport(m_prompt, cashier(), waitWindow()); });
     connect(m_cashIn, &QAction::triggered, this, [this] {
-        KktCommands::cashIncome(cashier(), [this] { return m_askAmount(m_parent); }, m_parent);
+        KktCommands::cashIncome(m_prompt, cashier(), [this] { return m_askAmount(m_parent); });
     });
-    connect(m_cancelReceipt, &QAction::triggered, this, [this] { CheckRecovery::cancelOpenReceipt(m_parent); });
-    connect(m_version, &QAction::triggered, this, [this] { KktCommands::showDriverVersion(m_parent); });
+    connect(m_cancelReceipt, &QAction::triggered, this, [this] { CheckRecovery::cancelOpenReceipt(m_prompt); });
+    connect(m_version, &QAction::triggered, this, [this] { KktCommands::showDriverVersion(m_prompt); });
 
     connect(m_menu, &QMenu::aboutToShow, this, &KktMenu::updateActions);
     connect(&KktStatus::instance(), &KktStatus::changed, this, [this] {

@@ -3,6 +3,7 @@
 // one KktMenu, adds menu() to its menu bar and driverVersionAction() to its help menu, and tells
 // it who the cashier is and whether the check holds marking codes.
 #include "fiscal/shiftoperations.h"
+#include "ui/messages.h"
 
 #include <QObject>
 #include <functional>
@@ -48,6 +49,7 @@ private:
     KktWait waitWindow();
 
     QWidget *m_parent;
+    MessageBoxPrompt m_prompt;
     QLabel *m_lblKKT;
     QMenu *m_menu;
     QAction *m_connect;

@@ -123,15 +123,9 @@ void TfmLocalModuleWorking::initialise()
     report(m_module.initialise(settings(), [this](const QString &question) { return Messages::ask(question, this); }));
 }
 
-void TfmLocalModuleWorking::report(const ModuleMessage &message)
+void TfmLocalModuleWorking::report(const Message &message)
 {
-    if (message.text.isEmpty())
-        return;
-    switch (message.kind) {
-    case Messages::Kind::Error: Messages::error(message.text, this); break;
-    case Messages::Kind::Warning: Messages::warning(message.text, this); break;
-    default: Messages::info(message.text, this); break;
-    }
+    MessageBoxPrompt(this).show(message);
 }
 
 void TfmLocalModuleWorking::setWaiting(bool waiting)

@@ -46,7 +46,7 @@ private slots:
     void hostChanged();
 
 private:
-    void report(const ModuleMessage &message);
+    void report(const Message &message);
     void setWaiting(bool waiting);
 
     LocalModuleStore m_store;

@@ -14,7 +14,7 @@
 TfmDiscount::TfmDiscount(CurrentCheck &check, DiscountLevel level, std::function<QString()> maxDiscountText,
                          QWidget *parent)
     : QDialog(parent)
-    , m_entry(check, level, std::move(maxDiscountText))
+    , m_entry(check, level, std::move(maxDiscountText), m_prompt)
 {
     setObjectName(QStringLiteral("fmDiscount"));
     setWindowTitle(m_entry.caption());

@@ -1,6 +1,7 @@
 #pragma once
 // The discount dialog; DiscountEntry holds its rules.
 #include "sales/discounts.h"
+#include "ui/messages.h"
 
 #include <QDialog>
 
@@ -31,6 +32,7 @@ protected:
 private:
     void refresh();
 
+    MessageBoxPrompt m_prompt{this};
     DiscountEntry m_entry;
     QRadioButton *m_percentRadio = nullptr;
     QRadioButton *m_sumRadio = nullptr;

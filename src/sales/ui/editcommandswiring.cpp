@@ -31,14 +31,15 @@ EditCommands::EditCommands(TfmReg &screen, EditOptions options)
 {
     setObjectName(QLatin1String(CommandsName));
     CurrentCheck &check = *screen.check();
-    m_lineEdits = std::make_unique<LineEdits>(check, m_options);
+    m_lineEdits = std::make_unique<LineEdits>(check, m_options, screen.prompt());
     m_lineEdits->setEntryOpener([this](int mode, const QString &caption, const EntryApply &) {
         openEntryDialog(mode, caption);
     });
     m_lineEdits->setTaxRateAsker([this](const QString &label) { return TfmTaxRate::ask(label, &m_screen); });
     m_lineEdits->setNameAsker([this](const FreeLineNaming &current) { return TfmChangeName::ask(current, &m_screen); });
-    m_discounts = std::make_unique<DiscountCommands>(check, [this](DiscountLevel level) { openDiscountDialog(level); });
-    m_attributes = std::make_unique<SettlementAttributes>(check, m_options);
+    m_discounts = std::make_unique<DiscountCommands>(check, [this](DiscountLevel level) { openDiscountDialog(level); },
+                                                     screen.prompt());
+    m_attributes = std::make_unique<SettlementAttributes>(check, m_options, screen.prompt());
     wireButtons();
     wireOperation();
     wirePaymentMethod();

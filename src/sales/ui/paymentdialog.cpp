@@ -1,5 +1,6 @@
 #include "sales/ui/paymentdialog.h"
 
+#include "ui/messages.h"
 #include "ui/scanbuffer.h"
 
 #include <QCheckBox>
@@ -207,7 +208,8 @@ void TfmPayment::refresh()
 
 void TfmPayment::pressOk()
 {
-    if (m_form.confirm(this))
+    MessageBoxPrompt prompt(this);
+    if (m_form.confirm(prompt))
         accept();
 }
 

@@ -51,8 +51,7 @@ void settle(TfmReg &window)
         context.taxSystemLabel = label->text();
     context.usnWithNds = settings.read(QLatin1String(SettingKey::USNWithNDS));
     context.askTaxRate = [&window](const QString &prompt) { return TfmTaxRate::ask(prompt, &window).value_or(0); };
-    context.parent = &window;
-    const SettlementResult result = Settlement(check, context).run();
+    const SettlementResult result = Settlement(check, context, window.prompt()).run();
     if (!result.ready)
         return;
     TfmPayment payment(&window);
@@ -77,7 +76,7 @@ void wireSettlement(TfmReg &window)
         pending->setObjectName(QStringLiteral("MPendingChecks"));
         QObject::connect(pending, &QAction::triggered, &window,
                          [&window] {
-                             PendingRecords::replayAndReport(&window, CurrentCashier::instance().accessLevel
+                             PendingRecords::replayAndReport(window.prompt(), CurrentCashier::instance().accessLevel
                                                                           == AccessLevel::Full);
                          });
     }

@@ -133,8 +133,7 @@ TfmReg::TfmReg(const Options &options, QWidget *parent, QSqlDatabase db)
     setObjectName(QLatin1String(UiName::MainWindow));
     setWindowTitle(Caption);
     setMinimumSize(800, 600);
-    m_adder = std::make_unique<GoodsAdder>(m_check, m_db);
-    m_adder->setMessageParent(this);
+    m_adder = std::make_unique<GoodsAdder>(m_prompt, m_check, m_db);
     m_adder->setInputClearer([this] { clearInput(); });
     build();
     wire();
@@ -1228,7 +1227,7 @@ void TfmReg::runShowSequence()
     // whose record could not be written are written now, once the window is on screen and
     // before the cashier can print anything new.
     QTimer::singleShot(0, this, [this] {
-        CheckRecovery::atStart(this, CurrentCashier::instance().accessLevel == AccessLevel::Full);
+        CheckRecovery::atStart(m_prompt, CurrentCashier::instance().accessLevel == AccessLevel::Full);
     });
 }
 

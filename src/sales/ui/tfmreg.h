@@ -6,6 +6,7 @@
 // action(name)) with an ordinary QObject::connect on clicked()/triggered(); keyboard shortcuts,
 // menu items and the grid's context menu already press those same buttons.
 #include "sales/showsequence.h"
+#include "ui/messages.h"
 #include "users/ui/mainwindowaccess.h"
 
 #include <QMainWindow>
@@ -95,6 +96,7 @@ public:
     CurrentCheck *check() const { return m_check; }
     CheckItemModel *model() const { return m_model; }
     GoodsAdder *adder() const { return m_adder.get(); }
+    Prompt &prompt() { return m_prompt; }
     QTableView *grid() const { return m_grid; }
     QPushButton *button(const char *objectName) const;
     QAction *action(const char *objectName) const;
@@ -177,6 +179,8 @@ private:
     void startNewSale();
 
     QSqlDatabase m_db;
+    // The message boxes this screen hands to the engines it runs.
+    MessageBoxPrompt m_prompt{this};
     Options m_options;
     CurrentCheck *m_check;
     CheckItemModel *m_model;
