@@ -76,3 +76,9 @@ private:
     bool m_active = false;
     QString m_error;
 };
+
+// How a failed statement is told to the cashier: the database's own words under a fixed heading.
+inline QString databaseErrorText(const QString &detail)
+{
+    return QStringLiteral("Ошибка при обращении к базе данных:\r\n") + detail;
+}

@@ -6,7 +6,6 @@
 #include "fiscal/fiscaldriver.h"
 #include "fiscal/kktstatus.h"
 #include "fiscal/pendingrecords.h"
-#include "sales/currentcheck.h"
 
 using namespace CodeTables;
 
@@ -571,36 +570,4 @@ void CheckPrinter::writeRecord()
     m_recordKept = true;
     m_prompt.error(CheckRecordTexts::headerFailed());
     m_prompt.warning(keptForLater(PendingRecords::count(m_files.pendingFolder) + (filing.durable() ? 0 : 1)));
-}
-
-void resetSaleAfterPrint(CurrentCheck &check, int operDefault, int taxSystem)
-{
-    const int operation = isValidOperation(operDefault) ? operDefault : int(Sale);
-    check.reset(operation, taxSystem);
-    check.setDiscountButtonsEnabled(operation != SaleReturn, operation != SaleReturn);
-}
-
-CheckPrintJob checkPrintJob(const CurrentCheck &check, int taxSystem, const CheckPayment &payment,
-                            const QString &cashierName, bool serviceLogin, int timeZone, const QString &usnWithNds)
-{
-    const CheckHeader &h = check.header();
-    CheckPrintJob job;
-    job.operationType = h.operationType;
-    job.paymentMethod = h.paymentMethod;
-    job.taxSystem = taxSystem;
-    job.cashierName = cashierName;
-    job.serviceLogin = serviceLogin;
-    job.buyerFlag = h.legalEntity;
-    job.buyerName = h.buyerName;
-    job.buyerInn = h.buyerInn;
-    job.recipient = h.recipient;
-    job.sellerEmail = h.sellerEmail;
-    job.returnFiscalSign = h.returnFiscalSign;
-    for (int row : check.activeRows())
-        job.holdsMarkedGood = job.holdsMarkedGood || check.line(row).markType != 0;
-    job.timeZone = timeZone;
-    job.usnWithNds = usnWithNds;
-    job.rows = check.checkFull();
-    job.payment = payment;
-    return job;
 }

@@ -10,7 +10,6 @@
 #include <QDateTime>
 #include <functional>
 
-class CurrentCheck;
 class FiscalDriver;
 class Prompt;
 
@@ -127,12 +126,3 @@ private:
     CheckFiles m_files;
     CheckRecordWriter::Writer m_writer;
 };
-
-// After a printed check: the check is emptied and its attributes return to the defaults
-// (operation OperDefault, tax system TaxSystem, full payment, no buyer, no recipient).
-void resetSaleAfterPrint(CurrentCheck &check, int operDefault, int taxSystem);
-
-// The job of the check under composition with the payment amounts and the settings.
-CheckPrintJob checkPrintJob(const CurrentCheck &check, int taxSystem, const CheckPayment &payment,
-                            const QString &cashierName, bool serviceLogin, int timeZone,
-                            const QString &usnWithNds);

@@ -3,7 +3,6 @@
 #include "db/statement.h"
 #include "db/codetables.h"
 #include "marking/markcode.h"
-#include "sales/goodsaddtexts.h"
 
 void PendingFraction::set(int n, int m)
 {
@@ -173,7 +172,7 @@ SoldLookup readSoldCode(QSqlDatabase db, const QString &identCode)
 namespace {
 SoldCodeCheck readFailed(const QString &error)
 {
-    return {SoldCodeCheck::BadValue, GoodsAddTexts::databaseError(error)};
+    return {SoldCodeCheck::BadValue, databaseErrorText(error)};
 }
 } // namespace
 

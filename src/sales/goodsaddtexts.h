@@ -1,6 +1,8 @@
 #pragma once
 // The fixed texts the cashier sees while goods are added. The ways in (scan, code, weight
 // barcode, name search, the two choice windows) each have their own wording; keep them exact.
+#include "db/statement.h"
+
 #include <QString>
 
 namespace GoodsAddTexts {
@@ -125,7 +127,7 @@ inline QString badPrice(const QString &name)
 }
 inline QString databaseError(const QString &detail)
 {
-    return QStringLiteral("Ошибка при обращении к базе данных:\r\n") + detail;
+    return databaseErrorText(detail);
 }
 
 } // namespace GoodsAddTexts

@@ -1,6 +1,8 @@
 #include "sales/payment.h"
 
+#include "db/codetables.h"
 #include "db/prompt.h"
+#include "sales/currentcheck.h"
 #include "sales/numericfield.h"
 
 namespace {
@@ -307,4 +309,36 @@ CheckPayment PaymentForm::payment() const
     p.prepayment = m_prepaymentTicked ? amount(PayField::Prepayment) : Money();
     p.handedOver = amount(PayField::HandedOver);
     return p;
+}
+
+void resetSaleAfterPrint(CurrentCheck &check, int operDefault, int taxSystem)
+{
+    const int operation = CodeTables::isValidOperation(operDefault) ? operDefault : int(CodeTables::Sale);
+    check.reset(operation, taxSystem);
+    check.setDiscountButtonsEnabled(operation != CodeTables::SaleReturn, operation != CodeTables::SaleReturn);
+}
+
+CheckPrintJob checkPrintJob(const CurrentCheck &check, int taxSystem, const CheckPayment &payment,
+                            const QString &cashierName, bool serviceLogin, int timeZone, const QString &usnWithNds)
+{
+    const CheckHeader &h = check.header();
+    CheckPrintJob job;
+    job.operationType = h.operationType;
+    job.paymentMethod = h.paymentMethod;
+    job.taxSystem = taxSystem;
+    job.cashierName = cashierName;
+    job.serviceLogin = serviceLogin;
+    job.buyerFlag = h.legalEntity;
+    job.buyerName = h.buyerName;
+    job.buyerInn = h.buyerInn;
+    job.recipient = h.recipient;
+    job.sellerEmail = h.sellerEmail;
+    job.returnFiscalSign = h.returnFiscalSign;
+    for (int row : check.activeRows())
+        job.holdsMarkedGood = job.holdsMarkedGood || check.line(row).markType != 0;
+    job.timeZone = timeZone;
+    job.usnWithNds = usnWithNds;
+    job.rows = check.checkFull();
+    job.payment = payment;
+    return job;
 }

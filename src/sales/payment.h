@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class CurrentCheck;
 class Prompt;
 
 enum class PayField { None = 0, Cash = 1, Electronic = 2, HandedOver = 3, Prepayment = 4 };
@@ -72,3 +73,12 @@ private:
     PayField m_active = PayField::None;
     bool m_printCheck = true;
 };
+
+// After a printed check: the check is emptied and its attributes return to the defaults
+// (operation OperDefault, tax system TaxSystem, full payment, no buyer, no recipient).
+void resetSaleAfterPrint(CurrentCheck &check, int operDefault, int taxSystem);
+
+// The job of the check under composition with the payment amounts and the settings.
+CheckPrintJob checkPrintJob(const CurrentCheck &check, int taxSystem, const CheckPayment &payment,
+                            const QString &cashierName, bool serviceLogin, int timeZone,
+                            const QString &usnWithNds);

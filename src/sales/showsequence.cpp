@@ -33,7 +33,7 @@ void readPermissiveMode(ShowState &state, SettingsStore &settings)
     state.permissiveModeOn = settings.allowModeOn();
     state.permissiveText = state.permissiveModeOn ? QStringLiteral("Разрешительный режим ВКЛ")
                                                   : QStringLiteral("Разрешительный режим ОТКЛ");
-    state.permissiveColor = state.permissiveModeOn ? QColor(Qt::darkGreen) : QColor(Qt::red);
+    state.permissiveTone = state.permissiveModeOn ? StatusTone::Fine : StatusTone::Attention;
 }
 
 } // namespace
@@ -43,10 +43,10 @@ void readTaxSystem(ShowState &state, SettingsStore &settings)
     state.taxSystem = settings.taxSystem();
     if (state.taxSystem != 0) {
         state.taxSystemText = CodeTables::taxSystemName(state.taxSystem, settings.usnWithNds());
-        state.taxSystemColor = QColor(Qt::darkGreen);
+        state.taxSystemTone = StatusTone::Fine;
     } else {
         state.taxSystemText = QStringLiteral("не указана");
-        state.taxSystemColor = QColor(Qt::red);
+        state.taxSystemTone = StatusTone::Attention;
     }
 }
 

@@ -5,12 +5,14 @@
 // the window only displays them; the register connection is made by the fiscal module.
 #include "marking/companionchecksum.h"
 
-#include <QColor>
 #include <QSqlDatabase>
 #include <QString>
 #include <bitset>
 
 class SettingsStore;
+
+// How a status label of the sales screen is coloured: not yet read, fine, or calling for attention.
+enum class StatusTone { Unset, Fine, Attention };
 
 struct ShowState {
     QString productCode = QStringLiteral("Тирел-А");
@@ -26,14 +28,14 @@ struct ShowState {
 
     bool permissiveModeOn = true;
     QString permissiveText;
-    QColor permissiveColor;
+    StatusTone permissiveTone = StatusTone::Unset;
 
     QString urlTspiot;
     QString email;
 
     int taxSystem = 0; // 0: not set or invalid
     QString taxSystemText;
-    QColor taxSystemColor;
+    StatusTone taxSystemTone = StatusTone::Unset;
 
     int operationType = 1;
     QString operationText;

@@ -7,7 +7,7 @@
 #include "devices/scaletexts.h"
 #include "devices/ui/connectscalewindow.h"
 #include "devices/ui/scaleindicator.h"
-#include "devices/ui/weightbutton.h"
+#include "sales/ui/weightbutton.h"
 #include "sales/weightcommand.h"
 #include "ptyscale.h"
 #include "sales/currentcheck.h"

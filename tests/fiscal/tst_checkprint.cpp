@@ -4,7 +4,7 @@
 #include "boxprompt.h"
 #include "db/statement.h"
 #include "fiscal/checkprint.h"
-#include "fiscal/ui/checkprintdialog.h"
+#include "sales/ui/checkprintdialog.h"
 #include "fiscal/checkreconcile.h"
 #include "fiscal/fiscaldriver.h"
 #include "fiscal/pendingrecords.h"

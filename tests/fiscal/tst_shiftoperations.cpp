@@ -1,6 +1,7 @@
 // The register commands of the main window against the emulated register, with the messages the
 // cashier sees.
 #include "ui/messages.h"
+#include "sales/ui/countinput.h"
 #include "boxprompt.h"
 #include "fiscal/fiscaldriver.h"
 #include "fiscal/ui/kktmenu.h"
@@ -404,7 +405,7 @@ private slots:
         openShiftDirectly();
         QWidget window;
         QLabel lblKKT;
-        KktMenu menu(&window, &lblKKT);
+        KktMenu menu(&window, &lblKKT, askAmountByKeypad);
         menu.setCashierSource([] { return ivanov; });
         QString caption;
         int mode = 0;
@@ -472,7 +473,7 @@ private slots:
     {
         QWidget window;
         QLabel lblKKT;
-        KktMenu menu(&window, &lblKKT);
+        KktMenu menu(&window, &lblKKT, askAmountByKeypad);
         // The texts with their underlined letters (menu mnemonics).
         QCOMPARE(menu.menu()->title(), QString("   &ККТ   "));
         QCOMPARE(menu.connectAction()->text(), QString("&Подключение ККТ"));

@@ -1,6 +1,6 @@
 #include "ui/messages.h"
 #include "db/statement.h"
-#include "marking/ui/fractionalsalewindow.h"
+#include "sales/ui/fractionalsalewindow.h"
 #include "marking/ui/markingtypewindow.h"
 #include "sales/currentcheck.h"
 #include "testdatabase.h"

@@ -6,7 +6,7 @@
 #include "boxprompt.h"
 #include "ui/uinames.h"
 #include "db/settingsstore.h"
-#include "fiscal/ui/checkprintdialog.h"
+#include "sales/ui/checkprintdialog.h"
 #include "fiscal/shiftoperations.h"
 #include "sales/currentcheck.h"
 #include "ui/keyboardlayout.h"

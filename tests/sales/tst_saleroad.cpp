@@ -5,7 +5,7 @@
 #include "boxprompt.h"
 #include "db/statement.h"
 #include "db/settingsstore.h"
-#include "fiscal/ui/checkprintdialog.h"
+#include "sales/ui/checkprintdialog.h"
 #include "fiscal/shiftoperations.h"
 #include "sales/currentcheck.h"
 #include "sales/ui/discountdialog.h"

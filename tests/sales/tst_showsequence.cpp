@@ -1,4 +1,5 @@
 #include "sales/showsequence.h"
+#include "sales/ui/statustone.h"
 #include "db/statement.h"
 #include "db/settingsstore.h"
 #include "testdatabase.h"
@@ -46,13 +47,13 @@ private slots:
         ShowSequence::readDatabase(state);
         QCOMPARE(state.taxSystem, 0);
         QCOMPARE(state.taxSystemText, QStringLiteral("не указана"));
-        QCOMPARE(state.taxSystemColor, QColor(Qt::red));
+        QCOMPARE(statusToneColor(state.taxSystemTone), QColor(Qt::red));
 
         QVERIFY(SettingsStore().write("TaxSystem", "2"));
         ShowSequence::readDatabase(state);
         QCOMPARE(state.taxSystem, 2);
         QVERIFY(!state.taxSystemText.isEmpty());
-        QCOMPARE(state.taxSystemColor, QColor(Qt::darkGreen));
+        QCOMPARE(statusToneColor(state.taxSystemTone), QColor(Qt::darkGreen));
     }
 
     void markTypesAndPermissiveMode()
@@ -75,7 +76,7 @@ private slots:
         QCOMPARE(listed.permittedMarkTypes.count(), size_t(1));
         QVERIFY(!listed.permissiveModeOn);
         QCOMPARE(listed.permissiveText, QStringLiteral("Разрешительный режим ОТКЛ"));
-        QCOMPARE(listed.permissiveColor, QColor(Qt::red));
+        QCOMPARE(statusToneColor(listed.permissiveTone), QColor(Qt::red));
     }
 
     void identityWithoutChecksumLibrary()

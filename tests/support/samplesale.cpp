@@ -4,6 +4,7 @@
 
 #include "db/statement.h"
 #include "sales/currentcheck.h"
+#include "sales/payment.h"
 #include "sales/settlement.h"
 
 namespace SampleSale {

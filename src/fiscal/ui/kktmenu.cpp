@@ -2,7 +2,6 @@
 
 #include "fiscal/checkreconcile.h"
 #include "fiscal/kktstatus.h"
-#include "sales/ui/countinput.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -64,20 +63,6 @@ private:
     QLabel *m_label;
 };
 
-// The number-entry dialog in its deposit mode: the amount confirmed, empty when cancelled or 0.
-QString askAmountByKeypad(QWidget *parent)
-{
-    TfmCountInput dialog(parent);
-    dialog.setMode(TfmCountInput::CashDeposit);
-    dialog.setWindowTitle(QStringLiteral("Внесение денег в кассу"));
-    QString amount;
-    dialog.setCashDeposit([&amount](Money sum) {
-        amount = sum.toText();
-        return true;
-    });
-    dialog.exec();
-    return amount;
-}
 
 } // namespace
 
@@ -89,13 +74,13 @@ bool showRegisterAtStart(QLabel *lblKKT)
     return connected;
 }
 
-KktMenu::KktMenu(QWidget *parent, QLabel *lblKKT)
+KktMenu::KktMenu(QWidget *parent, QLabel *lblKKT, std::function<QString(QWidget *)> askAmount)
     : QObject(parent)
     , m_parent(parent)
     , m_prompt(parent)
     , m_lblKKT(lblKKT)
     , m_menu(new QMenu(QStringLiteral("   &ККТ   "), parent))
-    , m_askAmount(askAmountByKeypad)
+    , m_askAmount(std::move(askAmount))
 {
     m_connect = m_menu->addAction(QStringLiteral("&Подключение ККТ"));
     m_openShift = m_menu->addAction(QStringLiteral("&Открыть смену "));

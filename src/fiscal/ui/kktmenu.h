@@ -21,7 +21,8 @@ class KktMenu : public QObject
 {
     Q_OBJECT
 public:
-    KktMenu(QWidget *parent, QLabel *lblKKT);
+    // askAmount: the deposit amount of "Внесение денег в кассу" (empty or "0": none).
+    KktMenu(QWidget *parent, QLabel *lblKKT, std::function<QString(QWidget *)> askAmount);
 
     QMenu *menu() const { return m_menu; }
     QAction *driverVersionAction() const { return m_version; }

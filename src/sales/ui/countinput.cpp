@@ -319,3 +319,18 @@ void TfmNumKeyboard::closeEvent(QCloseEvent *event)
     m_tag = 0;
     QDialog::closeEvent(event);
 }
+
+// The number-entry dialog in its deposit mode: the amount confirmed, empty when cancelled or 0.
+QString askAmountByKeypad(QWidget *parent)
+{
+    TfmCountInput dialog(parent);
+    dialog.setMode(TfmCountInput::CashDeposit);
+    dialog.setWindowTitle(QStringLiteral("Внесение денег в кассу"));
+    QString amount;
+    dialog.setCashDeposit([&amount](Money sum) {
+        amount = sum.toText();
+        return true;
+    });
+    dialog.exec();
+    return amount;
+}

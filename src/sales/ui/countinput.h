@@ -99,3 +99,6 @@ protected:
 private:
     int m_tag = 0;
 };
+
+// The number-entry dialog in its deposit mode: the amount confirmed, empty when cancelled or 0.
+QString askAmountByKeypad(QWidget *parent);

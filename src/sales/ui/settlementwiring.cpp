@@ -2,10 +2,11 @@
 
 #include "ui/uinames.h"
 #include "db/settingsstore.h"
-#include "fiscal/ui/checkprintdialog.h"
+#include "sales/ui/checkprintdialog.h"
 #include "fiscal/pendingrecords.h"
 #include "sales/ui/attributedialogs.h"
 #include "sales/currentcheck.h"
+#include "sales/payment.h"
 #include "sales/ui/paymentdialog.h"
 #include "sales/settlement.h"
 #include "sales/ui/tfmreg.h"

@@ -12,6 +12,7 @@
 #include "sales/ui/attributedialogs.h"
 #include "sales/checkitemmodel.h"
 #include "sales/ui/countinput.h"
+#include "sales/ui/statustone.h"
 #include "sales/currentcheck.h"
 #include "sales/ui/editcommandswiring.h"
 #include "sales/goodsadder.h"
@@ -473,7 +474,7 @@ void TfmReg::buildMenus()
     menuItem(database, QStringLiteral("&Контрагенты"), "MPartners");
     menuItem(database, QStringLiteral("Страны &мира"), "MCountries");
 
-    m_kktMenu = new KktMenu(this, findChild<QLabel *>(QLatin1String(UiName::LabelKKT)));
+    m_kktMenu = new KktMenu(this, findChild<QLabel *>(QLatin1String(UiName::LabelKKT)), askAmountByKeypad);
     m_kktMenu->menu()->setObjectName(QLatin1String(UiName::MenuKKT));
     bar->addMenu(m_kktMenu->menu());
 
@@ -1235,7 +1236,7 @@ void TfmReg::showSequenceValues()
 {
     auto *panel2 = findChild<QLabel *>(QLatin1String(RegName::StatusPanel2));
     panel2->setText(m_state.permissiveText);
-    panel2->setStyleSheet(QStringLiteral("color: %1").arg(m_state.permissiveColor.name()));
+    panel2->setStyleSheet(QStringLiteral("color: %1").arg(statusToneColor(m_state.permissiveTone).name()));
     if (!m_state.markTypesListed)
         panel2->setToolTip(QString());
     m_email->setText(m_state.email);
@@ -1252,7 +1253,7 @@ void TfmReg::showTaxSystemDefault()
 {
     auto *tax = findChild<QLabel *>(QLatin1String(RegName::TaxSystem));
     tax->setText(m_state.taxSystemText);
-    tax->setStyleSheet(QStringLiteral("color: %1").arg(m_state.taxSystemColor.name()));
+    tax->setStyleSheet(QStringLiteral("color: %1").arg(statusToneColor(m_state.taxSystemTone).name()));
     tax->setProperty("tag", m_state.taxSystem);
     m_check->setTaxSystem(m_state.taxSystem);
 }

@@ -1,4 +1,4 @@
-#include "devices/ui/weightbutton.h"
+#include "sales/ui/weightbutton.h"
 
 #include "ui/messages.h"
 

@@ -1,4 +1,4 @@
-#include "marking/ui/fractionalsalewindow.h"
+#include "sales/ui/fractionalsalewindow.h"
 
 #include "db/codetables.h"
 #include "ui/messages.h"

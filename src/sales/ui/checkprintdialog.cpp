@@ -1,4 +1,4 @@
-#include "fiscal/ui/checkprintdialog.h"
+#include "sales/ui/checkprintdialog.h"
 
 #include "ui/messages.h"
 #include "sales/payment.h"

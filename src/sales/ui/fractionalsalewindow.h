@@ -1,6 +1,6 @@
 #pragma once
 // The fractional-sale dialog; FractionalSale holds its rules.
-#include "marking/fractionalsale.h"
+#include "sales/fractionalsale.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "marking/fractionalsale.h"
+#include "sales/fractionalsale.h"
 
 #include "db/codetables.h"
 #include "sales/currentcheck.h"
