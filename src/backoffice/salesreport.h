@@ -99,6 +99,7 @@ struct DailyTakings {
     QDate day;
     Money sales;
     Money returns;
+    bool operator==(const DailyTakings &) const = default;
 };
 
 struct SalesReportOutcome {

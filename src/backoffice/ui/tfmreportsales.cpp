@@ -196,6 +196,7 @@ bool TfmReportSales::build()
 
 void TfmReportSales::fillChart(const QList<DailyTakings> &days)
 {
+    m_days = days;
     m_chart->removeAllSeries();
     for (QAbstractAxis *axis : m_chart->axes())
         m_chart->removeAxis(axis);

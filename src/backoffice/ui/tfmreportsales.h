@@ -44,6 +44,8 @@ public:
     SalesReportModel *model() const { return m_model; }
     QTableView *grid() const { return m_grid; }
     QChart *chart() const { return m_chart; }
+    // The days the chart shows.
+    const QList<DailyTakings> &chartDays() const { return m_days; }
     QLabel *busyLabel() const { return m_busy; }
 
 protected:
@@ -72,5 +74,6 @@ private:
     QPushButton *m_pdf;
     QPushButton *m_csv;
     SalesReportRequest m_shown; // the request of the rows in the grid
+    QList<DailyTakings> m_days;
     FileChooser m_chooseFile;
 };
