@@ -117,11 +117,11 @@ QList<S> groupSections(bool tree)
     };
 }
 
-// A stored money or quantity text as an exact decimal; empty or blank counts as 0. A comma
-// is read as the decimal point.
+// A stored money or quantity text (a point before the decimals) as an exact decimal; empty or
+// blank counts as 0.
 QString decimalOf(const QString &column, int scale)
 {
-    return QStringLiteral("IIF(%1 > '', CAST(REPLACE(%1, ',', '.') AS NUMERIC(18, %2)), 0)").arg(column).arg(scale);
+    return QStringLiteral("IIF(%1 > '', CAST(%1 AS NUMERIC(18, %2)), 0)").arg(column).arg(scale);
 }
 
 // A fixed label as a text of the database's character set, so that it sorts with the names.

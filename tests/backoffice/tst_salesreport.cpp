@@ -8,6 +8,7 @@
 #include "backoffice/ui/salesreportmodel.h"
 #include "backoffice/ui/tfmreportsales.h"
 #include "catalogfixture.h"
+#include "db/schemaupgrade.h"
 #include "fiscal/checkrecord.h"
 #include "recordingprompt.h"
 
@@ -504,6 +505,18 @@ private slots:
         QVERIFY(printed.contains(QStringLiteral("296.40")));
         QVERIFY(printed.contains(QStringLiteral("По чекам 'ВОЗВРАТ ПРИХОДА':")));
         QVERIFY(prompt.texts().size() == 1); // nothing more was said
+    }
+
+    void upgradeAddsTheReportIndexes()
+    {
+        // A database made elsewhere, without the indexes the report's plan stands on.
+        QVERIFY(Statement(QStringLiteral("DROP INDEX IX_DD_DOC"), db()).exec());
+        QVERIFY(Statement(QStringLiteral("DROP INDEX IX_DOCUMENTS_TYPE_DATE"), db()).exec());
+        QVERIFY(SchemaUpgrade(db()).run());
+        SchemaCatalog catalog(db());
+        QVERIFY(catalog.hasIndex(QStringLiteral("IX_DD_DOC")));
+        QVERIFY(catalog.hasIndex(QStringLiteral("IX_DOCUMENTS_TYPE_DATE")));
+        QVERIFY(SchemaUpgrade(db()).run()); // and again: nothing to do
     }
 
     void cleanupTestCase() { m_db.reset(); }
