@@ -14,7 +14,7 @@ struct BarcodeSymbol {
     };
 
     Kind kind = Kind::None;
-    QString text;        // what the symbol carries, also printed below it
+    QString text;        // what the symbol carries (with its check digit), printed below it
     double width = 0;    // the whole symbol, quiet zones included, in modules
     QList<Bar> bars;
 

@@ -179,7 +179,7 @@ Message PriceTagList::fill(std::optional<int> groupId, const QString &nameText) 
         return failed;
     QVariantList values;
     const QString conditions = GoodsFilter::conditions(!groupId.has_value(), groupId.value_or(0), nameText, false, &values);
-    Statement st(GoodsSelect + conditions + GoodsSelectEnd + QStringLiteral(" ORDER BY GOOD_NAME COLLATE PXW_CYRL, A.GOOD_ID"),
+    Statement st(GoodsSelect + conditions + GoodsSelectEnd + QStringLiteral(" ORDER BY GOOD_NAME COLLATE PXW_CYRL, A.GOOD_ID, B.GOOD_BARCODE"),
                  m_db);
     for (const QVariant &v : std::as_const(values))
         st.bind(v);
