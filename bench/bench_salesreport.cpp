@@ -9,6 +9,7 @@
 #include "benchsupport.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -70,8 +71,14 @@ int main(int argc, char **argv)
     Bench::useOffscreenPlatform();
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    QTemporaryDir dir;
-    DataModule data(dir.path());
+    // Given a folder, the database is made and kept there (to look at the plans afterwards).
+    QTemporaryDir temp;
+    const QString folder = argc > 1 ? QDir(QString::fromLocal8Bit(argv[1])).absolutePath() : temp.path();
+    if (!QDir().mkpath(folder)) {
+        out << "cannot make the folder " << folder << "\n";
+        return 1;
+    }
+    DataModule data(folder);
     QString error;
     if (!data.create(&error) || !data.setForcedWrites(data.filePath(), false, &error) || !data.open(&error)) {
         out << "cannot create the database: " << error << "\n";

@@ -1,14 +1,13 @@
 #include "backoffice/ui/pricetagprint.h"
 
+#include "backoffice/ui/pageprint.h"
 #include "db/money.h"
 
 #include <QFontMetricsF>
+#include <QPagedPaintDevice>
 #include <QHash>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QTextLayout>
 
 namespace PriceTagPrint {
@@ -112,19 +111,24 @@ QString priceText(const QString &stored)
     return money ? money->toText() : stored.trimmed();
 }
 
-// The symbols of one run: labels repeat each barcode for their copies.
-BarcodeSymbol symbolOf(const QString &code)
-{
-    thread_local QHash<QString, BarcodeSymbol> cache;
-    auto it = cache.constFind(code);
-    if (it != cache.constEnd())
+// The barcodes of one run, each encoded once: labels repeat a barcode for their copies, and a
+// good may stand in the list more than once.
+class SymbolCache {
+public:
+    const BarcodeSymbol &of(const QString &code)
+    {
+        auto it = m_symbols.constFind(code);
+        if (it == m_symbols.constEnd())
+            it = m_symbols.insert(code, code.isEmpty() ? BarcodeSymbol() : BarcodeSymbol::encode(code));
         return it.value();
-    if (cache.size() > 4096)
-        cache.clear();
-    const BarcodeSymbol symbol = BarcodeSymbol::encode(code);
-    cache.insert(code, symbol);
-    return symbol;
-}
+    }
+
+private:
+    QHash<QString, BarcodeSymbol> m_symbols;
+};
+
+void drawTagWith(QPainter &p, const QRectF &rect, double dotsPerMm, const PriceTagRow &row, const PriceTagJob &job,
+                 const BarcodeSymbol &symbol);
 
 } // namespace
 
@@ -172,11 +176,18 @@ void drawBarcode(QPainter &p, const QRectF &rect, const BarcodeSymbol &symbol)
 
 void drawTag(QPainter &p, const QRectF &rect, double dotsPerMm, const PriceTagRow &row, const PriceTagJob &job)
 {
+    drawTagWith(p, rect, dotsPerMm, row, job, row.barcode.isEmpty() ? BarcodeSymbol() : BarcodeSymbol::encode(row.barcode));
+}
+
+namespace {
+
+void drawTagWith(QPainter &p, const QRectF &rect, double dotsPerMm, const PriceTagRow &row, const PriceTagJob &job,
+                 const BarcodeSymbol &symbol)
+{
     const double pad = std::min(rect.width(), rect.height()) * Padding;
     const QRectF inner = rect.adjusted(pad, pad, -pad, -pad);
     const bool label = PriceTagFormat::isLabel(job.format);
     const QString organisation = job.organisation.trimmed();
-    const BarcodeSymbol symbol = row.barcode.isEmpty() ? BarcodeSymbol() : symbolOf(row.barcode);
 
     // Bands from top to bottom, by weight.
     struct Band {
@@ -238,8 +249,11 @@ void drawTag(QPainter &p, const QRectF &rect, double dotsPerMm, const PriceTagRo
     }
 }
 
+} // namespace
+
 bool paint(QPagedPaintDevice &device, const PriceTagJob &job)
 {
+    SymbolCache symbols;
     QPainter p;
     if (!p.begin(&device))
         return false;
@@ -261,7 +275,7 @@ bool paint(QPagedPaintDevice &device, const PriceTagJob &job)
             for (int copy = 0; copy < std::max(1, job.copies); ++copy) {
                 if (!newPage())
                     return false;
-                drawTag(p, whole, dotsPerMm, row, job);
+                drawTagWith(p, whole, dotsPerMm, row, job, symbols.of(row.barcode));
             }
         }
     } else {
@@ -277,7 +291,7 @@ bool paint(QPagedPaintDevice &device, const PriceTagJob &job)
             p.setPen(cut);
             p.setBrush(Qt::NoBrush);
             p.drawRect(cell);
-            drawTag(p, cell, dotsPerMm, job.rows.at(i), job);
+            drawTagWith(p, cell, dotsPerMm, job.rows.at(i), job, symbols.of(job.rows.at(i).barcode));
         }
     }
     return p.end();
@@ -285,23 +299,16 @@ bool paint(QPagedPaintDevice &device, const PriceTagJob &job)
 
 bool toPdf(const QString &path, const PriceTagJob &job)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(600);
-    writer.setCreator(QStringLiteral("Тирел-А"));
-    writer.setTitle(PriceTagTexts::Caption);
-    setUpPage(writer, job.format);
-    return paint(writer, job);
+    return PagePrint::toPdf(
+        path, PriceTagTexts::Caption, 600, [&job](QPagedPaintDevice &device) { setUpPage(device, job.format); },
+        [&job](QPagedPaintDevice &device) { return paint(device, job); });
 }
 
 void preview(const PriceTagJob &job, QWidget *parent)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    setUpPage(printer, job.format);
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(PriceTagTexts::Caption);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&job](QPrinter *target) { paint(*target, job); });
-    dialog.exec();
+    PagePrint::preview(
+        PriceTagTexts::Caption, parent, [&job](QPagedPaintDevice &device) { setUpPage(device, job.format); },
+        [&job](QPagedPaintDevice &device) { return paint(device, job); });
 }
 
 } // namespace PriceTagPrint

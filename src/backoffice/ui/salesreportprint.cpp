@@ -1,13 +1,12 @@
 #include "backoffice/ui/salesreportprint.h"
 
+#include "backoffice/ui/pageprint.h"
 #include "backoffice/ui/salesreportmodel.h"
 
 #include <QFontMetricsF>
+#include <QPagedPaintDevice>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 
 namespace SalesReportPrint {
 
@@ -131,23 +130,14 @@ bool paint(QPagedPaintDevice &device, const SalesReportPrintout &report)
 
 bool toPdf(const QString &path, const SalesReportPrintout &report)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(300);
-    writer.setCreator(QStringLiteral("Тирел-А"));
-    writer.setTitle(SalesReportTexts::Caption);
-    setUpPage(writer);
-    return paint(writer, report);
+    return PagePrint::toPdf(path, SalesReportTexts::Caption, 300, setUpPage,
+                            [&report](QPagedPaintDevice &device) { return paint(device, report); });
 }
 
 void preview(const SalesReportPrintout &report, QWidget *parent)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    setUpPage(printer);
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(SalesReportTexts::Caption);
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&report](QPrinter *target) { paint(*target, report); });
-    dialog.exec();
+    PagePrint::preview(SalesReportTexts::Caption, parent, setUpPage,
+                       [&report](QPagedPaintDevice &device) { return paint(device, report); });
 }
 
 } // namespace SalesReportPrint
