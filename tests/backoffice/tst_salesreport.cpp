@@ -483,6 +483,18 @@ private slots:
         QVERIFY(window.chart());
         QCOMPARE(window.chartDays(), SalesReport::dailyTakings(window.request(), db()));
         QCOMPARE(window.chartDays().size(), 8); // 1, 15, 16, 17, 18, 20, 21 and 31 March
+        // Every day of the month stands under the chart, those without checks too.
+        QCOMPARE(window.chartLabels().size(), 31);
+        QCOMPARE(window.chartLabels().first(), QStringLiteral("01.03"));
+        QCOMPARE(window.chartLabels().at(1), QStringLiteral("02.03"));
+        QCOMPARE(window.chartLabels().last(), QStringLiteral("31.03"));
+        // A longer period: only the days with checks.
+        window.setPeriod(day(1, 1), day(6, 30));
+        QVERIFY(window.build());
+        QCOMPARE(window.chartLabels().size(), window.chartDays().size());
+        QCOMPARE(window.chartLabels().size(), 9); // 29 February beside March's eight (1 April is soap's)
+        window.setPeriod(day(3, 1), day(3, 31));
+        QVERIFY(window.build());
 
         const QString csv = dir.filePath(QStringLiteral("report.csv"));
         QVERIFY(window.saveCsv(csv));

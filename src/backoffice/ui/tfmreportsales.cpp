@@ -29,6 +29,7 @@
 namespace {
 const QString DateFormat = QStringLiteral("dd.MM.yyyy");
 const QString SaveFailed = QStringLiteral("Не удалось записать файл:     \r\n");
+constexpr int ChartEveryDayLimit = 62; // days
 } // namespace
 
 TfmReportSales::TfmReportSales(QSqlDatabase db, QWidget *parent, const CatalogUi &ui)
@@ -204,9 +205,22 @@ void TfmReportSales::fillChart(const QList<DailyTakings> &days)
     sales->setColor(QColor(0, 128, 0));
     auto *returns = new QBarSet(QStringLiteral("Возврат прихода"));
     returns->setColor(Qt::red);
+    // A period of up to two months shows every one of its days, those without checks as empty
+    // places; a longer one only the days with checks.
+    QList<DailyTakings> shown = days;
+    if (m_shown.from.isValid() && m_shown.from.daysTo(m_shown.to) < ChartEveryDayLimit) {
+        shown.clear();
+        qsizetype next = 0;
+        for (QDate d = m_shown.from; d <= m_shown.to; d = d.addDays(1)) {
+            if (next < days.size() && days.at(next).day == d)
+                shown.append(days.at(next++));
+            else
+                shown.append({d, Money(), Money()});
+        }
+    }
     QStringList categories;
     double highest = 0;
-    for (const DailyTakings &d : days) {
+    for (const DailyTakings &d : std::as_const(shown)) {
         // Only the drawing needs floating point; the figures themselves stay exact.
         const double s = d.sales.toText().toDouble();
         const double r = d.returns.toText().toDouble();
@@ -219,6 +233,7 @@ void TfmReportSales::fillChart(const QList<DailyTakings> &days)
     series->append(sales);
     series->append(returns);
     m_chart->addSeries(series);
+    m_chartLabels = categories;
     auto *axisX = new QBarCategoryAxis;
     axisX->append(categories);
     if (categories.size() > 10)

@@ -46,6 +46,8 @@ public:
     QChart *chart() const { return m_chart; }
     // The days the chart shows.
     const QList<DailyTakings> &chartDays() const { return m_days; }
+    // The days under the chart's bars ("dd.MM"): every day of a period of up to two months.
+    const QStringList &chartLabels() const { return m_chartLabels; }
     QLabel *busyLabel() const { return m_busy; }
 
 protected:
@@ -75,5 +77,6 @@ private:
     QPushButton *m_csv;
     SalesReportRequest m_shown; // the request of the rows in the grid
     QList<DailyTakings> m_days;
+    QStringList m_chartLabels;
     FileChooser m_chooseFile;
 };
