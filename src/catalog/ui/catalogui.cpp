@@ -2,11 +2,13 @@
 
 #include "app/messages.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
 
-CatalogUiContext::CatalogUiContext(QWidget *owner, const CatalogUi &ui) : m_ui(ui), m_prompt(ui.prompt)
+CatalogUiContext::CatalogUiContext(QWidget *owner, const CatalogUi &ui) : m_owner(owner), m_ui(ui), m_prompt(ui.prompt)
 {
     if (!m_prompt) {
         m_own = std::make_unique<MessageBoxPrompt>(owner);
@@ -23,6 +25,19 @@ bool CatalogUiContext::report(const CatalogOutcome &outcome)
 }
 
 int CatalogUiContext::run(QDialog &dialog) { return m_ui.run ? m_ui.run(dialog) : dialog.exec(); }
+
+QString CatalogUiContext::chooseFile(const FileChoice &choice)
+{
+    if (m_ui.chooseFile)
+        return m_ui.chooseFile(choice);
+    QFileDialog dialog(m_owner, choice.title, QCoreApplication::applicationDirPath(), choice.filter);
+    dialog.setAcceptMode(choice.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(choice.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(choice.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
 
 QHBoxLayout *dialogButtons(QDialog *dialog, const QString &okText, const QString &closeText, QPushButton **ok)
 {

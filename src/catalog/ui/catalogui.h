@@ -1,7 +1,8 @@
 #pragma once
 // What every catalog window is handed besides its connection: the prompt through which it
-// shows messages and asks (message boxes unless given) and the way it runs the dialogs it
-// opens (exec() unless given; a test runs them by script).
+// shows messages and asks (message boxes unless given), the way it runs the dialogs it opens
+// (exec() unless given; a test runs them by script) and the way it asks for a file (the file
+// dialog unless given).
 #include "catalog/catalogprompt.h"
 
 #include <functional>
@@ -12,9 +13,19 @@ class QHBoxLayout;
 class QPushButton;
 class QWidget;
 
+// A file to ask for: to read, or to write (then the dialog asks before overwriting and adds
+// the default suffix). Filters are "name (*.ext);;...". Empty answer: cancelled.
+struct FileChoice {
+    QString title;
+    QString filter;
+    bool save = false;
+    QString defaultSuffix;
+};
+
 struct CatalogUi {
     Prompt *prompt = nullptr;
     std::function<int(QDialog &)> run;
+    std::function<QString(const FileChoice &)> chooseFile;
 };
 
 class CatalogUiContext {
@@ -26,10 +37,13 @@ public:
     // Shows an outcome's message, if any; returns whether it succeeded.
     bool report(const CatalogOutcome &outcome);
     int run(QDialog &dialog);
+    // The file chosen, starting in the program's folder; empty when cancelled.
+    QString chooseFile(const FileChoice &choice);
     // What the dialogs this window opens are handed.
-    CatalogUi forChildren() const { return {m_prompt, m_ui.run}; }
+    CatalogUi forChildren() const { return {m_prompt, m_ui.run, m_ui.chooseFile}; }
 
 private:
+    QWidget *m_owner;
     CatalogUi m_ui;
     std::unique_ptr<Prompt> m_own;
     Prompt *m_prompt;
