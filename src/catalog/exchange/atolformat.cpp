@@ -39,30 +39,33 @@ int signNumber(const QString &letters)
 
 QString record(const GoodRecord &good, const QStringList &barcodes)
 {
-    QStringList f(FieldCount);
-    f[0] = QString::number(good.id);
-    f[1] = ExchangeFile::oneLine(barcodes.join(QLatin1Char(',')));
-    f[2] = ExchangeFile::oneLine(good.name).replace(QLatin1Char(';'), QChar(0x00A4));
-    f[4] = good.price.isEmpty() ? QStringLiteral("0") : good.price;
-    f[7] = good.fractional() ? QStringLiteral("1") : QStringLiteral("0");
-    f[12] = QString::number(signNumber(good.type));
-    f[13] = QStringLiteral("1");
-    f[15] = QString::number(good.parent);
-    f[16] = good.isGood ? QStringLiteral("1") : QStringLiteral("0");
+    QString line;
+    line.reserve(200);
+    int written = 0;
+    // Field `no` (empty ones before it are filled in); each field is followed by ";".
+    auto field = [&](int no, const QString &value) {
+        for (; written < no - 1; ++written)
+            line += QLatin1Char(';');
+        line += value;
+        line += QLatin1Char(';');
+        ++written;
+    };
+    field(1, QString::number(good.id));
+    field(2, ExchangeFile::oneLine(barcodes.join(QLatin1Char(','))));
+    field(3, ExchangeFile::oneLine(good.name).replace(QLatin1Char(';'), QChar(0x00A4)));
+    field(5, good.price.isEmpty() ? QStringLiteral("0") : good.price);
+    field(8, good.fractional() ? QStringLiteral("1") : QStringLiteral("0"));
+    field(13, QString::number(signNumber(good.type)));
+    field(14, QStringLiteral("1"));
+    field(16, QString::number(good.parent));
+    field(17, good.isGood ? QStringLiteral("1") : QStringLiteral("0"));
     bool ok = false;
     const int vat = good.nalog.toInt(&ok);
-    f[22] = QString::number(ok && CodeTables::isValidTaxRate(vat) ? vat : 6);
-    f[54] = QString::number(good.markType);
-    f[60] = good.countryCode;
-    if (good.unitCode)
-        if (const auto position = positionOfUnit(*good.unitCode))
-            f[65] = QString::number(*position);
-    QString line;
-    line.reserve(256);
-    for (const QString &field : std::as_const(f)) {
-        line += field;
-        line += QLatin1Char(';');
-    }
+    field(23, QString::number(ok && CodeTables::isValidTaxRate(vat) ? vat : 6));
+    field(55, QString::number(good.markType));
+    field(61, good.countryCode);
+    const auto position = good.unitCode ? positionOfUnit(*good.unitCode) : std::nullopt;
+    field(FieldCount, position ? QString::number(*position) : QString());
     return line;
 }
 

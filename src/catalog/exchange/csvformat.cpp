@@ -19,12 +19,6 @@ QString withoutBlanks(QStringView text)
     return result;
 }
 
-QString quoted(QString field)
-{
-    field.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + field + QLatin1Char('"');
-}
-
 } // namespace
 
 namespace CsvFormat {
@@ -142,39 +136,46 @@ QString header() { return ExchangeTexts::CsvHeader; }
 
 QString record(const GoodRecord &good, const QStringList &barcodes, bool words)
 {
-    QStringList f;
-    f.reserve(FieldCount);
-    f << QString::number(good.id);
-    f << ExchangeFile::oneLine(barcodes.join(QLatin1Char(',')));
-    f << ExchangeFile::oneLine(good.name).remove(QLatin1Char('"'));
-    f << QString(good.price).replace(QLatin1Char(','), QLatin1Char('.'));
+    QString line;
+    line.reserve(200);
+    auto add = [&line](const QString &field) {
+        if (!line.isEmpty())
+            line += QLatin1Char(';');
+        line += QLatin1Char('"');
+        if (field.contains(QLatin1Char('"')))
+            line += QString(field).replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        else
+            line += field;
+        line += QLatin1Char('"');
+    };
+    add(QString::number(good.id));
+    add(ExchangeFile::oneLine(barcodes.join(QLatin1Char(','))));
+    add(ExchangeFile::oneLine(good.name).remove(QLatin1Char('"')));
+    add(QString(good.price).replace(QLatin1Char(','), QLatin1Char('.')));
+    const int type = CodeTables::paymentObjectCode(good.type);
     if (words) {
-        static const char16_t *const signWords[] = {u"товар", u"подакц.товар", u"работа", u"услуга"};
-        const int type = CodeTables::paymentObjectCode(good.type);
-        f << QString::fromUtf16(signWords[type >= 1 && type <= 4 ? type - 1 : 0]);
+        static const QString signWords[] = {QStringLiteral("товар"), QStringLiteral("подакц.товар"),
+                                            QStringLiteral("работа"), QStringLiteral("услуга")};
+        add(signWords[type >= 1 && type <= 4 ? type - 1 : 0]);
     } else {
-        f << QString::number(CodeTables::paymentObjectCode(good.type));
+        add(QString::number(type));
     }
     const bool weighed = good.fractional();
-    f << (words ? (weighed ? QStringLiteral("весовой") : QStringLiteral("штучный"))
-                : (weighed ? QStringLiteral("0") : QStringLiteral("1")));
-    const bool validUnit = good.unitCode && CodeTables::isValidUnit(*good.unitCode);
-    if (!validUnit)
-        f << QStringLiteral("???");
+    static const QString weighedWords[] = {QStringLiteral("штучный"), QStringLiteral("весовой")};
+    add(words ? weighedWords[weighed] : QString::number(weighed ? 0 : 1));
+    if (good.unitCode && CodeTables::isValidUnit(*good.unitCode))
+        add(words ? CodeTables::unitName(*good.unitCode) : QString::number(*good.unitCode));
     else
-        f << (words ? CodeTables::unitName(*good.unitCode) : QString::number(*good.unitCode));
-    f << (words ? MarkTypes::shortName(good.markType) : QString::number(good.markType));
+        add(QStringLiteral("???"));
+    add(words ? MarkTypes::shortName(good.markType) : QString::number(good.markType));
     bool ok = false;
     int vat = good.nalog.trimmed().toInt(&ok);
     if (!ok)
         vat = 6;
-    f << (words ? CodeTables::taxRateName(vat) : QString::number(vat));
+    add(words ? CodeTables::taxRateName(vat) : QString::number(vat));
     const bool pack = good.packCount && *good.packCount >= 1 && *good.packCount <= 999999;
-    f << (pack ? QString::number(*good.packCount) : QString());
-    QStringList quotedFields;
-    for (const QString &field : std::as_const(f))
-        quotedFields << quoted(field);
-    return quotedFields.join(QLatin1Char(';'));
+    add(pack ? QString::number(*good.packCount) : QString());
+    return line;
 }
 
 } // namespace CsvFormat

@@ -5,7 +5,7 @@
 #include "catalog/goodcolumns.h"
 
 #include <QFile>
-#include <QHash>
+#include <QSqlError>
 
 namespace ExchangeRun {
 
@@ -33,27 +33,72 @@ void bindAll(Statement &st, const QVariantList &values)
         st.bind(v);
 }
 
-// The barcodes of the selected rows, each row's in barcode order, blank ones left out.
-std::optional<QHash<qint64, QStringList>> barcodesOf(QSqlDatabase db, const Selection &selection)
-{
-    Statement st(QStringLiteral("SELECT B.GOOD_ID, B.GOOD_BARCODE FROM GOODS_BARCODE B")
-                     + (selection.where.isEmpty()
-                            ? QString()
-                            : QStringLiteral(" WHERE B.GOOD_ID IN (SELECT GOOD_ID FROM GOODS") + condition(selection)
-                                  + QLatin1Char(')'))
-                     + QStringLiteral(" ORDER BY B.GOOD_ID, B.GOOD_BARCODE"),
-                 db);
-    bindAll(st, selection.values);
-    if (!st.select())
-        return std::nullopt;
-    QHash<qint64, QStringList> barcodes;
-    while (st.next()) {
-        const QString code = st.value(1).toString().trimmed();
-        if (!code.isEmpty())
-            barcodes[st.value(0).toLongLong()].append(code);
+// The rows of a selection with their barcodes: rows and barcodes are read side by side in code
+// order (the barcodes of codes outside the selection passed over), so that neither waits for
+// the other to be read whole and the first row comes at once.
+class SelectionReader {
+public:
+    SelectionReader(QSqlDatabase db, const Selection &selection)
+        : m_rows(QStringLiteral("SELECT ") + GoodColumns::columns() + QStringLiteral(" FROM GOODS") + condition(selection)
+                     + QStringLiteral(" ORDER BY GOOD_ID"),
+                 db),
+          m_codes(QStringLiteral("SELECT GOOD_ID, GOOD_BARCODE FROM GOODS_BARCODE ORDER BY GOOD_ID"), db)
+    {
+        bindAll(m_rows, selection.values);
     }
-    return barcodes;
-}
+
+    bool open() { return m_rows.select(); }
+
+    // The next row; false at the end, or when the barcodes cannot be read (then failed()).
+    bool next()
+    {
+        if (!m_rows.next())
+            return false;
+        m_good = GoodColumns::read(m_rows);
+        m_barcodes.clear();
+        if (!m_codesOpen) {
+            m_codesOpen = true;
+            m_failed = !m_codes.select();
+            if (m_failed)
+                return false;
+            advance();
+        }
+        while (m_haveCode && m_codeOwner < m_good.id)
+            advance();
+        while (m_haveCode && m_codeOwner == m_good.id) {
+            const QString code = m_codes.value(1).toString().trimmed();
+            if (!code.isEmpty())
+                m_barcodes.append(code);
+            advance();
+        }
+        m_barcodes.sort();
+        return !m_failed;
+    }
+
+    // A read that broke off is no end: the file would look complete without the rest.
+    bool failed() { return m_failed || m_rows.query().lastError().isValid(); }
+    const GoodRecord &good() const { return m_good; }
+    const QStringList &barcodes() const { return m_barcodes; }
+
+private:
+    void advance()
+    {
+        m_haveCode = m_codes.next();
+        if (m_haveCode)
+            m_codeOwner = m_codes.value(0).toLongLong();
+        else if (m_codes.query().lastError().isValid())
+            m_failed = true;
+    }
+
+    Statement m_rows;
+    Statement m_codes;
+    bool m_codesOpen = false;
+    bool m_failed = false;
+    bool m_haveCode = false;
+    qint64 m_codeOwner = 0;
+    GoodRecord m_good;
+    QStringList m_barcodes;
+};
 
 } // namespace
 
@@ -67,8 +112,7 @@ std::optional<int> count(QSqlDatabase db, const Selection &selection)
     return n.toInt();
 }
 
-ExchangeOutcome unload(QSqlDatabase db, const QString &path, const Selection &selection, const Unload &unload,
-                       ExchangeMonitor &monitor)
+ExchangeOutcome unload(QSqlDatabase db, const QString &path, const Unload &unload, ExchangeMonitor &monitor)
 {
     ExchangeOutcome outcome;
     auto failed = [&outcome](ExchangeOutcome::Result result, const QString &text) {
@@ -79,29 +123,34 @@ ExchangeOutcome unload(QSqlDatabase db, const QString &path, const Selection &se
     ExchangeWriter writer(path);
     if (!writer.open())
         return failed(ExchangeOutcome::Result::Refused, ExchangeTexts::FileBusy);
-    const auto total = count(db, selection);
-    const auto barcodes = barcodesOf(db, selection);
-    Statement rows(GoodColumns::select() + QStringLiteral(" FROM GOODS") + condition(selection)
-                       + QStringLiteral(" ORDER BY ") + selection.order,
-                   db);
-    bindAll(rows, selection.values);
-    if (!total || !barcodes || !rows.select())
-        return failed(ExchangeOutcome::Result::Failed, ExchangeTexts::NoConnection);
+    int total = 0;
+    for (const Selection &part : unload.parts) {
+        const auto rows = count(db, part);
+        if (!rows)
+            return failed(ExchangeOutcome::Result::Failed, ExchangeTexts::NoConnection);
+        total += *rows;
+    }
     for (const QString &line : unload.header)
         writer.writeLine(line);
     ExchangeCounts &counts = outcome.counts;
-    while (true) {
-        counts.permille = *total > 0 ? int(qint64(counts.unloaded) * 1000 / *total) : 0;
-        if (monitor.progress(counts)) {
-            if (!unload.confirmStop || unload.confirmStop())
-                return failed(ExchangeOutcome::Result::Stopped, QString());
-            monitor.resume();
+    for (const Selection &part : unload.parts) {
+        SelectionReader reader(db, part);
+        if (!reader.open())
+            return failed(ExchangeOutcome::Result::Failed, ExchangeTexts::NoConnection);
+        while (true) {
+            counts.permille = total > 0 ? int(qint64(counts.unloaded) * 1000 / total) : 0;
+            if (monitor.progress(counts)) {
+                if (!unload.confirmStop || unload.confirmStop())
+                    return failed(ExchangeOutcome::Result::Stopped, QString());
+                monitor.resume();
+            }
+            if (!reader.next())
+                break;
+            writer.writeLine(unload.line(reader.good(), reader.barcodes()));
+            ++counts.unloaded;
         }
-        if (!rows.next())
-            break;
-        const GoodRecord good = GoodColumns::read(rows);
-        writer.writeLine(unload.line(good, barcodes->value(good.id)));
-        ++counts.unloaded;
+        if (reader.failed())
+            return failed(ExchangeOutcome::Result::Failed, ExchangeTexts::NoConnection);
     }
     if (!writer.commit())
         return failed(ExchangeOutcome::Result::Failed, ExchangeTexts::FileUnwritable);

@@ -14,25 +14,24 @@ namespace ExchangeRun {
 // The bytes of the file to load; nothing when it cannot be read (the refusal is then set).
 std::optional<QByteArray> readFile(const QString &path, ExchangeOutcome &refusal);
 
-// Goods (and groups) of GOODS that match the condition, with their barcodes, as an unload
-// writes them.
+// Goods (and groups) of GOODS that match a condition, read in code order.
 struct Selection {
     QString where;       // "GOOD_ISGOOD=1 AND GOOD_PARENTGROUP=?"; empty: every row
     QVariantList values; // the values of the condition's "?"
-    QString order;       // "GOOD_ISGOOD, GOOD_ID"
 };
 // How many rows the selection holds; nothing when the read failed.
 std::optional<int> count(QSqlDatabase db, const Selection &selection);
 
 struct Unload {
-    QStringList header;                                               // lines before the rows
+    QList<Selection> parts;                                              // written one after the other
+    QStringList header;                                                  // lines before the rows
     std::function<QString(const GoodRecord &, const QStringList &)> line; // the line of a row
     // Asked when a stop was requested: true stops. Unset: every request stops.
     std::function<bool()> confirmStop;
 };
-// Writes the selection to the file. On success the result is Done with the count; a stop or a
-// failure leaves no file (and an older file of that name as it was).
-ExchangeOutcome unload(QSqlDatabase db, const QString &path, const Selection &selection, const Unload &unload,
-                       ExchangeMonitor &monitor);
+// Writes the selected rows to the file, each with its barcodes (blank ones left out, in
+// barcode order). On success the result is Done with the count; a stop or a failure leaves no
+// file (and an older file of that name as it was).
+ExchangeOutcome unload(QSqlDatabase db, const QString &path, const Unload &unload, ExchangeMonitor &monitor);
 
 } // namespace ExchangeRun

@@ -110,8 +110,12 @@ ExchangeOutcome unload(QSqlDatabase db, const QString &path, ExchangeMonitor &mo
     const Message refusal = unloadRefusal(db);
     if (!refusal.isEmpty())
         return ended({}, Result::Refused, refusal);
-    ExchangeRun::Unload how{AtolFormat::header(), &AtolFormat::record, {}};
-    ExchangeOutcome outcome = ExchangeRun::unload(db, path, {{}, {}, QStringLiteral("GOOD_ISGOOD, GOOD_ID")}, how, monitor);
+    // Groups first, then goods, each by code.
+    ExchangeRun::Unload how;
+    how.parts = {{QStringLiteral("GOOD_ISGOOD IS DISTINCT FROM 1"), {}}, {QStringLiteral("GOOD_ISGOOD=1"), {}}};
+    how.header = AtolFormat::header();
+    how.line = &AtolFormat::record;
+    ExchangeOutcome outcome = ExchangeRun::unload(db, path, how, monitor);
     if (outcome.done())
         outcome.message = Message::info(ExchangeTexts::atolUnloadDone(outcome.counts.unloaded));
     return outcome;
@@ -182,8 +186,8 @@ namespace {
 ExchangeRun::Selection selection(int group)
 {
     if (group == 0)
-        return {QStringLiteral("GOOD_ISGOOD=1"), {}, QStringLiteral("GOOD_ID")};
-    return {QStringLiteral("GOOD_ISGOOD=1 AND GOOD_PARENTGROUP=?"), {group}, QStringLiteral("GOOD_ID")};
+        return {QStringLiteral("GOOD_ISGOOD=1"), {}};
+    return {QStringLiteral("GOOD_ISGOOD=1 AND GOOD_PARENTGROUP=?"), {group}};
 }
 
 } // namespace
@@ -205,6 +209,7 @@ ExchangeOutcome unload(QSqlDatabase db, const QString &path, int group, const Un
     if (!refusal.isEmpty())
         return ended({}, Result::Refused, refusal);
     ExchangeRun::Unload how;
+    how.parts = {selection(group)};
     if (options.header)
         how.header = {CsvFormat::header(), QString()};
     const bool words = options.words;
@@ -212,7 +217,7 @@ ExchangeOutcome unload(QSqlDatabase db, const QString &path, int group, const Un
         return CsvFormat::record(good, barcodes, words);
     };
     how.confirmStop = [&prompt]() { return prompt.ask(ExchangeTexts::AskStopCsvUnload); };
-    ExchangeOutcome outcome = ExchangeRun::unload(db, path, selection(group), how, monitor);
+    ExchangeOutcome outcome = ExchangeRun::unload(db, path, how, monitor);
     if (outcome.done())
         outcome.message = Message::info(ExchangeTexts::GoodsUnloaded + QString::number(outcome.counts.unloaded));
     return outcome;
