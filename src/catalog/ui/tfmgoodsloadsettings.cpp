@@ -156,6 +156,7 @@ void TfmGoodsLoadSettings::setBusy(bool busy, const QString &label)
 {
     m_busy = busy;
     m_stop = false;
+    m_pace = EventPace(); // a new run lets the events through at its first line
     m_runButton->setEnabled(!busy);
     m_closeButton->setText(busy ? ExchangeTexts::StopButton : ExchangeTexts::CloseButton);
     m_tree->setEnabled(!busy);
