@@ -17,13 +17,54 @@ ExchangeOutcome ended(ExchangeOutcome outcome, Result result, const Message &mes
     return outcome;
 }
 
-// The counts of a load as the monitor and the result show them.
-void track(ExchangeCounts &counts, int line, int permille, const SkippedLines &skipped)
-{
-    counts.lines = line;
-    counts.permille = permille;
-    counts.skipped = skipped.count();
-}
+// The frame of a load in either format: the file read, the database's transaction begun, the
+// counts shown before each line, and the whole file kept at its end or nothing of it.
+class LoadRun {
+public:
+    LoadRun(QSqlDatabase db, ExchangeMonitor &monitor) : m_loader(db), m_monitor(monitor) {}
+
+    ExchangeOutcome outcome;
+    GoodsLoader &loader() { return m_loader; }
+    ExchangeCounts &counts() { return outcome.counts; }
+
+    // The bytes of the file; nothing when it cannot be read (the outcome then says so).
+    std::optional<QByteArray> read(const QString &path) { return ExchangeRun::readFile(path, outcome); }
+    bool begin() { return m_loader.begin(); }
+    // Before each line: true when a stop was asked for.
+    bool stopAsked(int line, int permille)
+    {
+        track(line, permille);
+        return m_monitor.progress(outcome.counts);
+    }
+    void resume() { m_monitor.resume(); }
+    // Counts what the line came to: nothing, or passed over for the reason.
+    void account(int line, const QString &reason)
+    {
+        if (!reason.isEmpty())
+            outcome.skipped.add(line, reason);
+    }
+    ExchangeOutcome end(Result result, const Message &message) { return ended(outcome, result, message); }
+    ExchangeOutcome failed() { return end(Result::Failed, Message::error(ExchangeTexts::LoadFailed)); }
+    // The end of the file: everything kept, and the result with the lines passed over.
+    ExchangeOutcome finish(int line, const QString &result)
+    {
+        if (!m_loader.commit())
+            return failed();
+        track(line, 1000);
+        return end(Result::Done, Message::info(result + outcome.skipped.text()));
+    }
+
+private:
+    void track(int line, int permille)
+    {
+        outcome.counts.lines = line;
+        outcome.counts.permille = permille;
+        outcome.counts.skipped = outcome.skipped.count();
+    }
+
+    GoodsLoader m_loader;
+    ExchangeMonitor &m_monitor;
+};
 
 } // namespace
 
@@ -43,66 +84,53 @@ Message unloadRefusal(QSqlDatabase db)
 
 ExchangeOutcome load(QSqlDatabase db, const QString &path, ExchangeMonitor &monitor)
 {
-    ExchangeOutcome outcome;
-    const auto bytes = ExchangeRun::readFile(path, outcome);
+    LoadRun run(db, monitor);
+    const auto bytes = run.read(path);
     if (!bytes)
-        return outcome;
+        return run.outcome;
     AtolReader reader(*bytes);
     const QString refusal = reader.readHeader();
     if (!refusal.isEmpty())
-        return ended(outcome, Result::Refused, Message::error(refusal));
-    GoodsLoader loader(db);
-    if (!loader.begin())
-        return ended(outcome, Result::Failed, Message::error(ExchangeTexts::LoadFailed));
-    ExchangeCounts &counts = outcome.counts;
+        return run.end(Result::Refused, Message::error(refusal));
+    if (!run.begin())
+        return run.failed();
+    GoodsLoader &loader = run.loader();
     while (true) {
-        track(counts, reader.lineNumber(), reader.permille(), outcome.skipped);
-        if (monitor.progress(counts))
-            return ended(outcome, Result::Stopped, Message::info(ExchangeTexts::LoadStopped));
+        if (run.stopAsked(reader.lineNumber(), reader.permille()))
+            return run.end(Result::Stopped, Message::info(ExchangeTexts::LoadStopped));
         const AtolReader::Item item = reader.next();
         QString reason;
         switch (item.kind) {
         case AtolReader::Kind::End:
-            break;
+            return run.finish(reader.lineNumber(), ExchangeTexts::atolLoaded(run.counts().loaded));
         case AtolReader::Kind::Fault:
-            return ended(outcome, Result::Failed, Message::error(item.text));
+            return run.end(Result::Failed, Message::error(item.text));
         case AtolReader::Kind::Skipped:
             reason = item.text;
             break;
         case AtolReader::Kind::Goods:
             reason = loader.writeAtolRecord(item.record);
-            if (reason.isEmpty())
-                ++counts.loaded;
+            run.counts().loaded += reason.isEmpty() ? 1 : 0;
             break;
         case AtolReader::Kind::Barcode:
             reason = loader.addBarcode(item.goodId, item.barcode);
-            if (reason.isEmpty())
-                ++counts.barcodes;
+            run.counts().barcodes += reason.isEmpty() ? 1 : 0;
             break;
         case AtolReader::Kind::DeleteAllWares:
         case AtolReader::Kind::DeleteAllBarcodes: {
             const bool wares = item.kind == AtolReader::Kind::DeleteAllWares;
             monitor.step(wares ? ExchangeTexts::DeletingWares : ExchangeTexts::DeletingBarcodes);
             if (!(wares ? loader.deleteAllWares() : loader.deleteAllBarcodes()))
-                return ended(outcome, Result::Failed,
-                             Message::error(wares ? ExchangeTexts::DeleteAllWaresFailed
-                                                  : ExchangeTexts::DeleteAllBarcodesFailed));
+                return run.end(Result::Failed, Message::error(wares ? ExchangeTexts::DeleteAllWaresFailed
+                                                                    : ExchangeTexts::DeleteAllBarcodesFailed));
             monitor.step(QString());
             break;
         }
         }
         if (loader.broken())
-            return ended(outcome, Result::Failed, Message::error(ExchangeTexts::LoadFailed));
-        if (!reason.isEmpty())
-            outcome.skipped.add(item.line, reason);
-        if (item.kind == AtolReader::Kind::End)
-            break;
+            return run.failed();
+        run.account(item.line, reason);
     }
-    if (!loader.commit())
-        return ended(outcome, Result::Failed, Message::error(ExchangeTexts::LoadFailed));
-    track(counts, reader.lineNumber(), 1000, outcome.skipped);
-    return ended(outcome, Result::Done,
-                 Message::info(ExchangeTexts::atolLoaded(counts.loaded) + outcome.skipped.text()));
 }
 
 ExchangeOutcome unload(QSqlDatabase db, const QString &path, ExchangeMonitor &monitor)
@@ -127,58 +155,48 @@ namespace CsvExchange {
 
 ExchangeOutcome load(QSqlDatabase db, const QString &path, int group, Prompt &prompt, ExchangeMonitor &monitor)
 {
-    ExchangeOutcome outcome;
-    const auto bytes = ExchangeRun::readFile(path, outcome);
+    LoadRun run(db, monitor);
+    const auto bytes = run.read(path);
     if (!bytes)
-        return outcome;
+        return run.outcome;
     CsvReader reader(*bytes);
-    GoodsLoader loader(db);
-    if (!loader.begin())
-        return ended(outcome, Result::Failed, Message::error(ExchangeTexts::LoadFailed));
-    ExchangeCounts &counts = outcome.counts;
+    if (!run.begin())
+        return run.failed();
+    GoodsLoader &loader = run.loader();
+    ExchangeCounts &counts = run.counts();
     while (true) {
-        track(counts, reader.lineNumber(), reader.permille(), outcome.skipped);
-        if (monitor.progress(counts)) {
+        if (run.stopAsked(reader.lineNumber(), reader.permille())) {
             if (prompt.ask(ExchangeTexts::AskStopCsvLoad))
-                return ended(outcome, Result::Stopped, {});
-            monitor.resume();
+                return run.end(Result::Stopped, {});
+            run.resume();
         }
         const CsvReader::Item item = reader.next();
         if (item.kind == CsvReader::Kind::End)
-            break;
+            return run.finish(reader.lineNumber(), ExchangeTexts::csvLoaded(counts.lines, counts.loaded, counts.updated));
         if (item.kind == CsvReader::Kind::Blank)
             continue;
         if (item.kind == CsvReader::Kind::Fault)
-            return ended(outcome, Result::Failed, Message::error(item.text));
+            return run.end(Result::Failed, Message::error(item.text));
         const GoodRecord &good = item.record.good;
         const auto row = loader.find(good.id);
         QString reason;
         if (!row) {
             reason = loader.insertCsvGood(item.record, group);
-            if (reason.isEmpty())
-                ++counts.loaded;
+            counts.loaded += reason.isEmpty() ? 1 : 0;
         } else if (!row->isGood) {
             if (!prompt.ask(ExchangeTexts::csvCodeOfGroup(item.line, good.id, loader.nameOf(good.id))))
-                return ended(outcome, Result::Stopped, Message::warning(ExchangeTexts::CsvLoadAborted));
+                return run.end(Result::Stopped, Message::warning(ExchangeTexts::CsvLoadAborted));
             reason = ExchangeTexts::SkipGroupCode;
         } else if (group == 0 || group == row->parent) {
             reason = loader.updateCsvGood(item.record);
-            if (reason.isEmpty())
-                ++counts.updated;
+            counts.updated += reason.isEmpty() ? 1 : 0;
         } else {
             reason = ExchangeTexts::SkipOtherGroup;
         }
         if (loader.broken())
-            return ended(outcome, Result::Failed, Message::error(ExchangeTexts::LoadFailed));
-        if (!reason.isEmpty())
-            outcome.skipped.add(item.line, reason);
+            return run.failed();
+        run.account(item.line, reason);
     }
-    if (!loader.commit())
-        return ended(outcome, Result::Failed, Message::error(ExchangeTexts::LoadFailed));
-    track(counts, reader.lineNumber(), 1000, outcome.skipped);
-    return ended(outcome, Result::Done,
-                 Message::info(ExchangeTexts::csvLoaded(counts.lines, counts.loaded, counts.updated)
-                               + outcome.skipped.text()));
 }
 
 namespace {

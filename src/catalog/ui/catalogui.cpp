@@ -1,12 +1,14 @@
 #include "catalog/ui/catalogui.h"
 
 #include "app/messages.h"
+#include "catalog/grouptree.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTreeView>
 
 CatalogUiContext::CatalogUiContext(QWidget *owner, const CatalogUi &ui) : m_owner(owner), m_ui(ui), m_prompt(ui.prompt)
 {
@@ -52,4 +54,27 @@ QHBoxLayout *dialogButtons(QDialog *dialog, const QString &okText, const QString
     row->addWidget(*ok);
     row->addWidget(close);
     return row;
+}
+
+QTreeView *groupTreeView(QSqlDatabase db, const QString &objectName, QWidget *parent, GroupTreeModel **model)
+{
+    *model = new GroupTreeModel(db, parent);
+    (*model)->setDragDropEnabled(false);
+    (*model)->reload();
+    auto *tree = new QTreeView(parent);
+    tree->setObjectName(objectName);
+    tree->setHeaderHidden(true);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setModel(*model);
+    tree->expand((*model)->indexOfId(0));
+    return tree;
+}
+
+void showGroup(QTreeView *tree, const GroupTreeModel *model, int id)
+{
+    const QModelIndex index = model->indexOfId(id);
+    if (!index.isValid())
+        return;
+    tree->setCurrentIndex(index);
+    tree->scrollTo(index);
 }

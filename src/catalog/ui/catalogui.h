@@ -8,9 +8,12 @@
 #include <functional>
 #include <memory>
 
+class GroupTreeModel;
 class QDialog;
 class QHBoxLayout;
 class QPushButton;
+class QSqlDatabase;
+class QTreeView;
 class QWidget;
 
 // A file to ask for: to read, or to write (then the dialog asks before overwriting and adds
@@ -48,6 +51,12 @@ private:
     std::unique_ptr<Prompt> m_own;
     Prompt *m_prompt;
 };
+
+// A tree of the groups to choose from (no drag and drop, no editing), its root expanded; the
+// model is made for it and handed back.
+QTreeView *groupTreeView(QSqlDatabase db, const QString &objectName, QWidget *parent, GroupTreeModel **model);
+// Makes the node of the group current and brings it into view; nothing when there is none.
+void showGroup(QTreeView *tree, const GroupTreeModel *model, int id);
 
 // The row of a dialog's buttons: the confirming one (default, named "btnOk") and the one that
 // closes the dialog without doing anything ("btnClose").

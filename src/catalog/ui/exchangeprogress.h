@@ -5,6 +5,10 @@
 
 #include <QElapsedTimer>
 
+class QLabel;
+class QProgressBar;
+class QWidget;
+
 // When the run last let the window's events run: at most every 40 ms, and at once the first time.
 class EventPace {
 public:
@@ -14,3 +18,8 @@ public:
 private:
     QElapsedTimer m_last;
 };
+
+// The bar of a run, in thousandths of it ("ProgressBar1"), at 0.
+QProgressBar *progressBar(QWidget *parent);
+// A label in bold type.
+QLabel *boldLabel(const QString &objectName, QWidget *parent);

@@ -30,25 +30,9 @@ TfmGoodsLoadSettings::TfmGoodsLoadSettings(QSqlDatabase db, Mode mode, QWidget *
 {
     setObjectName(QStringLiteral("fmGoodsLoadSettings"));
     setWindowTitle(ExchangeTexts::CsvSettingsCaption);
-    m_model = new GroupTreeModel(db, this);
-    m_model->setDragDropEnabled(false);
-    m_model->reload();
-    m_tree = new QTreeView(this);
-    m_tree->setObjectName(QStringLiteral("TreeView1"));
-    m_tree->setHeaderHidden(true);
-    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_tree->setModel(m_model);
-    m_tree->expand(m_model->indexOfId(0));
-
-    m_busyLabel = new QLabel(this);
-    m_busyLabel->setObjectName(QStringLiteral("Label3"));
-    QFont bold = m_busyLabel->font();
-    bold.setBold(true);
-    m_busyLabel->setFont(bold);
-    m_bar = new QProgressBar(this);
-    m_bar->setObjectName(QStringLiteral("ProgressBar1"));
-    m_bar->setRange(0, 1000);
-    m_bar->setTextVisible(false);
+    m_tree = groupTreeView(db, QStringLiteral("TreeView1"), this, &m_model);
+    m_busyLabel = boldLabel(QStringLiteral("Label3"), this);
+    m_bar = progressBar(this);
 
     m_loadBox = new QGroupBox(this);
     auto *loadCounts = new QFormLayout(m_loadBox);
@@ -64,9 +48,7 @@ TfmGoodsLoadSettings::TfmGoodsLoadSettings(QSqlDatabase db, Mode mode, QWidget *
     unloadCounts->addRow(ExchangeTexts::GoodsUnloaded, m_unloaded);
 
     auto *resultBox = new QGroupBox(ExchangeTexts::ResultBox, this);
-    m_result = new QLabel(resultBox);
-    m_result->setObjectName(QStringLiteral("lblResult"));
-    m_result->setFont(bold);
+    m_result = boldLabel(QStringLiteral("lblResult"), resultBox);
     (new QVBoxLayout(resultBox))->addWidget(m_result);
 
     m_header = new QCheckBox(ExchangeTexts::WithHeader, this);
@@ -123,14 +105,7 @@ void TfmGoodsLoadSettings::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void TfmGoodsLoadSettings::selectGroup(int id)
-{
-    const QModelIndex index = m_model->indexOfId(id);
-    if (!index.isValid())
-        return;
-    m_tree->setCurrentIndex(index);
-    m_tree->scrollTo(index);
-}
+void TfmGoodsLoadSettings::selectGroup(int id) { showGroup(m_tree, m_model, id); }
 
 QString TfmGoodsLoadSettings::shownCount(const QString &name) const
 {
