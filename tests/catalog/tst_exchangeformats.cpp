@@ -81,7 +81,6 @@ private slots:
         QTest::addColumn<QString>("fault");     // empty: the record is read
         QTest::addColumn<QString>("column");    // what to look at in the record
         QTest::addColumn<QString>("expected");
-        const QString n3 = QStringLiteral("3");
         QTest::newRow("code not a number") << 1 << "1А" << "Ошибка загрузки базы товаров:       \r\nнедопустимый формат поля 'ID товара'. Позиция 1     " << "" << "";
         QTest::newRow("code zero") << 1 << "0" << "Ошибка загрузки базы товаров:       \r\nнедопустимый формат поля 'ID товара'. Позиция 1     " << "" << "";
         QTest::newRow("kind 2") << 17 << "2"
@@ -129,7 +128,6 @@ private slots:
         QTest::newRow("name with quotes") << 3 << "Сок \"Добрый\" 'яблоко'" << "" << "name" << "Сок \"Добрый\" 'яблоко'";
         QTest::newRow("barcodes") << 2 << " 460'0001, ,460'0001,2000 " << "" << "barcodes" << "4600001,2000";
         QTest::newRow("group without checks") << 17 << "0" << "" << "group" << "0/3";
-        Q_UNUSED(n3);
     }
     void atolGoodsRecord()
     {

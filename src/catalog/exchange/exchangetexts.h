@@ -118,7 +118,6 @@ QString skippedList(int count, const QStringList &entries, bool more);
 inline const QString LoadStopped = QStringLiteral("Загрузка остановлена. База товаров не изменена.     ");
 inline const QString LoadFailed = QStringLiteral(
     "Сбой сервера БД при загрузке товаров.     \r\nБаза товаров не изменена.     ");
-inline const QString FileUnreadable = QStringLiteral("Не удалось прочитать файл.     ");
 inline const QString FileUnwritable = QStringLiteral("Не удалось записать файл.     ");
 
 } // namespace ExchangeTexts
