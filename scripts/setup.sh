@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(qt6-base-dev qt6-base-dev-tools libqt6sql6-ibase qt6-serialport-dev qt6-httpserver-dev qt6-websockets-dev
           libgl-dev firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
-          libssl-dev pkg-config)
+          libssl-dev pkg-config poppler-utils)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -11,4 +11,10 @@ namespace GoodsFilter {
 // The text to append after "WHERE GOOD_ISGOOD=1"; the values are appended in binding order.
 QString conditions(bool wholeCatalog, int groupId, const QString &text, bool startsWith, QVariantList *values);
 
+// A LIKE pattern that finds the text anywhere: "%" + text + "%", with "%", "_" and the escape
+// character of the text escaped so that they match themselves. Goes with likeEscape() after the
+// LIKE: "... LIKE ?" + likeEscape().
+QString containsPattern(const QString &text);
+QString likeEscape();
+
 } // namespace GoodsFilter
