@@ -6,7 +6,7 @@
 #include "catalog/ui/tfmprocessmovement.h"
 #include "catalogfixture.h"
 #include "exchangefixture.h"
-#include "recordingprompt.h"
+#include "scriptedui.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -49,25 +49,27 @@ QString atolFile(int goods)
 
 class TestExchangeWindows : public DatabaseTest {
     Q_OBJECT
-    RecordingPrompt m_prompt;
+    ScriptedUi m_scripted;
+    RecordingPrompt &m_prompt = m_scripted.prompt;
     QList<FileChoice> m_asked;
     QString m_file;
     QTemporaryDir m_dir;
+    // Files are chosen by script too: the one the test names.
     CatalogUi ui()
     {
-        return {&m_prompt, [](QDialog &) { return int(QDialog::Rejected); },
-                [this](const FileChoice &choice) {
-                    m_asked << choice;
-                    return m_file;
-                }};
+        CatalogUi ui = m_scripted.ui();
+        ui.chooseFile = [this](const FileChoice &choice) {
+            m_asked << choice;
+            return m_file;
+        };
+        return ui;
     }
 
 private slots:
     void init()
     {
         QCOMPARE(freshDatabase(), QString());
-        m_prompt.clear();
-        m_prompt.defaultAnswer = true;
+        m_scripted.reset();
         m_asked.clear();
         QVERIFY(F::group(db(), 1, QStringLiteral("Продукты")));
         QVERIFY(F::group(db(), 2, QStringLiteral("Молочные продукты"), 1));
