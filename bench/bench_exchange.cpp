@@ -2,7 +2,9 @@
 // ATOL file and a CSV file of them, each into a new database, against a plain prepared INSERT
 // of the same rows into the same tables (load_ratio: load time / insert time), and unloading
 // 100,000 goods in both formats. The longest pause between two progress calls tells how long
-// a window would wait for its events during the run.
+// a window would wait for its events during the run. The unloads also print the processor time
+// they took (cpu_ms), which a busy machine stretches less than the clock. With --unloads only
+// the catalog is made and unloaded.
 #include "app/statement.h"
 #include "benchsupport.h"
 #include "catalog/exchange/atolformat.h"
@@ -18,6 +20,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <ctime>
 
 namespace {
 
@@ -118,6 +121,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
+    const bool unloadsOnly = app.arguments().contains(QStringLiteral("--unloads"));
     QTemporaryDir files;
     const QString atolPath = files.filePath(QStringLiteral("goods.txt"));
     const QString csvPath = files.filePath(QStringLiteral("goods.csv"));
@@ -129,7 +133,7 @@ int main(int argc, char **argv)
 
     // Rounds of the plain insert and the two loads, each into a new database; the medians are
     // compared, so that a busier moment of the machine weighs on all three alike.
-    constexpr int Rounds = 3;
+    const int rounds = unloadsOnly ? 1 : 3;
     RecordingPrompt prompt;
     Bench::Database raw; // kept: the unloads read it
     QList<double> rawTimes;
@@ -151,11 +155,13 @@ int main(int argc, char **argv)
         return count(db, "SELECT COUNT(*) FROM GOODS") == GoodCount
             && count(db, "SELECT COUNT(*) FROM GOODS_BARCODE") == GoodCount * BarcodesPerGood;
     };
-    for (int round = 0; round < Rounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         Bench::Database rawRound;
         Bench::Database &rawData = round == 0 ? raw : rawRound;
         if (!timed([&out](QSqlDatabase db) { return rawInsert(db, out); }, rawData, rawTimes))
             return 1;
+        if (unloadsOnly)
+            break;
         Bench::Database atolData;
         PauseMeter atolMeter;
         loadsOk = timed([&](QSqlDatabase db) { return AtolExchange::load(db, atolPath, atolMeter).done(); }, atolData,
@@ -177,26 +183,39 @@ int main(int argc, char **argv)
         return times.at(times.size() / 2);
     };
     const double rawMs = median(rawTimes);
-    out << "exchange_raw_insert median_ms=" << rawMs << "\n";
-    out << "exchange_load_atol median_ms=" << median(atolTimes) << "\n";
-    out << "exchange_load_atol load_ratio=" << QString::number(median(atolTimes) / rawMs, 'f', 2) << "\n";
-    out << "exchange_load_atol_longest_pause_ms=" << QString::number(atolPause, 'f', 1) << "\n";
-    out << "exchange_load_csv median_ms=" << median(csvTimes) << "\n";
-    out << "exchange_load_csv load_ratio=" << QString::number(median(csvTimes) / rawMs, 'f', 2) << "\n";
-    out << "exchange_load_csv_longest_pause_ms=" << QString::number(csvPause, 'f', 1) << "\n";
+    if (!unloadsOnly) {
+        out << "exchange_raw_insert median_ms=" << rawMs << "\n";
+        out << "exchange_load_atol median_ms=" << median(atolTimes) << "\n";
+        out << "exchange_load_atol load_ratio=" << QString::number(median(atolTimes) / rawMs, 'f', 2) << "\n";
+        out << "exchange_load_atol_longest_pause_ms=" << QString::number(atolPause, 'f', 1) << "\n";
+        out << "exchange_load_csv median_ms=" << median(csvTimes) << "\n";
+        out << "exchange_load_csv load_ratio=" << QString::number(median(csvTimes) / rawMs, 'f', 2) << "\n";
+        out << "exchange_load_csv_longest_pause_ms=" << QString::number(csvPause, 'f', 1) << "\n";
+    }
     out.flush();
 
     // The unloads read the catalog the raw insert made.
-    PauseMeter meter;
     const int runs = 3;
     bool unloaded = true;
-    out << "exchange_unload_atol median_ms=" << Bench::medianMs(runs, [&](int) {
-        unloaded = AtolExchange::unload(raw.db(), files.filePath(QStringLiteral("out.txt")), meter).done() && unloaded;
-    }) << "\n";
-    out << "exchange_unload_csv median_ms=" << Bench::medianMs(runs, [&](int) {
-        unloaded = CsvExchange::unload(raw.db(), files.filePath(QStringLiteral("out.csv")), 0, {}, prompt, meter).done()
-                && unloaded;
-    }) << "\n";
-    out << "exchange_unload_longest_pause_ms=" << QString::number(meter.longest, 'f', 1) << "\n";
+    double unloadPause = 0;
+    auto unloadTimes = [&](const char *name, const std::function<bool(ExchangeMonitor &)> &run) {
+        QList<double> cpu;
+        const double ms = Bench::medianMs(runs, [&](int) {
+            PauseMeter meter; // each run on its own: the time between runs is no pause
+            const std::clock_t start = std::clock();
+            unloaded = run(meter) && unloaded;
+            unloadPause = qMax(unloadPause, meter.longest);
+            cpu.append(double(std::clock() - start) * 1000.0 / CLOCKS_PER_SEC);
+        });
+        out << name << " median_ms=" << ms << " cpu_ms=" << QString::number(median(cpu), 'f', 0) << "\n";
+        out.flush();
+    };
+    unloadTimes("exchange_unload_atol", [&](ExchangeMonitor &meter) {
+        return AtolExchange::unload(raw.db(), files.filePath(QStringLiteral("out.txt")), meter).done();
+    });
+    unloadTimes("exchange_unload_csv", [&](ExchangeMonitor &meter) {
+        return CsvExchange::unload(raw.db(), files.filePath(QStringLiteral("out.csv")), 0, {}, prompt, meter).done();
+    });
+    out << "exchange_unload_longest_pause_ms=" << QString::number(unloadPause, 'f', 1) << "\n";
     return loadsOk && unloaded ? 0 : 1;
 }
