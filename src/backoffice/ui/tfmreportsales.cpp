@@ -38,14 +38,7 @@ TfmReportSales::TfmReportSales(QSqlDatabase db, QWidget *parent, const CatalogUi
     setObjectName(QStringLiteral("fmReportSales"));
     setWindowTitle(SalesReportTexts::Caption);
 
-    m_groups = new GroupTreeModel(db, this);
-    m_groups->setDragDropEnabled(false);
-    m_groups->reload();
-    m_tree = new QTreeView(this);
-    m_tree->setObjectName(QStringLiteral("tvGroups"));
-    m_tree->setHeaderHidden(true);
-    m_tree->setModel(m_groups);
-    m_tree->expand(m_groups->indexOfId(0));
+    m_tree = groupTreeView(db, QStringLiteral("tvGroups"), this, &m_groups);
     m_tree->setCurrentIndex(m_groups->indexOfId(0));
 
     m_subgroups = new QCheckBox(SalesReportTexts::WithSubgroups, this);
@@ -153,12 +146,7 @@ void TfmReportSales::setPeriod(const QDate &from, const QDate &to)
 
 void TfmReportSales::setWithSubgroups(bool on) { m_subgroups->setChecked(on); }
 
-void TfmReportSales::selectGroup(int groupId)
-{
-    const QModelIndex index = m_groups->indexOfId(groupId);
-    if (index.isValid())
-        m_tree->setCurrentIndex(index);
-}
+void TfmReportSales::selectGroup(int groupId) { showGroup(m_tree, m_groups, groupId); }
 
 SalesReportRequest TfmReportSales::request() const
 {
