@@ -51,11 +51,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTextStream out(stdout);
     QTemporaryDir temp;
-    const QString folder = argc > 1 ? QDir(QString::fromLocal8Bit(argv[1])).absolutePath() : temp.path();
-    if (!QDir().mkpath(folder)) {
-        out << "cannot make the folder " << folder << "\n";
+    const QString folder = Bench::keptFolder(argc, argv, temp, out);
+    if (folder.isEmpty())
         return 1;
-    }
     Bench::Database database;
     if (!database.openAndFill(out, fill))
         return 1;

@@ -73,11 +73,9 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     // Given a folder, the database is made and kept there (to look at the plans afterwards).
     QTemporaryDir temp;
-    const QString folder = argc > 1 ? QDir(QString::fromLocal8Bit(argv[1])).absolutePath() : temp.path();
-    if (!QDir().mkpath(folder)) {
-        out << "cannot make the folder " << folder << "\n";
+    const QString folder = Bench::keptFolder(argc, argv, temp, out);
+    if (folder.isEmpty())
         return 1;
-    }
     DataModule data(folder);
     QString error;
     if (!data.create(&error) || !data.setForcedWrites(data.filePath(), false, &error) || !data.open(&error)) {
