@@ -17,7 +17,7 @@
 #include <QString>
 
 class FiscalDriver;
-struct TGoodInfo;
+class QEventLoop;
 
 // The unit whose code is checked.
 struct FiscalStorageUnit {
@@ -111,5 +111,5 @@ private:
     Stage m_stage = Stage::Idle;
     bool m_stopRequested = false;
     int m_pollIntervalMs = 100;
-    class QEventLoop *m_waitLoop = nullptr;
+    QEventLoop *m_waitLoop = nullptr;
 };

@@ -418,7 +418,7 @@ private slots:
                 QTimer::singleShot(100, &window, [&] {
                     starting = {window.isVisible(), window.btnStop->isEnabled(), window.lblText->text()};
                     // Neither Escape nor the close box ends the start.
-                    window.reject();
+                    QTest::keyClick(&window, Qt::Key_Escape);
                     window.close();
                     starting.stayedOpen = window.isVisible();
                     gaugeStart = window.gauge->value();
@@ -453,7 +453,8 @@ private slots:
         QVERIFY(waiting.stayedOpen);
         QVERIFY(waiting.stopEnabled);
         QCOMPARE(waiting.label, QStringLiteral("Ожидаю ответа от ИСМ..."));
-        QCOMPARE(calls(), QStringList({"begin", "cancel"}));
+        // A cancel the register refused leaves only the start in its record.
+        QCOMPARE(calls(), cancelFails ? QStringList({"begin"}) : QStringList({"begin", "cancel"}));
     }
 
     // The entry point the goods adder calls: the window, the prompt's questions and the final

@@ -51,6 +51,7 @@ void TfmCodeValidationProcess::showStage(FiscalStorageCheck::Stage stage)
         hide();
         return;
     case FiscalStorageCheck::Stage::Starting:
+        gauge->setValue(0);
         lblText->setText(FiscalStorageTexts::startingLabel());
         btnStop->setEnabled(false);
         break;
@@ -62,8 +63,6 @@ void TfmCodeValidationProcess::showStage(FiscalStorageCheck::Stage stage)
     if (!m_progress.isActive())
         m_progress.start();
     show();
-    raise();
-    activateWindow();
 }
 
 void TfmCodeValidationProcess::step()
