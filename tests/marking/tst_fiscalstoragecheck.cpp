@@ -4,6 +4,7 @@
 #include "emulatedregister.h"
 #include "fiscal/fiscaldriver.h"
 #include "marking/fiscalstoragecheck.h"
+#include "marking/markcode.h"
 #include "marking/ui/codevalidationwindow.h"
 #include "recordingprompt.h"
 #include "sales/checktypes.h"
@@ -95,7 +96,6 @@ private slots:
         QTest::newRow("sale of 3 of 10") << 1 << 0 << "0" << 3 << 10 << 2 << "1" << "3/10";
         QTest::newRow("return of 3 of 10") << 2 << 0 << "0" << 3 << 10 << 4 << "1" << "3/10";
         QTest::newRow("sale by weight") << 1 << 11 << "1.25" << 0 << 0 << 2 << "1.250" << "";
-        QTest::newRow("weight from the code") << 1 << 11 << "0.734" << 0 << 0 << 2 << "0.734" << "";
         QTest::newRow("return by weight") << 2 << 11 << "0.5" << 0 << 0 << 4 << "0.500" << "";
         QTest::newRow("sale by volume") << 1 << 41 << "1.5" << 0 << 0 << 2 << "1.500" << "";
         QTest::newRow("return by volume") << 2 << 41 << "0.75" << 0 << 0 << 4 << "0.750" << "";
@@ -142,6 +142,26 @@ private slots:
         if (!quantity.isEmpty())
             QCOMPARE(begin.value("unit").toInt(), unit);
         QCOMPARE(begin.value("fraction").toString(), fraction);
+    }
+
+    // A weighed unit whose code carries its weight ("3103"): the weight sent is the one the code
+    // gave the good, not anything typed for an earlier unit.
+    void weightFromTheCodeItself()
+    {
+        TGoodInfo good;
+        good.Edizm = 11;
+        good.Weight = *Quantity::parse(QStringLiteral("2.345")); // an earlier unit's weight
+        const QString scanned = QStringLiteral("0104606203098187215Mg1'K93hJ9b3103000750");
+        QCOMPARE(ParseMarkCode(scanned, 13, good), 0);
+        QCOMPARE(good.Weight.toText(), QStringLiteral("0.750"));
+
+        RecordingPrompt prompt;
+        QVERIFY(run(prompt, FiscalStorageUnit::of(good, 1, {})).allowed);
+        const QJsonObject begin = m_kkt->markingCalls().first();
+        QCOMPARE(begin.value("code").toString(), good.barcodeDMFull);
+        QCOMPARE(begin.value("quantity").toString(), QStringLiteral("0.750"));
+        QCOMPARE(begin.value("unit").toInt(), 11);
+        QCOMPARE(begin.value("status").toInt(), 2);
     }
 
     void buyOperationsAreRefused_data()
