@@ -405,7 +405,7 @@ private slots:
     {
         QFETCH(bool, cancelFails);
         QFETCH(QString, text);
-        set("Marking/BeginDelayMs", 400);
+        set("Marking/BeginDelayMs", 1000);
         set("Marking/ReadyAfterMs", -1);
         if (cancelFails) {
             set("Faults/cancelMarkingCodeValidation/Code", 2);
@@ -425,31 +425,32 @@ private slots:
             bool stayedOpen = false;
         } starting, waiting;
         int ticksWhileStarting = 0;
-        int gaugeStart = -1;
-        int gaugeWaiting = -1;
+        int gaugeSteps = 0;
+        connect(window.gauge, &QProgressBar::valueChanged, this, [&] { ++gaugeSteps; });
         QTimer ticker;
         connect(&ticker, &QTimer::timeout, this, [&] {
             if (check.stage() == FiscalStorageCheck::Stage::Starting)
                 ++ticksWhileStarting;
         });
         ticker.start(20);
+        // The window follows the check before anything else hears of a new stage.
         connect(&check, &FiscalStorageCheck::stageChanged, this, [&](FiscalStorageCheck::Stage stage) {
             if (stage == FiscalStorageCheck::Stage::Starting) {
+                starting = {window.isVisible(), window.btnStop->isEnabled(), window.lblText->text()};
                 QTimer::singleShot(100, &window, [&] {
-                    starting = {window.isVisible(), window.btnStop->isEnabled(), window.lblText->text()};
+                    if (check.stage() != FiscalStorageCheck::Stage::Starting)
+                        return;
                     // Neither Escape nor the close box ends the start.
                     QTest::keyClick(&window, Qt::Key_Escape);
                     window.close();
                     starting.stayedOpen = window.isVisible();
-                    gaugeStart = window.gauge->value();
                 });
             }
             if (stage == FiscalStorageCheck::Stage::Waiting) {
+                waiting = {window.isVisible(), window.btnStop->isEnabled(), window.lblText->text()};
                 QTimer::singleShot(300, &window, [&] {
-                    waiting = {window.isVisible(), window.btnStop->isEnabled(), window.lblText->text()};
                     window.close();
                     waiting.stayedOpen = window.isVisible();
-                    gaugeWaiting = window.gauge->value();
                     window.btnStop->click();
                 });
             }
@@ -467,8 +468,7 @@ private slots:
         QVERIFY(!starting.stopEnabled);
         QCOMPARE(starting.label, QStringLiteral("Запускаю проверку КМ. Ждите..."));
         QVERIFY2(ticksWhileStarting >= 5, "the event loop stood still while the check started");
-        QVERIFY(gaugeStart >= 0);
-        QVERIFY2(gaugeWaiting > gaugeStart, "the gauge did not move");
+        QVERIFY2(gaugeSteps >= 5, "the gauge did not move");
         QVERIFY(waiting.visible);
         QVERIFY(waiting.stayedOpen);
         QVERIFY(waiting.stopEnabled);
