@@ -329,6 +329,8 @@ FiscalStorageOutcome FiscalStorageCheck::accept(FiscalStorageOutcome outcome)
 {
     if (m_driver.acceptMarkingCode() != 0) {
         outcome.message = Message::error(acceptFailed(m_driver.errorCode(), m_driver.errorDescription()));
+        // The register still holds the check open; the next unit's check could not start.
+        m_driver.cancelMarkingCodeValidation();
         return outcome;
     }
     outcome.onlineValidation = m_driver.getParamInt(LIBFPTR_PARAM_MARKING_CODE_ONLINE_VALIDATION_RESULT);
@@ -338,8 +340,10 @@ FiscalStorageOutcome FiscalStorageCheck::accept(FiscalStorageOutcome outcome)
 
 FiscalStorageOutcome FiscalStorageCheck::decline(FiscalStorageOutcome outcome)
 {
-    if (m_driver.declineMarkingCode() != 0)
+    if (m_driver.declineMarkingCode() != 0) {
         outcome.message = Message::error(declineFailed(m_driver.errorCode(), m_driver.errorDescription()));
+        m_driver.cancelMarkingCodeValidation();
+    }
     return outcome;
 }
 

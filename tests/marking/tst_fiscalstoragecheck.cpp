@@ -363,6 +363,40 @@ private slots:
         QCOMPARE(calls(), QStringList({"begin", answer ? "accept" : "decline"}));
     }
 
+    // The register refuses to take the cashier's decision: the unit is refused with its answer
+    // and the check is ended in the register, so the next unit's check can start.
+    void decisionRefusedByTheRegister_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("text");
+        const QString answer = QStringLiteral("Ответ драйвера ККТ :\r\n Код ошибки 2\r\n 'Нет связи'    ");
+        QTest::newRow("accept") << "acceptMarkingCode" << true
+                                << "Ошибка при выполнении метода драйвера ККТ 'Принять КМ'.    \r\n\r\n" + answer;
+        QTest::newRow("decline") << "declineMarkingCode" << false
+                                 << "Ошибка при выполнении метода драйвера ККТ 'Отклонить КМ'.    \r\n\r\n" + answer;
+    }
+
+    void decisionRefusedByTheRegister()
+    {
+        QFETCH(QString, method);
+        QFETCH(bool, answer);
+        QFETCH(QString, text);
+        set("Marking/OnlineResult", 7);
+        set("Faults/" + method + "/Code", 2);
+        set("Faults/" + method + "/Description", "Нет связи");
+        RecordingPrompt prompt;
+        prompt.answers = {answer};
+        const FiscalStorageOutcome outcome = run(prompt);
+        QVERIFY(!outcome.allowed);
+        QCOMPARE(outcome.message, Message::error(text));
+        QCOMPARE(calls(), QStringList({"begin", "cancel"}));
+
+        set("Faults/" + method + "/Code", 0);
+        prompt.answers = {true};
+        QVERIFY(run(prompt).allowed);
+    }
+
     // The answer comes some time after the start; the check waits for it.
     void waitsUntilTheAnswerIsReady()
     {
