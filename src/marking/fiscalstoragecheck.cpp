@@ -200,20 +200,19 @@ void FiscalStorageCheck::giveInputs(const FiscalStorageUnit &unit, int status)
     m_driver.setParam(LIBFPTR_PARAM_MARKING_WAIT_FOR_VALIDATION_RESULT, true);
 }
 
-// The one driver call made off this thread. This thread makes none until the worker has ended;
-// the worker touches nothing but the driver object and its own result.
-int FiscalStorageCheck::startOnWorker()
+// The one driver call made off this thread. This thread makes none until the worker has ended
+// (its outcome is read here afterwards, from the driver); the worker touches nothing but the
+// driver object.
+void FiscalStorageCheck::startOnWorker()
 {
     FiscalDriver *driver = &m_driver;
-    int result = 0;
     QEventLoop loop;
-    QThread *worker = QThread::create([driver, &result] { result = driver->beginMarkingCodeValidation(); });
+    QThread *worker = QThread::create([driver] { driver->beginMarkingCodeValidation(); });
     connect(worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     worker->start();
     loop.exec();
     worker->wait();
     delete worker;
-    return result;
 }
 
 FiscalStorageOutcome FiscalStorageCheck::run(const FiscalStorageUnit &unit)

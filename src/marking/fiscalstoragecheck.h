@@ -99,7 +99,7 @@ private:
 
     void setStage(Stage stage);
     void giveInputs(const FiscalStorageUnit &unit, int status);
-    int startOnWorker();
+    void startOnWorker();
     bool waitForAnswer(FiscalStorageOutcome &outcome);
     FiscalStorageOutcome cancel(CancelFrom from, FiscalStorageOutcome outcome);
     FiscalStorageOutcome decide(FiscalStorageOutcome outcome);
