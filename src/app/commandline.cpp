@@ -30,6 +30,14 @@ CommandLine CommandLine::parse(const QStringList &arguments)
             cl.parseMark = true;
             cl.markCode = arguments.at(i + 2);
             i += 2;
+        } else if (a == QLatin1String("--load-goods") && i + 1 < arguments.size())
+            cl.loadGoods = arguments.at(++i);
+        else if (a == QLatin1String("--unload-goods") && i + 1 < arguments.size())
+            cl.unloadGoods = arguments.at(++i);
+        else if (a == QLatin1String("--format") && i + 1 < arguments.size()) {
+            cl.goodsFormat = arguments.at(++i).toLower();
+            if (cl.goodsFormat != QLatin1String("atol") && cl.goodsFormat != QLatin1String("csv"))
+                cl.error = QStringLiteral("--format: atol или csv");
         } else if (a == QLatin1String("--data-dir") && i + 1 < arguments.size())
             cl.dataDir = arguments.at(++i);
         else if (a.startsWith(QLatin1String("--data-dir=")))

@@ -12,12 +12,19 @@ struct CommandLine {
     bool parseMark = false;          // --parse-mark MARKTYPE CODE
     int markType = 0;
     QString markCode;                // as typed; see markCodeAsScanned()
+    QString loadGoods;   // --load-goods FILE
+    QString unloadGoods; // --unload-goods FILE
+    QString goodsFormat; // --format atol|csv; empty: csv for a file named *.csv, else atol
     QString dataDir; // empty: the folder of the executable
     QString error;
 
     static CommandLine parse(const QStringList &arguments);
-    // Commands that need neither a screen nor the database.
-    bool needsNoScreen() const { return initDb || version || setServicePassword || parseMark || !error.isEmpty(); }
+    bool goodsExchange() const { return !loadGoods.isEmpty() || !unloadGoods.isEmpty(); }
+    // Commands that need no screen.
+    bool needsNoScreen() const
+    {
+        return initDb || version || setServicePassword || parseMark || goodsExchange() || !error.isEmpty();
+    }
 };
 
 // A marking code typed for a support command: a literal "<GS>" or "\x1d" (and the separator

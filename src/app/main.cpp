@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "db/datamodule.h"
+#include "app/exchangecommand.h"
 #include "app/startup.h"
 #include "app/terminationsignals.h"
 
@@ -31,7 +32,8 @@ int main(int argc, char **argv)
     QTextStream err(stderr);
     if (!cl.error.isEmpty()) {
         err << cl.error << "\nИспользование: tirel [--init-db [--demo]] [--set-service-password] [--data-dir DIR] [--version]\n"
-               "       tirel --parse-mark MARKTYPE CODE\n";
+               "       tirel --parse-mark MARKTYPE CODE\n"
+               "       tirel --load-goods|--unload-goods FILE [--format atol|csv] [--data-dir DIR]\n";
         return 2;
     }
     if (cl.version) {
@@ -43,6 +45,8 @@ int main(int argc, char **argv)
     DataModule data(cl.dataDir.isEmpty() ? DataModule::executableDir() : cl.dataDir);
     if (cl.initDb)
         return Startup::initDatabase(data, cl.demo, out, err);
+    if (cl.goodsExchange())
+        return runGoodsExchange(data, cl, out, err);
     if (cl.setServicePassword)
         return Startup::setServicePassword(data, QTextStream(stdin).readLine(), out, err);
     return Startup::runProgram(data);

@@ -4,11 +4,15 @@
 
 namespace GoodColumns {
 
+QString columns()
+{
+    return QStringLiteral("GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_W, GOOD_TYPE, GOOD_EDIZM, GOOD_EDIZM_FFD, "
+                          "GOOD_NALOG, GOOD_ISGOOD, GOOD_PARENTGROUP, GOOD_COUNTRY_CODE, GOOD_MARKTYPE, GOOD_PACKCOUNT");
+}
+
 QString select()
 {
-    return QStringLiteral("SELECT GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_W, GOOD_TYPE, GOOD_EDIZM, GOOD_EDIZM_FFD, "
-                          "GOOD_NALOG, GOOD_ISGOOD, GOOD_PARENTGROUP, GOOD_COUNTRY_CODE, GOOD_MARKTYPE, GOOD_PACKCOUNT, "
-                          "LPAD(GOOD_PRICE, 12, '0') AS PRICE_NORM");
+    return QStringLiteral("SELECT ") + columns() + QStringLiteral(", LPAD(GOOD_PRICE, 12, '0') AS PRICE_NORM");
 }
 
 GoodRecord read(const Statement &st)

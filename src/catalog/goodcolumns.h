@@ -9,6 +9,8 @@ namespace GoodColumns {
 
 // "SELECT GOOD_ID, GOOD_NAME, ... , PRICE_NORM" (13 columns and the price as zero-padded text).
 QString select();
+// The 13 columns alone ("GOOD_ID, GOOD_NAME, ..."), for a read that needs no PRICE_NORM.
+QString columns();
 constexpr int Count = 14;
 // A row read in that order (the country name is left to the caller).
 GoodRecord read(const Statement &st);

@@ -54,6 +54,9 @@ std::optional<char> byteOf(QChar ch)
     const char16_t u = ch.unicode();
     if (u < 0x80)
         return static_cast<char>(u);
+    // А..я, most of any Russian text, lie in one run of the page.
+    if (u >= 0x0410 && u <= 0x044F)
+        return static_cast<char>(0xC0 + (u - 0x0410));
     if (u == 0xFFFD)
         return std::nullopt;
     for (int i = 0; i < 128; ++i)

@@ -2,17 +2,24 @@
 
 #include "db/datamodule.h"
 
-#include <QSet>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QtDebug>
 
 namespace {
 
-QSet<QString> &openTransactions()
+// The open transaction of each connection (by name), numbered from 1 as they begin.
+QHash<QString, quint64> &openTransactions()
 {
-    static QSet<QString> names;
-    return names;
+    static QHash<QString, quint64> serials;
+    return serials;
+}
+
+quint64 nextTransactionSerial()
+{
+    static quint64 last = 0;
+    return ++last;
 }
 
 QSqlDatabase orMain(const QSqlDatabase &db)
@@ -58,14 +65,18 @@ bool Statement::run(bool isSelect)
         qWarning().noquote() << "database not open:" << m_sql;
         return false;
     }
-    // A select outside any explicit transaction keeps its prepared statement for the next run;
-    // anything else is prepared again, since the driver ties it to the transaction it began in.
-    const bool reusable = isSelect && !Transaction::isOpenOn(m_db);
-    bool ok = m_prepared && reusable;
+    // The driver ties a prepared statement to the transaction it was prepared in: any statement
+    // keeps it while that explicit transaction lasts (a long load prepares each of its statements
+    // once), and a select outside any explicit transaction keeps it between its runs. Anything
+    // else is prepared again.
+    const quint64 transaction = openTransactions().value(m_db.connectionName());
+    const bool reusable = isSelect || transaction != 0;
+    bool ok = m_prepared && reusable && m_preparedIn == transaction;
     if (!ok) {
         m_query.setForwardOnly(true);
         ok = m_query.prepare(m_sql);
         m_prepared = ok && reusable;
+        m_preparedIn = transaction;
     }
     if (ok) {
         for (const QVariant &v : std::as_const(m_positional))
@@ -184,7 +195,7 @@ Transaction::Transaction(QSqlDatabase db) : m_db(orMain(db))
     }
     m_active = m_db.transaction();
     if (m_active)
-        openTransactions().insert(m_db.connectionName());
+        openTransactions().insert(m_db.connectionName(), nextTransactionSerial());
     else
         m_error = m_db.lastError().text();
 }

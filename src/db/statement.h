@@ -16,7 +16,8 @@ public:
     Statement &bind(const QVariant &value);                     // next '?'
     Statement &bind(const QString &name, const QVariant &value); // ':name'
     // Drops the values bound so far, to run the same statement again with new ones. A select
-    // outside an explicit transaction is prepared once however often it runs.
+    // outside an explicit transaction is prepared once however often it runs, and so is any
+    // statement inside one while that transaction lasts.
     Statement &clearBindings();
 
     // Runs anything that is not a select. The output row of EXECUTE PROCEDURE stays readable
@@ -45,6 +46,7 @@ private:
     QSqlQuery m_query;
     QString m_sql;
     bool m_prepared = false;
+    quint64 m_preparedIn = 0; // the explicit transaction it was prepared in; 0: none
     QList<QVariant> m_positional;
     QList<QPair<QString, QVariant>> m_named;
     QString m_error;

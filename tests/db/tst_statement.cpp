@@ -145,6 +145,47 @@ private slots:
         QCOMPARE(count(QStringLiteral("COUNTRIES")), 2);
     }
 
+    // A statement kept by its caller runs many times inside one transaction (also after one of
+    // its runs failed), and again in the next transaction and on its own after that, whether
+    // the transaction before was committed or rolled back.
+    void statementRunsAgainInEveryTransaction()
+    {
+        Statement insert(QStringLiteral("INSERT INTO COUNTRIES (COUNTRY_ID_RECORD, COUNTRY_CODE) VALUES (?, ?)"));
+        Statement savepoint(QStringLiteral("SAVEPOINT ROW_WRITTEN"));
+        Statement undoRow(QStringLiteral("ROLLBACK TO SAVEPOINT ROW_WRITTEN"));
+        {
+            Transaction tr;
+            for (int i = 1; i <= 5; ++i) {
+                QVERIFY2(savepoint.exec(), qPrintable(savepoint.error()));
+                QVERIFY2(insert.clearBindings().bind(i).bind(i).exec(), qPrintable(insert.error()));
+            }
+            QVERIFY(savepoint.exec());
+            QVERIFY(insert.clearBindings().bind(6).bind(6).exec());
+            QVERIFY(!insert.clearBindings().bind(1).bind(1).exec());
+            // Back to the last savepoint: row 6 goes, rows 1 to 5 stay.
+            QVERIFY2(undoRow.exec(), qPrintable(undoRow.error()));
+            QVERIFY(insert.clearBindings().bind(7).bind(7).exec());
+            QCOMPARE(count(QStringLiteral("COUNTRIES")), 6);
+        }
+        QCOMPARE(count(QStringLiteral("COUNTRIES")), 0);
+        {
+            Transaction tr;
+            QVERIFY2(insert.clearBindings().bind(8).bind(8).exec(), qPrintable(insert.error()));
+            QVERIFY(tr.commit());
+        }
+        QVERIFY2(insert.clearBindings().bind(9).bind(9).exec(), qPrintable(insert.error()));
+        {
+            Transaction tr;
+            QVERIFY2(insert.clearBindings().bind(10).bind(10).exec(), qPrintable(insert.error()));
+            QVERIFY(tr.commit());
+        }
+        QCOMPARE(Statement(QStringLiteral("SELECT LIST(COUNTRY_ID_RECORD) FROM "
+                                          "(SELECT COUNTRY_ID_RECORD FROM COUNTRIES ORDER BY 1)"))
+                     .scalar()
+                     .toString(),
+                 QStringLiteral("8,9,10"));
+    }
+
     void statementsAfterTransactionCommitOnTheirOwnAgain()
     {
         {

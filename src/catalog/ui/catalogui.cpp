@@ -1,12 +1,16 @@
 #include "catalog/ui/catalogui.h"
 
 #include "ui/messages.h"
+#include "catalog/grouptree.h"
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTreeView>
 
-CatalogUiContext::CatalogUiContext(QWidget *owner, const CatalogUi &ui) : m_ui(ui), m_prompt(ui.prompt)
+CatalogUiContext::CatalogUiContext(QWidget *owner, const CatalogUi &ui) : m_owner(owner), m_ui(ui), m_prompt(ui.prompt)
 {
     if (!m_prompt) {
         m_own = std::make_unique<MessageBoxPrompt>(owner);
@@ -24,6 +28,19 @@ bool CatalogUiContext::report(const CatalogOutcome &outcome)
 
 int CatalogUiContext::run(QDialog &dialog) { return m_ui.run ? m_ui.run(dialog) : dialog.exec(); }
 
+QString CatalogUiContext::chooseFile(const FileChoice &choice)
+{
+    if (m_ui.chooseFile)
+        return m_ui.chooseFile(choice);
+    QFileDialog dialog(m_owner, choice.title, QCoreApplication::applicationDirPath(), choice.filter);
+    dialog.setAcceptMode(choice.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(choice.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(choice.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 QHBoxLayout *dialogButtons(QDialog *dialog, const QString &okText, const QString &closeText, QPushButton **ok)
 {
     auto *row = new QHBoxLayout;
@@ -37,4 +54,27 @@ QHBoxLayout *dialogButtons(QDialog *dialog, const QString &okText, const QString
     row->addWidget(*ok);
     row->addWidget(close);
     return row;
+}
+
+QTreeView *groupTreeView(QSqlDatabase db, const QString &objectName, QWidget *parent, GroupTreeModel **model)
+{
+    *model = new GroupTreeModel(db, parent);
+    (*model)->setDragDropEnabled(false);
+    (*model)->reload();
+    auto *tree = new QTreeView(parent);
+    tree->setObjectName(objectName);
+    tree->setHeaderHidden(true);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setModel(*model);
+    tree->expand((*model)->indexOfId(0));
+    return tree;
+}
+
+void showGroup(QTreeView *tree, const GroupTreeModel *model, int id)
+{
+    const QModelIndex index = model->indexOfId(id);
+    if (!index.isValid())
+        return;
+    tree->setCurrentIndex(index);
+    tree->scrollTo(index);
 }

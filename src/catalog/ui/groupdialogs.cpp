@@ -23,14 +23,7 @@ TfmGroupSelect::TfmGroupSelect(QSqlDatabase db, int editedGroup, QWidget *parent
 {
     setObjectName(QStringLiteral("fmGroupSelect"));
     setWindowTitle(CatalogTexts::GroupSelectCaption);
-    m_model = new GroupTreeModel(db, this);
-    m_model->setDragDropEnabled(false);
-    m_model->reload();
-    m_tree = new QTreeView(this);
-    m_tree->setObjectName(QStringLiteral("treeGroups"));
-    m_tree->setHeaderHidden(true);
-    m_tree->setModel(m_model);
-    m_tree->expand(m_model->indexOfId(0));
+    m_tree = groupTreeView(db, QStringLiteral("treeGroups"), this, &m_model);
     m_tree->setCurrentIndex(m_model->indexOfId(0));
     connect(m_tree, &QTreeView::doubleClicked, this, [this] { choose(); });
     QPushButton *ok = nullptr;
@@ -43,14 +36,7 @@ TfmGroupSelect::TfmGroupSelect(QSqlDatabase db, int editedGroup, QWidget *parent
 
 TfmGroupSelect::~TfmGroupSelect() = default;
 
-void TfmGroupSelect::selectGroup(int id)
-{
-    const QModelIndex index = m_model->indexOfId(id);
-    if (!index.isValid())
-        return;
-    m_tree->setCurrentIndex(index);
-    m_tree->scrollTo(index);
-}
+void TfmGroupSelect::selectGroup(int id) { showGroup(m_tree, m_model, id); }
 
 void TfmGroupSelect::choose()
 {

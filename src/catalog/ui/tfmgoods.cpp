@@ -214,14 +214,7 @@ int TfmGoods::selectedGroup() const
     return id < 0 ? 0 : id;
 }
 
-void TfmGoods::selectGroup(int id)
-{
-    const QModelIndex index = m_groups->indexOfId(id);
-    if (!index.isValid())
-        return;
-    m_tree->setCurrentIndex(index);
-    m_tree->scrollTo(index);
-}
+void TfmGoods::selectGroup(int id) { showGroup(m_tree, m_groups, id); }
 
 qint64 TfmGoods::currentGoodId() const
 {

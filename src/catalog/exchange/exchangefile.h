@@ -1,0 +1,69 @@
+#pragma once
+// What both exchange formats share: the file's text (the system's ANSI code page, lines ended
+// by CR LF; LF alone and UTF-8 are read as well), one record of a good as a load applies it,
+// and a file written whole or not at all.
+#include "catalog/goodsstore.h"
+
+#include <QByteArray>
+#include <QSaveFile>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// One good (or, in the ATOL format, group) read from a line of a file.
+struct ExchangeRecord {
+    int line = 0;
+    GoodRecord good;
+    QStringList barcodes;
+};
+
+// The lines of a file in order, numbered from 1. A CR before the LF is dropped and so is a
+// byte-order mark at the start.
+class ExchangeLines {
+public:
+    explicit ExchangeLines(const QByteArray &bytes);
+
+    bool atEnd() const { return m_pos >= m_text.size(); }
+    // The next line (valid until the reader goes away); lineNumber() is then its number.
+    QStringView next();
+    int lineNumber() const { return m_line; }
+    // How much of the file has been read, in thousandths.
+    int permille() const;
+
+private:
+    QString m_text;
+    qsizetype m_pos = 0;
+    int m_line = 0;
+};
+
+namespace ExchangeFile {
+
+// The text as the database can hold it: a character the code page lacks becomes "?".
+QString inCodePage(const QString &text);
+// Line breaks and other control characters inside a field become blanks, so that a written
+// field never ends its line.
+QString oneLine(const QString &text);
+// The code of a good or group as the files write it: an integer above 0.
+std::optional<qint64> positiveId(QStringView text);
+// The barcodes of a field: items separated by ",", trimmed, empty ones and repeats left out.
+QStringList barcodeList(QStringView field, bool removeApostrophes);
+
+} // namespace ExchangeFile
+
+// A file written line by line in the code page with CR LF, under a temporary name: it takes
+// its own name only at commit(), so a stopped or failed run leaves no file that looks complete
+// (and an older file of that name as it was).
+class ExchangeWriter {
+public:
+    explicit ExchangeWriter(const QString &path) : m_file(path) {}
+
+    bool open();
+    void writeLine(const QString &line);
+    // Puts the file in place; false when anything could not be written.
+    bool commit();
+    // Leaves no file behind (also what happens when the writer goes away uncommitted).
+    void discard() { m_file.cancelWriting(); }
+
+private:
+    QSaveFile m_file;
+};
