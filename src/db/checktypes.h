@@ -86,6 +86,8 @@ struct Discount {
 
 // Mark types whose units are listed one by one in the marking-code list of the check.
 bool markTypeHasCodeList(int markType);
+// A mark type code a marked line may carry on its way to the register: 4 to 50.
+bool isMarkedLineType(int markType);
 
 // Layout modes of the check grid (kept in the grid's tag).
 enum GridLayoutMode { LayoutPlain = 5, LayoutWithDiscount = 6, LayoutLegalEntityReturn = 7 };

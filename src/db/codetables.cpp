@@ -175,4 +175,11 @@ bool taxSystemNameMatches(int code, const QString &text)
     return entry && (text == QString::fromUtf16(entry->name) || text == QString::fromUtf16(entry->nameWithVat));
 }
 
+bool isInStoreBarcode(const QString &barcode)
+{
+    bool ok = false;
+    const int prefix = barcode.left(2).toInt(&ok);
+    return ok && prefix >= 20 && prefix <= 29;
+}
+
 } // namespace CodeTables

@@ -71,4 +71,8 @@ QString taxSystemName(int code, bool usnWithVat);
 // A shown text is accepted when it equals either name of its code.
 bool taxSystemNameMatches(int code, const QString &text);
 
+// A barcode (without its leading zeros) of the in-store range: its first two digits are 20 to 29,
+// so it means nothing outside the shop (weight barcodes of the shop's scales among them).
+bool isInStoreBarcode(const QString &barcode);
+
 } // namespace CodeTables

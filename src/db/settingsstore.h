@@ -79,3 +79,9 @@ public:
 private:
     QString m_path;
 };
+
+// The sales screen's label of the permissive mode.
+inline QString permissiveModeText(bool on)
+{
+    return on ? QStringLiteral("Разрешительный режим ВКЛ") : QStringLiteral("Разрешительный режим ОТКЛ");
+}

@@ -120,9 +120,7 @@ bool isProductCode(const QString &code)
         g.remove(0, 1);
     if (g.size() != 13)
         return true;
-    bool ok = false;
-    const int prefix = g.left(2).toInt(&ok);
-    return !(ok && prefix >= 20 && prefix <= 29);
+    return !isInStoreBarcode(g);
 }
 
 int receiptTypeFor(int operation)
@@ -403,7 +401,7 @@ bool CheckPrinter::registerPosition(const CheckFullRow &row)
             return false;
         if (isProductCode(row[FullColumn::Gtin]))
             m_driver->setParam(LIBFPTR_PARAM_PRODUCT_CODE, row[FullColumn::Gtin]);
-    } else if (markType >= 4 && markType <= 50) {
+    } else if (isMarkedLineType(markType)) {
         if (unit == UnitKilogram || unit == UnitLitre) {
             m_driver->setParam(LIBFPTR_PARAM_PRICE, row[FullColumn::Price]);
             m_driver->setParam(LIBFPTR_PARAM_QUANTITY, row[FullColumn::Quantity]);

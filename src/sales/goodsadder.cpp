@@ -14,13 +14,40 @@ namespace {
 bool isPrepaymentSign(int sign) { return sign >= 1 && sign <= 3; }
 constexpr int FullPaymentSign = 4;
 
+} // namespace
+
+// What the check's payment-method sign and the good's own data allow, the same for every way
+// in: a prepayment sign takes any good (without its mark), the full-payment sign a good with a
+// valid unit that is not foreign while the buyer is a legal entity; other signs take nothing.
+GoodsAdder::SignCheck GoodsAdder::checkSign(const FoundGood &g) const
+{
+    const CheckHeader &h = m_check->header();
+    if (isPrepaymentSign(h.paymentMethod))
+        return SignCheck::Prepayment;
+    if (h.paymentMethod != FullPaymentSign)
+        return SignCheck::UnknownSign;
+    if (g.isForeign() && h.legalEntityTicked)
+        return SignCheck::Foreign;
+    if (!g.hasValidUnit())
+        return SignCheck::BadUnit;
+    return SignCheck::FullPayment;
+}
+
+AddOutcome GoodsAdder::refuseSign(SignCheck sign, const SignTexts &texts)
+{
+    return refuse(sign == SignCheck::Foreign ? texts.foreign
+                  : sign == SignCheck::BadUnit ? texts.badUnit
+                                               : texts.unknownSign);
+}
+
+namespace {
+
 // A barcode of the catalog as the check keeps it: without leading zeros, and nothing for the
 // in-store range 20..29 whose codes mean nothing outside the shop.
 QString eanOf(const QString &barcode)
 {
     const QString ean = GoodsLookup::withoutLeadingZeros(barcode);
-    const int firstTwo = ean.left(2).toInt();
-    return ean.size() >= 2 && firstTwo >= 20 && firstTwo <= 29 ? QString() : ean;
+    return CodeTables::isInStoreBarcode(ean) ? QString() : ean;
 }
 
 } // namespace
@@ -110,18 +137,14 @@ AddOutcome GoodsAdder::addSingleFound(const FoundGood &found, const QString &cod
     fillGoodInfo(g, code, gtin);
     if (!taxIsInteger(g))
         return refuse(T::barcodeBadTax(QString::number(g.id), T::shortName(g.name)));
-    const CheckHeader &h = m_check->header();
-    if (isPrepaymentSign(h.paymentMethod)) {
+    const SignCheck sign = checkSign(g);
+    if (sign == SignCheck::Prepayment) {
         g.markType = 0;
         m_check->goodInfo().MarkType = 0;
         m_check->goodInfo().EAN.clear();
-    } else if (h.paymentMethod == FullPaymentSign) {
-        if (g.isForeign() && h.legalEntityTicked)
-            return refuse(T::foundForeign(T::shortName(g.name)));
-        if (!g.hasValidUnit())
-            return refuse(T::foundBadUnit(T::shortName(g.name)));
-    } else {
-        return refuse(T::BarcodeUnknownSign);
+    } else if (sign != SignCheck::FullPayment) {
+        return refuseSign(sign, {T::BarcodeUnknownSign, T::foundForeign(T::shortName(g.name)),
+                                 T::foundBadUnit(T::shortName(g.name))});
     }
     if (!Money::parse(g.price))
         return refuse(T::badPrice(T::shortName(g.name)));
@@ -198,22 +221,11 @@ AddOutcome GoodsAdder::addWeighed(const QString &code)
 
 bool GoodsAdder::weightChecksPass(const FoundGood &g)
 {
-    const CheckHeader &h = m_check->header();
-    if (isPrepaymentSign(h.paymentMethod))
+    const SignCheck sign = checkSign(g);
+    if (sign == SignCheck::Prepayment || sign == SignCheck::FullPayment)
         return true;
-    if (h.paymentMethod != FullPaymentSign) {
-        refuse(T::WeightUnknownSign);
-        return false;
-    }
-    if (g.isForeign() && h.legalEntityTicked) {
-        refuse(T::foundForeign(T::shortName(g.name)));
-        return false;
-    }
-    if (!g.hasValidUnit()) {
-        refuse(T::foundBadUnit(T::shortName(g.name)));
-        return false;
-    }
-    return true;
+    refuseSign(sign, {T::WeightUnknownSign, T::foundForeign(T::shortName(g.name)), T::foundBadUnit(T::shortName(g.name))});
+    return false;
 }
 
 AddOutcome GoodsAdder::addWeight(const FoundGood &g, int grams)
@@ -275,17 +287,13 @@ AddOutcome GoodsAdder::addFoundById(const FoundGood &found, const QString &idTex
     fillGoodInfo(g, QString(), QString());
     if (!taxIsInteger(g))
         return refuse(T::barcodeBadTax(QString::number(g.id), T::shortName(g.name)));
-    const CheckHeader &h = m_check->header();
-    if (isPrepaymentSign(h.paymentMethod)) {
+    const SignCheck sign = checkSign(g);
+    if (sign == SignCheck::Prepayment) {
         g.markType = 0;
         m_check->goodInfo().MarkType = 0;
-    } else if (h.paymentMethod == FullPaymentSign) {
-        if (g.isForeign() && h.legalEntityTicked)
-            return refuse(T::foundForeign(T::shortName(g.name)));
-        if (!g.hasValidUnit())
-            return refuse(T::codeBadUnit(idText, T::shortName(g.name)));
-    } else {
-        return refuse(T::BarcodeUnknownSign);
+    } else if (sign != SignCheck::FullPayment) {
+        return refuseSign(sign, {T::BarcodeUnknownSign, T::foundForeign(T::shortName(g.name)),
+                                 T::codeBadUnit(idText, T::shortName(g.name))});
     }
     if (g.markType != 0)
         return *markedByOperation(g, QString());
@@ -296,18 +304,19 @@ AddOutcome GoodsAdder::addFromNameSearch(const FoundGood &found)
 {
     FoundGood g = found;
     fillGoodInfo(g, QString(), QString());
-    const CheckHeader &h = m_check->header();
-    if (h.paymentMethod == FullPaymentSign && g.isForeign() && h.legalEntityTicked) {
+    // The name search tells of a foreign good first and of a bad unit under any sign.
+    const SignCheck sign = checkSign(g);
+    if (sign == SignCheck::Foreign) {
         if (m_clearInput)
             m_clearInput();
         return refuse(T::SearchForeign);
     }
     if (!g.hasValidUnit())
         return refuse(T::searchBadUnit(g.name));
-    if (isPrepaymentSign(h.paymentMethod)) {
+    if (sign == SignCheck::Prepayment) {
         g.markType = 0;
         m_check->goodInfo().MarkType = 0;
-    } else if (h.paymentMethod != FullPaymentSign) {
+    } else if (sign != SignCheck::FullPayment) {
         return refuse(T::SearchUnknownSign);
     }
     if (g.markType != 0)
@@ -324,17 +333,11 @@ bool GoodsAdder::acceptBarcodeChoice(const FoundGood &found)
 {
     FoundGood g = found;
     m_check->goodInfo().clear();
-    const CheckHeader &h = m_check->header();
-    if (isPrepaymentSign(h.paymentMethod)) {
+    const SignCheck sign = checkSign(g);
+    if (sign == SignCheck::Prepayment)
         g.markType = 0;
-    } else if (h.paymentMethod == FullPaymentSign) {
-        if (g.isForeign() && h.legalEntityTicked)
-            return refuse(T::ChoiceForeign), false;
-        if (!g.hasValidUnit())
-            return refuse(T::choiceBadUnit(g.name)), false;
-    } else {
-        return refuse(T::ChoiceUnknownSign), false;
-    }
+    else if (sign != SignCheck::FullPayment)
+        return refuseSign(sign, {T::ChoiceUnknownSign, T::ChoiceForeign, T::choiceBadUnit(g.name)}), false;
     fillGoodInfo(g, QString(), QString());
     if (!taxIsInteger(g))
         return refuse(T::ChosenBadTax), false;
@@ -347,16 +350,10 @@ bool GoodsAdder::acceptBarcodeChoice(const FoundGood &found)
 
 bool GoodsAdder::acceptWeightChoice(const FoundGood &g)
 {
-    const CheckHeader &h = m_check->header();
-    if (isPrepaymentSign(h.paymentMethod))
+    const SignCheck sign = checkSign(g);
+    if (sign == SignCheck::Prepayment || sign == SignCheck::FullPayment)
         return true;
-    if (h.paymentMethod != FullPaymentSign)
-        return refuse(T::WeightChoiceUnknownSign), false;
-    if (g.isForeign() && h.legalEntityTicked)
-        return refuse(T::ChoiceForeign), false;
-    if (!g.hasValidUnit())
-        return refuse(T::weightChoiceBadUnit(g.name)), false;
-    return true;
+    return refuseSign(sign, {T::WeightChoiceUnknownSign, T::ChoiceForeign, T::weightChoiceBadUnit(g.name)}), false;
 }
 
 void GoodsAdder::finishChange()

@@ -71,6 +71,15 @@ private:
     void finishChange();
     bool lookupFailed(const GoodsLookup &lookup);
     AddOutcome refuse(const QString &text);
+    enum class SignCheck { Prepayment, FullPayment, UnknownSign, Foreign, BadUnit };
+    // Each way in words the refusals of the sign check in its own way.
+    struct SignTexts {
+        QString unknownSign;
+        QString foreign;
+        QString badUnit;
+    };
+    SignCheck checkSign(const FoundGood &good) const;
+    AddOutcome refuseSign(SignCheck sign, const SignTexts &texts);
 
     Prompt &m_prompt;
     CurrentCheck *m_check;

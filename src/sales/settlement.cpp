@@ -345,7 +345,7 @@ bool Settlement::buildUnmarkedRow(int row, const CheckLine &line)
 
 bool Settlement::buildMarkedRows(int row, const CheckLine &line)
 {
-    if (line.markType < 4 || line.markType > 50)
+    if (!isMarkedLineType(line.markType))
         return refuse(unknownMarkType());
     int code = 0;
     const QString sign = line.paymentObject.trimmed();

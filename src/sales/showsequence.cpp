@@ -31,8 +31,7 @@ void readMarkTypes(ShowState &state, QSqlDatabase db, SettingsStore &settings)
 void readPermissiveMode(ShowState &state, SettingsStore &settings)
 {
     state.permissiveModeOn = settings.allowModeOn();
-    state.permissiveText = state.permissiveModeOn ? QStringLiteral("Разрешительный режим ВКЛ")
-                                                  : QStringLiteral("Разрешительный режим ОТКЛ");
+    state.permissiveText = permissiveModeText(state.permissiveModeOn);
     state.permissiveTone = state.permissiveModeOn ? StatusTone::Fine : StatusTone::Attention;
 }
 

@@ -116,7 +116,7 @@ AppliedSettings OptionsStore::applied() const
     const SettingsStore store(m_db);
     AppliedSettings a;
     a.permissiveModeOn = store.allowModeOn();
-    a.permissiveText = a.permissiveModeOn ? u"Разрешительный режим ВКЛ"_s : u"Разрешительный режим ОТКЛ"_s;
+    a.permissiveText = permissiveModeText(a.permissiveModeOn);
     a.tspiotUrl = store.read(QLatin1String(SettingKey::URL_Tspiot));
     if (isPlaceholder(a.tspiotUrl))
         a.tspiotUrl.clear();

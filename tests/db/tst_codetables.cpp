@@ -27,6 +27,8 @@ private slots:
     void unitTexts();
     void taxSystems_data();
     void taxSystems();
+    void inStoreBarcodes_data();
+    void inStoreBarcodes();
 };
 
 void TestCodeTables::operations_data()
@@ -265,6 +267,27 @@ void TestCodeTables::taxSystems()
     QVERIFY(taxSystemName(3, false).isEmpty());
     QVERIFY(taxSystemNameMatches(8, "Unknown"));
     QVERIFY(!taxSystemNameMatches(1, "УСН (доход)"));
+}
+
+void TestCodeTables::inStoreBarcodes_data()
+{
+    QTest::addColumn<QString>("barcode");
+    QTest::addColumn<bool>("inStore");
+    QTest::newRow("20 first") << "2000000000017" << true;
+    QTest::newRow("29 last") << "2912345678905" << true;
+    QTest::newRow("19 below") << "1912345678901" << false;
+    QTest::newRow("30 above") << "3012345678901" << false;
+    QTest::newRow("product") << "4601234567893" << false;
+    QTest::newRow("one digit") << "2" << false;
+    QTest::newRow("letters") << "2A12345" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestCodeTables::inStoreBarcodes()
+{
+    QFETCH(QString, barcode);
+    QFETCH(bool, inStore);
+    QCOMPARE(CodeTables::isInStoreBarcode(barcode), inStore);
 }
 
 QTEST_APPLESS_MAIN(TestCodeTables)
