@@ -24,6 +24,8 @@ public:
     QString labelText(const char *objectName) const;
 
     void printCheck();
+    // "ТОВАРНЫЙ ЧЕК": a sale's goods check in the print preview.
+    void printGoodsCheck();
 
 protected:
     void showEvent(QShowEvent *event) override;
