@@ -186,6 +186,53 @@ private slots:
                      .bind(m_saleSign).scalar().toInt(), 2);
     }
 
+    // Marked units go back one by one with their own codes, told to the register as returned.
+    void markedUnits()
+    {
+        const QString gs = QString(QChar(0x1D));
+        const QStringList codes{"0104601234567890215abcde" + gs + "93ab12", "0104601234567890215fghij" + gs + "93cd34"};
+        Statement head("INSERT INTO DOCUMENTS (DOC_ID, DOC_TYPE, DOC_CHECK_TYPE, DOC_DATE_D, DOC_TIME_T, DOC_FPD, DOC_SNO, "
+                       "DOC_SUMM_FULL, DOC_PAY_NAL, DOC_PAY_EL, DOC_USER) "
+                       "VALUES (900, 3, 1, '01.03.2026', '10:00:00', '3000000001', 1, '240.00', '240.00', '0.00', 'Иванов')",
+                       db());
+        QVERIFY2(head.exec(), qPrintable(head.error()));
+        for (const QString &code : codes) {
+            Statement line("INSERT INTO DOCUMENTS_DETAIL (DD_DOC_ID, DD_GOOD_ID, DD_GOOD_NAME, DD_GOOD_TYPE, "
+                           "DD_GOOD_PRICE_MAIN, DD_GOOD_PRICE_CURRENT, DD_GOOD_COUNT, DD_GOOD_EDIZM, DD_GOOD_PAYTYPE, "
+                           "DD_MARKTYPE, DD_TAXRATE, DD_GTIN, DD_SERIAL_GTIN, DD_DM_FULL, DD_COUNTRY_CODE, "
+                           "DD_FRACTIONAL_COUNT) VALUES (900, 3, 'Кефир 1%', '33', '120.00', '120.00', '1', 0, 4, 13, 2, "
+                           "'04601234567890', ?, ?, 643, '')",
+                           db());
+            QVERIFY2(line.bind(code.mid(18, 6)).bind(code).exec(), qPrintable(line.error()));
+        }
+        CurrentCheck check;
+        check.setOperationType(2);
+        RecordingPrompt prompt;
+        ReturnFromCheck carrier(db(), check, prompt);
+        QVERIFY(carrier.carryWhole(900).carried);
+        QCOMPARE(check.activeRows().size(), 1);
+        QCOMPARE(check.line(1).markType, 13);
+        QCOMPARE(check.line(1).quantityText(), QString("2"));
+        QCOMPARE(check.serialGtin().size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const SerialGtinRow &unit = check.serialGtin().at(i);
+            QCOMPARE(unit[GtinColumn::FullCode], codes.at(i));
+            QCOMPARE(unit[GtinColumn::PlannedStatus], QString("3"));
+            QCOMPARE(unit[GtinColumn::Amount], QString("1"));
+        }
+        const ReturnOutcome again = carrier.carryPosition(900, 1);
+        QVERIFY(!again.carried);
+        QCOMPARE(again.message.text, QString("Позиция \"Кефир 1%\" уже возвращена полностью.     "));
+
+        QVERIFY(SampleSale::settle(check));
+        QCOMPARE(check.checkFull().size(), 2);
+        const CheckFullRow &row = check.checkFull().at(1);
+        QCOMPARE(row[FullColumn::MarkCode], codes.at(1));
+        QCOMPARE(row[FullColumn::PaymentObject], QString("33"));
+        QCOMPARE(row[FullColumn::Price], QString("120.00"));
+        QCOMPARE(row[FullColumn::PlannedStatus], QString("3"));
+    }
+
     // A whole sale into a check that holds lines of something else: asked first, kept on No.
     void replacesOtherLinesWhenAllowed()
     {
