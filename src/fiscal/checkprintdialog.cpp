@@ -3,7 +3,6 @@
 #include "app/messages.h"
 #include "app/statement.h"
 #include "db/codetables.h"
-#include "fiscal/ui/goodscheckprint.h"
 #include "sales/payment.h"
 
 #include <QApplication>
@@ -141,7 +140,7 @@ void TfmCheckInfo::printGoodsCheck()
         }
         sale = unsaved;
     }
-    GoodsCheckPrint::issueAndShow(db, *sale, this);
+    GoodsCheckPrint::issueAndShow(db, *sale, this, m_goodsCheckOutput);
 }
 
 void TfmCheckInfo::done(int result)

@@ -38,6 +38,15 @@ struct Doc {
 
 const QVariant null = QVariant(QMetaType(QMetaType::QString));
 
+// What a list shows in one row.
+QStringList rowTexts(const QAbstractItemModel &model, int row)
+{
+    QStringList cells;
+    for (int c = 0; c < model.columnCount(); ++c)
+        cells << model.index(row, c).data().toString();
+    return cells;
+}
+
 } // namespace
 
 class TestCheckSearch : public QObject {
@@ -183,12 +192,7 @@ private slots:
         CheckHeaderModel model(db());
         QVERIFY(model.search({}));
         QCOMPARE(model.columnCount(), 11);
-        const auto row = [&](int r) {
-            QStringList cells;
-            for (int c = 0; c < model.columnCount(); ++c)
-                cells << model.index(r, c).data().toString();
-            return cells;
-        };
+        const auto row = [&](int r) { return rowTexts(model, r); };
         QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QString("Дата"));
         QCOMPARE(model.headerData(10, Qt::Horizontal).toString(), QString("ИНН покуп-ля"));
         QCOMPARE(row(1), (QStringList{"12.03.2026", "19:00:00", "приход", "???", "40.00", "", "40.00", "", "1000000006",
@@ -246,12 +250,7 @@ private slots:
         CheckDetailModel model(db());
         QVERIFY(model.showDocument(5));
         QCOMPARE(model.rowCount(), 3);
-        const auto row = [&](int r) {
-            QStringList cells;
-            for (int c = 0; c < model.columnCount(); ++c)
-                cells << model.index(r, c).data().toString();
-            return cells;
-        };
+        const auto row = [&](int r) { return rowTexts(model, r); };
         QCOMPARE(row(0), (QStringList{"Сигареты", "150.00", "1", "шт", "НДС 20%", "предопл.100%", "unknown", "", "", "",
                                       "04601234567890", "ABC123"}));
         QCOMPARE(row(1), (QStringList{"Сыр импортный", "800.00", "0.250", "кг", "НДС не обл.", "полный расчет",

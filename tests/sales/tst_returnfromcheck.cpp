@@ -4,6 +4,7 @@
 #include "app/messages.h"
 #include "app/statement.h"
 #include "fiscal/checkprint.h"
+#include "fiscal/checkprintdialog.h"
 #include "fiscal/fiscaldriver.h"
 #include "sales/currentcheck.h"
 #include "sales/returnfromcheck.h"
@@ -231,6 +232,44 @@ private slots:
         QCOMPARE(row[FullColumn::PaymentObject], QString("33"));
         QCOMPARE(row[FullColumn::Price], QString("120.00"));
         QCOMPARE(row[FullColumn::PlannedStatus], QString("3"));
+    }
+
+    // "ТОВАРНЫЙ ЧЕК" in the check window: of the positions before the check is printed, of the
+    // record after, which then carries the number; a return has none.
+    void goodsCheckFromCheckWindow()
+    {
+        CurrentCheck check;
+        QVERIFY(SampleSale::compose(check));
+        QVERIFY(SampleSale::settle(check));
+        TfmCheckInfo window(SampleSale::job(check, Money()), false, QString());
+        window.printer().setFiles(CheckFiles::in(QDir(m_db->baseDir()).filePath("DB")));
+        QList<GoodsCheck> issued;
+        window.setGoodsCheckOutput([&](const GoodsCheck &gc) { issued << gc; });
+        auto *button = window.findChild<QPushButton *>("btnGoodsCheck");
+        QVERIFY(button);
+        button->click();
+        QCOMPARE(issued.size(), 1);
+        QCOMPARE(issued.at(0).number, QString("1"));
+        QCOMPARE(issued.at(0).lines.size(), 2);
+        QCOMPARE(issued.at(0).total, money("458.22"));
+        window.printCheck();
+        QVERIFY(window.printer().recordWritten());
+        button->click();
+        QCOMPARE(issued.size(), 2);
+        QCOMPARE(issued.at(1).number, QString("2"));
+        QVERIFY(issued.at(1).documentId > 0);
+        Statement mark("SELECT DOC_GC_NUMBER FROM DOCUMENTS WHERE DOC_ID = ?", db());
+        QCOMPARE(mark.bind(issued.at(1).documentId).scalar().toInt(), 2);
+
+        CurrentCheck giveBack;
+        QVERIFY(SampleSale::compose(giveBack, 2));
+        QVERIFY(SampleSale::settle(giveBack));
+        TfmCheckInfo returnWindow(SampleSale::job(giveBack, Money()), false, QString());
+        returnWindow.setGoodsCheckOutput([&](const GoodsCheck &gc) { issued << gc; });
+        Messages::clearShown();
+        returnWindow.findChild<QPushButton *>("btnGoodsCheck")->click();
+        QCOMPARE(issued.size(), 2);
+        QCOMPARE(Messages::lastText(), QString("Печать товарного чека возможна только     \r\nдля признака расчета \"ПРИХОД\""));
     }
 
     // A whole sale into a check that holds lines of something else: asked first, kept on No.
