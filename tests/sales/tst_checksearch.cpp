@@ -319,6 +319,39 @@ private slots:
         wheel(search.linesView(), -120);
         QCOMPARE(search.linesView()->currentIndex().row(), 1);
     }
+
+    // A long list arrives as it is scrolled to, in the same order; the wheel reads on past the
+    // rows already there.
+    void longListInBatches()
+    {
+        {
+            Transaction tx(db());
+            for (int i = 0; i < 250; ++i)
+                addDocument({1000 + i, 1, "01.02.2026", "10:00:00", "9000000000", 1, "1.00", "1.00", "0.00", null, null,
+                             null});
+            QVERIFY(tx.commit());
+        }
+        CheckHeaderModel model(db());
+        CheckSearchFilter f;
+        f.fiscalSign = "9000000000";
+        QVERIFY(model.search(f));
+        QCOMPARE(model.rowCount(), CheckHeaderModel::BatchSize);
+        QVERIFY(model.canFetchMore({}));
+        model.fetchAll();
+        QCOMPARE(model.rowCount(), 250);
+        QCOMPARE(model.check(0)->id, 1249);
+        QCOMPARE(model.check(249)->id, 1000);
+
+        CurrentCheck check;
+        TfmCheckSearch search(db(), check);
+        search.fiscalSignField()->setText("9000000000");
+        search.find();
+        search.selectCheck(CheckHeaderModel::BatchSize - 1);
+        QWheelEvent down(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        QApplication::sendEvent(search.checksView()->viewport(), &down);
+        QCOMPARE(search.checksView()->currentIndex().row(), CheckHeaderModel::BatchSize);
+    }
 };
 
 QTEST_MAIN(TestCheckSearch)
