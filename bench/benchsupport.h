@@ -3,6 +3,7 @@
 // runs.
 #include "app/datamodule.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QList>
 #include <QTemporaryDir>
@@ -31,6 +32,17 @@ inline void useOffscreenPlatform()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The folder a benchmark keeps its files in: the one named by its first argument (made when
+// missing), else the temporary one. Empty, said on `out`, when it cannot be made.
+inline QString keptFolder(int argc, char **argv, const QTemporaryDir &temp, QTextStream &out)
+{
+    const QString folder = argc > 1 ? QDir(QString::fromLocal8Bit(argv[1])).absolutePath() : temp.path();
+    if (QDir().mkpath(folder))
+        return folder;
+    out << "cannot make the folder " << folder << "\n";
+    return QString();
 }
 
 // A new database of the full schema; says why on `out` when it cannot be made.

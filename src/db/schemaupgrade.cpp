@@ -130,6 +130,12 @@ bool SchemaUpgrade::run()
     addColumn(QStringLiteral("COMPANY_INFO"), QStringLiteral("COMPANY_OGRN"), QStringLiteral("VARCHAR(15)"));
     addColumn(QStringLiteral("COMPANY_INFO"), QStringLiteral("COMPANY_PHONE"), QStringLiteral("VARCHAR(40)"));
     goodIds();
+    // The sales report finds the checks of a period by date and their lines by document; a
+    // database made elsewhere may lack the indexes a new file is created with.
+    if (!m_catalog.hasIndex(QStringLiteral("IX_DOCUMENTS_TYPE_DATE")))
+        ddl(QStringLiteral("CREATE INDEX IX_DOCUMENTS_TYPE_DATE ON DOCUMENTS (DOC_TYPE, DOC_DATE_D);"));
+    if (!m_catalog.hasIndex(QStringLiteral("IX_DD_DOC")))
+        ddl(QStringLiteral("CREATE INDEX IX_DD_DOC ON DOCUMENTS_DETAIL (DD_DOC_ID);"));
     return m_failures.isEmpty();
 }
 

@@ -1,6 +1,7 @@
 // The emulated register driven through FiscalDriver only, as the program drives it.
 #include "fiscal/fiscaldriver.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -657,6 +658,92 @@ private slots:
         QCOMPARE(kkt().beginMarkingCodeValidation(), 0);
         QCOMPARE(kkt().cancelMarkingCodeValidation(), 0);
         expectError(kkt().beginMarkingCodeValidation(), LIBFPTR_ERROR_NO_REQUIRED_PARAM, "Не указан код маркировки");
+    }
+
+    // What the register refuses at the start of a code check, and an answer that takes its time.
+    void markingStartInputs_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("fraction");
+        QTest::addColumn<int>("error");
+        QTest::newRow("piece") << 1 << "" << "" << 0;
+        QTest::newRow("weighed") << 2 << "0.734" << "" << 0;
+        QTest::newRow("part of a pack") << 2 << "1" << "3/10" << 0;
+        QTest::newRow("unknown status") << 9 << "" << "" << int(LIBFPTR_ERROR_INVALID_PARAM);
+        QTest::newRow("zero weight") << 2 << "0.000" << "" << int(LIBFPTR_ERROR_INVALID_QUANTITY);
+        QTest::newRow("weight with a comma") << 2 << "0,5" << "" << int(LIBFPTR_ERROR_INVALID_QUANTITY);
+        QTest::newRow("whole pack as a part") << 2 << "1" << "10/10" << int(LIBFPTR_ERROR_INVALID_PARAM);
+        QTest::newRow("no fraction") << 2 << "1" << "3" << int(LIBFPTR_ERROR_INVALID_PARAM);
+    }
+
+    void markingStartInputs()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, quantity);
+        QFETCH(QString, fraction);
+        QFETCH(int, error);
+        kkt().setParam(LIBFPTR_PARAM_MARKING_CODE, "0104600000000000215abc");
+        kkt().setParam(LIBFPTR_PARAM_MARKING_CODE_STATUS, status);
+        if (!quantity.isEmpty())
+            kkt().setParam(LIBFPTR_PARAM_QUANTITY, quantity);
+        if (!fraction.isEmpty())
+            kkt().setParam(LIBFPTR_PARAM_MARKING_FRACTIONAL_QUANTITY, fraction);
+        QCOMPARE(kkt().beginMarkingCodeValidation(), error);
+        QFile log(m_dir->filePath("marking.jsonl"));
+        QCOMPARE(log.exists(), error == 0);
+    }
+
+    void markingAnswerAfterADelay()
+    {
+        kkt().setSetting("Marking/ReadyAfterMs", 200);
+        kkt().setParam(LIBFPTR_PARAM_MARKING_CODE, "0104600000000000215abc");
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(kkt().beginMarkingCodeValidation(), 0);
+        QCOMPARE(kkt().getMarkingCodeValidationStatus(), 0);
+        QVERIFY(!kkt().getParamBool(LIBFPTR_PARAM_MARKING_CODE_VALIDATION_READY));
+        QTRY_VERIFY_WITH_TIMEOUT(kkt().getMarkingCodeValidationStatus() == 0
+                                     && kkt().getParamBool(LIBFPTR_PARAM_MARKING_CODE_VALIDATION_READY),
+                                 5000);
+        QVERIFY(clock.elapsed() >= 200);
+    }
+
+    // A marked position prints its code with the sign of the check result, its planned status
+    // and the result the program sent.
+    void markedPositionsOnTheTape()
+    {
+        openShift();
+        QCOMPARE(openReceipt(), 0);
+        const struct {
+            const char *code;
+            int status;
+            int result;
+            const char *fraction;
+        } units[] = {{"0104600000000000215aaa", 1, 15, ""},
+                     {"0104600000000000215bbb", 2, 5, "3/10"},
+                     {"0104600000000000215ccc", 1, 0, ""}};
+        for (const auto &u : units) {
+            kkt().setParam(LIBFPTR_PARAM_MARKING_CODE, u.code);
+            kkt().setParam(LIBFPTR_PARAM_MARKING_CODE_STATUS, u.status);
+            kkt().setParam(LIBFPTR_PARAM_MARKING_CODE_ONLINE_VALIDATION_RESULT, u.result);
+            kkt().setParam(LIBFPTR_PARAM_MARKING_PROCESSING_MODE, 0);
+            if (*u.fraction)
+                kkt().setParam(LIBFPTR_PARAM_MARKING_FRACTIONAL_QUANTITY, u.fraction);
+            QCOMPARE(registration({"Вода", "40.00", "1", 0, LIBFPTR_TAX_VAT20}), 0);
+        }
+        QCOMPARE(payment(LIBFPTR_PT_CASH, "120.00"), 0);
+        QCOMPARE(kkt().closeReceipt(), 0);
+
+        const QString journal = journalOf(*m_dir);
+        QVERIFY(journal.contains("  [М+] КМ 0104600000000000215aaa\n"
+                                 "  СТАТУС ТОВАРА 1 ШТУЧНЫЙ ТОВАР РЕАЛИЗОВАН\n"
+                                 "  РЕЗУЛЬТАТ ПРОВЕРКИ КМ 15\n"));
+        QVERIFY(journal.contains("  [М-] КМ 0104600000000000215bbb\n"
+                                 "  СТАТУС ТОВАРА 2 МЕРНЫЙ ТОВАР В СТАДИИ РЕАЛИЗАЦИИ\n"
+                                 "  РЕЗУЛЬТАТ ПРОВЕРКИ КМ 5\n"
+                                 "  ДОЛЯ 3/10\n"));
+        QVERIFY(journal.contains("  [М] КМ 0104600000000000215ccc\n"));
     }
 
     void driverVersion()

@@ -7,6 +7,7 @@
 #include "sales/tfmreg.h"
 
 #include <QFile>
+#include <QJsonDocument>
 #include <QTableView>
 #include <QTest>
 
@@ -34,6 +35,20 @@ QString EmulatedRegister::lastReceipt() const
     const QString t = tape();
     const qsizetype at = t.lastIndexOf(QStringLiteral("КАССОВЫЙ ЧЕК"));
     return at < 0 ? QString() : t.mid(at);
+}
+
+QList<QJsonObject> EmulatedRegister::markingCalls() const
+{
+    QList<QJsonObject> calls;
+    QFile f(m_dir.path() + QStringLiteral("/marking.jsonl"));
+    if (!f.open(QIODevice::ReadOnly))
+        return calls;
+    while (!f.atEnd()) {
+        const QByteArray line = f.readLine().trimmed();
+        if (!line.isEmpty())
+            calls.append(QJsonDocument::fromJson(line).object());
+    }
+    return calls;
 }
 
 DemoShop::DemoShop() : m_db(std::make_unique<TestDatabase>())

@@ -4,6 +4,8 @@
 // folder; the paper tape it prints is read back with tape().
 #include "testdatabase.h"
 
+#include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -22,6 +24,9 @@ public:
     // Everything printed so far, and the last fiscal check of it.
     QString tape() const;
     QString lastReceipt() const;
+    // Every marking call the register got, in order: {"call": "begin", "code": ..., "status": ...,
+    // "quantity": ..., "unit": ..., "fraction": ...}, {"call": "accept"}, "decline", "cancel".
+    QList<QJsonObject> markingCalls() const;
 
 private:
     QTemporaryDir m_dir;

@@ -3,6 +3,8 @@
 #include "backoffice/ui/partnerwindows.h"
 #include "backoffice/ui/portionwindows.h"
 #include "backoffice/ui/tfmdocgoodmovelist.h"
+#include "backoffice/ui/tfmpricetagprepare.h"
+#include "backoffice/ui/tfmreportsales.h"
 
 namespace BackofficeWindows {
 
@@ -42,6 +44,19 @@ std::optional<QString> enterDeclarationNumber(QWidget *parent)
     if (window.exec() != QDialog::Accepted)
         return std::nullopt;
     return window.number();
+}
+
+
+void openSalesReport(QSqlDatabase db, QWidget *parent)
+{
+    TfmReportSales window(db, parent);
+    window.exec();
+}
+
+void openPriceTags(QSqlDatabase db, QWidget *parent)
+{
+    TfmPriceTagPrepare window(db, parent);
+    window.exec();
 }
 
 } // namespace BackofficeWindows

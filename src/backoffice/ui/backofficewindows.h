@@ -1,6 +1,7 @@
 #pragma once
 // How the main window reaches the back office: the stock document lists, the partner list, the
-// partner chooser behind the buyer dialog's "...", and the two batch windows of a check line.
+// partner chooser behind the buyer dialog's "...", the two batch windows of a check line, the sales
+// report and the price-tag list.
 #include "backoffice/documentkinds.h"
 #include "catalog/ui/catalogui.h"
 #include "sales/checktypes.h"
@@ -38,5 +39,11 @@ bool choosePortions(QSqlDatabase db, qint64 goodId, const QString &lineQuantity,
 // Grid column 11 of a check line: the declaration number typed (empty empties the cell), or
 // nothing when the window was closed.
 std::optional<QString> enterDeclarationNumber(QWidget *parent);
+
+// "Отчеты" → "Продажи": the sales report, modal.
+void openSalesReport(QSqlDatabase db, QWidget *parent);
+// "Сервис" → "Печать ценников": the price-tag list, modal (the menu item follows the access
+// level).
+void openPriceTags(QSqlDatabase db, QWidget *parent);
 
 } // namespace BackofficeWindows

@@ -6,7 +6,10 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QThread>
 #include <QtEndian>
 
 #include <csignal>
@@ -187,6 +190,9 @@ int KktEmulator::call(const QByteArray &method)
         }
     }
     m_inputs.clear();
+    // Read afresh for every call: none is kept past it, so a call made on another thread leaves
+    // no object of that thread behind.
+    m_settings.reset();
     return result;
 }
 
@@ -337,7 +343,9 @@ void KktEmulator::writeDefaultSettings() const
     s->setValue("Faults/OpenReceiptAtStart", false);
     s->setValue("Marking/OfflineResult", 3);
     s->setValue("Marking/OfflineError", 0);
+    s->setValue("Marking/BeginDelayMs", 0);
     s->setValue("Marking/PollsBeforeReady", 0);
+    s->setValue("Marking/ReadyAfterMs", 0);
     s->setValue("Marking/OnlineError", 0);
     s->setValue("Marking/OnlineErrorDescription", QString());
     s->setValue("Marking/OnlineResult", 15);
@@ -600,6 +608,7 @@ int KktEmulator::registration()
     p.productCode = inputText(LIBFPTR_PARAM_PRODUCT_CODE);
     p.markingCode = inputText(LIBFPTR_PARAM_MARKING_CODE);
     p.markingStatus = input(LIBFPTR_PARAM_MARKING_CODE_STATUS).toInt();
+    p.onlineValidationResult = input(LIBFPTR_PARAM_MARKING_CODE_ONLINE_VALIDATION_RESULT).toInt();
     p.fractionalQuantity = inputText(LIBFPTR_PARAM_MARKING_FRACTIONAL_QUANTITY);
     p.industryRequisite = QString::fromUtf8(untlv(input(1260).toByteArray()).value(1265));
     p.country = inputText(1230);
@@ -710,14 +719,66 @@ int KktEmulator::utilFormTlv()
 
 // ---- marking code validation ----
 
+// The inputs of a start that the register cannot take: a status outside the known ones, a
+// measured quantity that is not a positive number, a fraction that is not "n/m" with 0 < n < m.
+int KktEmulator::refuseBadMarkingInputs()
+{
+    const int status = input(LIBFPTR_PARAM_MARKING_CODE_STATUS).toInt();
+    if (status < 0 || (status > 4 && status != 255))
+        return fail(LIBFPTR_ERROR_INVALID_PARAM, "Неверный планируемый статус товара");
+    if (hasInput(LIBFPTR_PARAM_QUANTITY)) {
+        const auto quantity = decimal::parseExactUnits(inputText(LIBFPTR_PARAM_QUANTITY), 3);
+        if (!quantity || *quantity <= 0)
+            return fail(LIBFPTR_ERROR_INVALID_QUANTITY);
+    }
+    if (hasInput(LIBFPTR_PARAM_MARKING_FRACTIONAL_QUANTITY)) {
+        const QStringList parts = inputText(LIBFPTR_PARAM_MARKING_FRACTIONAL_QUANTITY).split(u'/');
+        bool numeratorOk = false;
+        bool denominatorOk = false;
+        const int numerator = parts.size() == 2 ? parts.at(0).toInt(&numeratorOk) : 0;
+        const int denominator = parts.size() == 2 ? parts.at(1).toInt(&denominatorOk) : 0;
+        if (!numeratorOk || !denominatorOk || numerator <= 0 || numerator >= denominator)
+            return fail(LIBFPTR_ERROR_INVALID_PARAM, "Неверное значение дробного количества");
+    }
+    return LIBFPTR_OK;
+}
+
+void KktEmulator::logMarkingCall(const QString &call, const QJsonObject &details) const
+{
+    QJsonObject entry = details;
+    entry.insert(QStringLiteral("call"), call);
+    QFile file(m_stateDir + QStringLiteral("/marking.jsonl"));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+        file.write(QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n');
+}
+
 int KktEmulator::beginMarkingCodeValidation()
 {
+    // The register is busy with the fiscal storage for a while before it answers.
+    const int delayMs = m_settings->value("Marking/BeginDelayMs", 0).toInt();
+    if (delayMs > 0)
+        QThread::msleep(ulong(delayMs));
     if (m_validation.active)
         return fail(LIBFPTR_ERROR_MARKING_VALIDATION_IN_PROGRESS);
     const QString code = inputText(LIBFPTR_PARAM_MARKING_CODE);
     if (code.isEmpty())
         return fail(LIBFPTR_ERROR_NO_REQUIRED_PARAM, "Не указан код маркировки");
-    m_validation = {true, false, m_settings->value("Marking/PollsBeforeReady", 0).toInt(), code};
+    if (refuseBadMarkingInputs())
+        return m_errorCode;
+    QJsonObject request{{"code", code},
+                        {"type", input(LIBFPTR_PARAM_MARKING_CODE_TYPE).toInt()},
+                        {"status", input(LIBFPTR_PARAM_MARKING_CODE_STATUS).toInt()},
+                        {"mode", input(LIBFPTR_PARAM_MARKING_PROCESSING_MODE).toInt()},
+                        {"wait", input(LIBFPTR_PARAM_MARKING_WAIT_FOR_VALIDATION_RESULT).toBool()}};
+    if (hasInput(LIBFPTR_PARAM_QUANTITY))
+        request.insert("quantity", inputText(LIBFPTR_PARAM_QUANTITY));
+    if (hasInput(LIBFPTR_PARAM_MEASUREMENT_UNIT))
+        request.insert("unit", input(LIBFPTR_PARAM_MEASUREMENT_UNIT).toInt());
+    if (hasInput(LIBFPTR_PARAM_MARKING_FRACTIONAL_QUANTITY))
+        request.insert("fraction", inputText(LIBFPTR_PARAM_MARKING_FRACTIONAL_QUANTITY));
+    logMarkingCall(QStringLiteral("begin"), request);
+    m_validation = {true, false, m_settings->value("Marking/PollsBeforeReady", 0).toInt(),
+                    QDeadlineTimer(m_settings->value("Marking/ReadyAfterMs", 0).toLongLong()), code};
     m_outputs = {{LIBFPTR_PARAM_MARKING_CODE_VALIDATION_RESULT, m_settings->value("Marking/OfflineResult", 3).toInt()},
                  {LIBFPTR_PARAM_MARKING_CODE_OFFLINE_VALIDATION_ERROR, m_settings->value("Marking/OfflineError", 0).toInt()}};
     return succeed();
@@ -728,6 +789,7 @@ int KktEmulator::cancelMarkingCodeValidation()
     if (!m_validation.active)
         return fail(LIBFPTR_ERROR_MARKING_VALIDATION_NOT_STARTED);
     m_validation = {};
+    logMarkingCall(QStringLiteral("cancel"));
     return succeed();
 }
 
@@ -735,8 +797,9 @@ int KktEmulator::getMarkingCodeValidationStatus()
 {
     if (!m_validation.active)
         return fail(LIBFPTR_ERROR_MARKING_VALIDATION_NOT_STARTED);
-    if (m_validation.pollsLeft > 0) {
-        --m_validation.pollsLeft;
+    if (m_validation.pollsLeft > 0 || !m_validation.answerAt.hasExpired()) {
+        if (m_validation.pollsLeft > 0)
+            --m_validation.pollsLeft;
         m_outputs.insert(LIBFPTR_PARAM_MARKING_CODE_VALIDATION_READY, false);
         return succeed();
     }
@@ -758,6 +821,7 @@ int KktEmulator::acceptMarkingCode()
     if (!m_validation.ready)
         return fail(LIBFPTR_ERROR_MARKING_VALIDATION_NOT_READY);
     m_validation = {};
+    logMarkingCall(QStringLiteral("accept"));
     m_outputs.insert(LIBFPTR_PARAM_MARKING_CODE_ONLINE_VALIDATION_RESULT,
                      m_settings->value("Marking/OnlineResult", 15).toInt());
     return succeed();
@@ -770,6 +834,7 @@ int KktEmulator::declineMarkingCode()
     if (!m_validation.ready)
         return fail(LIBFPTR_ERROR_MARKING_VALIDATION_NOT_READY);
     m_validation = {};
+    logMarkingCall(QStringLiteral("decline"));
     return succeed();
 }
 

@@ -16,13 +16,26 @@
 //                DocumentQueriesLost=false checkDocumentClosed and fnQueryData both go unanswered
 //                LoseDocumentQueriesOnClose=false  a closed receipt sets DocumentQueriesLost
 //                OpenReceiptAtStart=false  the next open finds a receipt left open (once)
-//   [Marking]    OfflineResult=3, OfflineError=0, PollsBeforeReady=0,
-//                OnlineError=0, OnlineErrorDescription=, OnlineResult=15
+//   [Marking]    the answers of the marking-code check:
+//                OfflineResult=3           the fiscal storage's own check (0 not done, 1 negative,
+//                                          3 positive)
+//                OfflineError=0            why it was not done (LIBFPTR_CER_NO_KEYS: no keys)
+//                BeginDelayMs=0            the register takes this long to answer the start
+//                PollsBeforeReady=0        status queries that still find no answer
+//                ReadyAfterMs=0            the national system answers this long after the start
+//                                          (-1: never)
+//                OnlineError=0, OnlineErrorDescription=   its failure, when not 0
+//                OnlineResult=15           its result (tag 2106 bits: 0, 1, 3, 5, 7, 15)
+//
+// Every marking call it gets is appended to marking.jsonl, one JSON object a line ("call" and,
+// for the start, the inputs), so that a test can see what the program asked for.
 #include "fiscal/fptrbackend.h"
 #include "kktjournal.h"
 #include "kktstate.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QPair>
 #include <QSettings>
@@ -116,11 +129,15 @@ private:
     QList<QPair<int, QVariant>> m_inputs;
     QHash<int, QVariant> m_outputs;
 
+    int refuseBadMarkingInputs();
+    void logMarkingCall(const QString &call, const QJsonObject &details = {}) const;
+
     struct Validation
     {
         bool active = false;
         bool ready = false;
         int pollsLeft = 0;
+        QDeadlineTimer answerAt;
         QString code;
     } m_validation;
 };

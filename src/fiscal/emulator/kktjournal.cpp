@@ -108,6 +108,31 @@ QStringList fiscalFooter(const KktFiscalMark &mark)
             rule(u'=')};
 }
 
+// The sign a check prints before a marking code: "[М+]" when the fiscal storage and the national
+// system both found the code good, "[М-]" when either found it bad, "[М]" when a check was not made.
+QString markSign(int validationResult)
+{
+    const bool storageChecked = validationResult & 1;
+    const bool storageGood = validationResult & 2;
+    const bool statusChecked = validationResult & 4;
+    const bool statusGood = validationResult & 8;
+    if ((storageChecked && !storageGood) || (statusChecked && !statusGood))
+        return "[М-]";
+    return validationResult == 15 ? "[М+]" : "[М]";
+}
+
+QString plannedStatusName(int status)
+{
+    switch (status) {
+    case 1: return "ШТУЧНЫЙ ТОВАР РЕАЛИЗОВАН";
+    case 2: return "МЕРНЫЙ ТОВАР В СТАДИИ РЕАЛИЗАЦИИ";
+    case 3: return "ШТУЧНЫЙ ТОВАР ВОЗВРАЩЕН";
+    case 4: return "ЧАСТЬ ТОВАРА ВОЗВРАЩЕНА";
+    case 255: return "СТАТУС ТОВАРА НЕ ИЗМЕНИЛСЯ";
+    default: return "СТАТУС НЕ УКАЗАН";
+    }
+}
+
 QStringList positionLines(const KktPosition &p)
 {
     QStringList lines{p.name};
@@ -117,7 +142,9 @@ QStringList positionLines(const KktPosition &p)
     if (!p.markingCode.isEmpty()) {
         QString code = p.markingCode;
         code.replace(QChar(0x1D), "<GS>");
-        lines << "  [М] КМ " + code;
+        lines << "  " + markSign(p.onlineValidationResult) + " КМ " + code;
+        lines << "  СТАТУС ТОВАРА " + QString::number(p.markingStatus) + " " + plannedStatusName(p.markingStatus);
+        lines << "  РЕЗУЛЬТАТ ПРОВЕРКИ КМ " + QString::number(p.onlineValidationResult);
     }
     if (!p.fractionalQuantity.isEmpty())
         lines << "  ДОЛЯ " + p.fractionalQuantity;

@@ -25,6 +25,7 @@ QJsonObject toJson(const KktPosition &p)
             {"productCode", p.productCode},
             {"markingCode", p.markingCode},
             {"markingStatus", p.markingStatus},
+            {"onlineValidationResult", p.onlineValidationResult},
             {"fractionalQuantity", p.fractionalQuantity},
             {"industryRequisite", p.industryRequisite},
             {"country", p.country},
@@ -45,6 +46,7 @@ KktPosition positionFrom(const QJsonObject &o)
     p.productCode = o["productCode"].toString();
     p.markingCode = o["markingCode"].toString();
     p.markingStatus = o["markingStatus"].toInt();
+    p.onlineValidationResult = o["onlineValidationResult"].toInt();
     p.fractionalQuantity = o["fractionalQuantity"].toString();
     p.industryRequisite = o["industryRequisite"].toString();
     p.country = o["country"].toString();

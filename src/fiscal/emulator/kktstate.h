@@ -18,7 +18,8 @@ struct KktPosition
     int paymentMethod = 0;
     QString productCode;
     QString markingCode;
-    int markingStatus = 0;
+    int markingStatus = 0;          // planned status of the item (FFD tag 2003)
+    int onlineValidationResult = 0; // what the code check found (FFD tag 2106 bits)
     QString fractionalQuantity;
     QString industryRequisite; // tag 1265 of the packed tag 1260
     QString country;
