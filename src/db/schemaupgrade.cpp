@@ -147,6 +147,8 @@ void SchemaUpgrade::documents()
     addColumn(t, QStringLiteral("DOC_SNO"), QStringLiteral("SMALLINT"));
     // The identifier a printed check carries from before its receipt opens; see indexes().
     addColumn(t, QStringLiteral("DOC_CHECK_UID"), QStringLiteral("VARCHAR(36)"));
+    // A return names the document it returns, so that what is left to return can be told.
+    addColumn(t, QStringLiteral("DOC_RETURN_FPD"), QStringLiteral("VARCHAR(15)"));
 }
 
 void SchemaUpgrade::documentsDetail()

@@ -297,6 +297,8 @@ bool CheckPrinter::prepareRecord()
     r.hasBuyer = m_job.buyerFlag;
     r.buyerName = m_job.buyerFlag ? m_job.buyerName.trimmed() : QString();
     r.buyerInn = m_job.buyerFlag ? m_job.buyerInn.trimmed() : QString();
+    if (m_job.operationType == CodeTables::SaleReturn || m_job.operationType == CodeTables::ExpenseReturn)
+        r.returnedFiscalSign = m_job.returnFiscalSign.trimmed();
     r.rows = m_job.rows;
     const QString misfit = CheckRecordWriter::whatDoesNotFit(r);
     if (!misfit.isEmpty())

@@ -79,6 +79,7 @@ QJsonObject CheckRecord::toJson() const
         {"hasBuyer", hasBuyer},
         {"buyerName", buyerName},
         {"buyerInn", buyerInn},
+        {"returnedFiscalSign", returnedFiscalSign},
         {"rows", rowArray},
     };
 }
@@ -108,6 +109,7 @@ std::optional<CheckRecord> CheckRecord::fromJson(const QJsonObject &json)
     r.hasBuyer = json.value("hasBuyer").toBool();
     r.buyerName = json.value("buyerName").toString();
     r.buyerInn = json.value("buyerInn").toString();
+    r.returnedFiscalSign = json.value("returnedFiscalSign").toString();
     for (const QJsonValue &value : json.value("rows").toArray()) {
         const auto row = rowFromJson(value);
         if (!row)
@@ -168,12 +170,15 @@ bool alreadyPresent(const CheckRecord &r, QSqlDatabase db)
     return s.hasRow();
 }
 
+// The check identifier and, for a return, the fiscal sign of the document it returns.
 bool writeCheckId(int documentId, const CheckRecord &r, QSqlDatabase db, QString &error)
 {
-    if (r.checkId.isEmpty())
+    if (r.checkId.isEmpty() && r.returnedFiscalSign.isEmpty())
         return true;
-    Statement s(QStringLiteral("UPDATE DOCUMENTS SET DOC_CHECK_UID = ? WHERE DOC_ID = ?"), db);
-    s.bind(r.checkId).bind(documentId);
+    Statement s(QStringLiteral("UPDATE DOCUMENTS SET DOC_CHECK_UID = ?, DOC_RETURN_FPD = ? WHERE DOC_ID = ?"), db);
+    s.bind(textOrNull(r.checkId))
+        .bind(textOrNull(r.returnedFiscalSign))
+        .bind(documentId);
     if (s.exec())
         return true;
     error = s.error();
@@ -348,6 +353,8 @@ QString whatDoesNotFit(const CheckRecord &r)
         return QStringLiteral("ИНН покупателя длиннее 12 символов.");
     if (tooLong(r.total.trimmed(), 10))
         return QStringLiteral("слишком большая сумма чека.");
+    if (tooLong(r.returnedFiscalSign, 15))
+        return QStringLiteral("ФПД возвращаемого чека длиннее 15 символов.");
     QList<std::pair<QString, QString>> texts{{QStringLiteral("ФИО кассира"), r.cashier}};
     if (r.hasBuyer)
         texts << std::pair{QStringLiteral("название покупателя"), r.buyerName}

@@ -31,6 +31,8 @@ struct CheckRecord {
     bool hasBuyer = false;
     QString buyerName;
     QString buyerInn;
+    // A return: the fiscal sign of the sale (or purchase) it returns; empty otherwise.
+    QString returnedFiscalSign;
     QList<CheckFullRow> rows;
 
     QJsonObject toJson() const;

@@ -1,5 +1,7 @@
 #include "sales/ui/checkprintdialog.h"
 
+#include "db/codetables.h"
+#include "db/statement.h"
 #include "ui/messages.h"
 #include "sales/payment.h"
 
@@ -61,6 +63,7 @@ TfmCheckInfo::TfmCheckInfo(const CheckPrintJob &job, bool printAtOnce, const QSt
     layout->addLayout(buttons);
     connect(m_print, &QPushButton::clicked, this, &TfmCheckInfo::printCheck);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(goodsCheck, &QPushButton::clicked, this, &TfmCheckInfo::printGoodsCheck);
     if (m_printAtOnce) {
         m_print->setEnabled(false);
         m_cancel->setText(QStringLiteral("ЗАКРЫТЬ"));
@@ -100,6 +103,44 @@ void TfmCheckInfo::updateButtons()
     m_print->setEnabled(state == CheckPrinter::Unresolved || (state == CheckPrinter::NotPrinted && !m_printAtOnce));
     if (state != CheckPrinter::NotPrinted || m_printAtOnce)
         m_cancel->setText(QStringLiteral("ЗАКРЫТЬ"));
+}
+
+// The goods check of this sale: once the check is recorded, of the record (which then carries the
+// goods check's number); before that, of the positions about to be printed.
+void TfmCheckInfo::printGoodsCheck()
+{
+    if (m_job.operationType != CodeTables::Sale) {
+        Messages::error(GoodsCheckTexts::onlySale(), this);
+        return;
+    }
+    QSqlDatabase db = QSqlDatabase::database();
+    std::optional<RecordedCheck> sale;
+    if (m_printer.recordWritten()) {
+        Statement st(QStringLiteral("SELECT DOC_ID FROM DOCUMENTS WHERE DOC_CHECK_UID = ?"), db);
+        st.bind(m_printer.record().checkId);
+        sale = RecordedChecks::Reader(db).read(st.scalar().toInt());
+    }
+    if (!sale) {
+        RecordedCheck unsaved;
+        unsaved.operationType = m_job.operationType;
+        unsaved.date = QDate::currentDate();
+        unsaved.cashier = m_job.cashierName.trimmed();
+        for (const CheckFullRow &row : std::as_const(m_job.rows)) {
+            RecordedLine line;
+            line.goodId = row[FullColumn::GoodId].toLongLong();
+            line.name = row[FullColumn::Name];
+            line.priceText = row[FullColumn::Price];
+            line.quantityText = row[FullColumn::Quantity];
+            bool unitOk = false;
+            const int unit = row[FullColumn::Unit].trimmed().toInt(&unitOk);
+            if (unitOk)
+                line.unit = unit;
+            line.gtin = row[FullColumn::Gtin];
+            unsaved.lines.append(line);
+        }
+        sale = unsaved;
+    }
+    GoodsCheckPrint::issueAndShow(db, *sale, this, m_goodsCheckOutput);
 }
 
 void TfmCheckInfo::done(int result)

@@ -3,6 +3,7 @@
 // "печатать чек" ticked in the payment dialog it prints by itself 100 ms after it is shown.
 // When it closes after a printed check it calls the sale-reset function it was given.
 #include "fiscal/checkprint.h"
+#include "fiscal/ui/goodscheckprint.h"
 #include "ui/messages.h"
 
 #include <QDialog>
@@ -25,6 +26,9 @@ public:
     QString labelText(const char *objectName) const;
 
     void printCheck();
+    // "ТОВАРНЫЙ ЧЕК": a sale's goods check in the print preview (or where a test says).
+    void printGoodsCheck();
+    void setGoodsCheckOutput(GoodsCheckPrint::Output output) { m_goodsCheckOutput = std::move(output); }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -41,4 +45,5 @@ private:
     QPushButton *m_print = nullptr;
     QPushButton *m_cancel = nullptr;
     std::function<void()> m_resetSale;
+    GoodsCheckPrint::Output m_goodsCheckOutput;
 };

@@ -8,6 +8,7 @@
 #include "db/settingsstore.h"
 #include "fiscal/fiscaldriver.h"
 #include "fiscal/ui/kktmenu.h"
+#include "fiscal/ui/tfmgoodschecksettings.h"
 #include "fiscal/checkreconcile.h"
 #include "sales/ui/attributedialogs.h"
 #include "sales/checkitemmodel.h"
@@ -21,6 +22,7 @@
 #include "sales/ui/namesearchwindow.h"
 #include "ui/scanbuffer.h"
 #include "sales/ui/settlementwiring.h"
+#include "sales/ui/tfmchecksearch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -483,10 +485,12 @@ void TfmReg::buildMenus()
 
     QMenu *service = newMenu(QStringLiteral("&Сервис"), UiName::MenuService);
     menuItem(service, QStringLiteral("&Настройки"), UiName::ActSettings);
-    menuItem(service, QStringLiteral("Настройки &ПФ"), "MPrintFormSettings");
+    connect(menuItem(service, QStringLiteral("Настройки &ПФ"), "MPrintFormSettings"), &QAction::triggered, this,
+            [this] { GoodsCheckSettingsWindows::open(m_db.isValid() ? m_db : DataModule::mainDb(), this); });
     menuItem(service, QStringLiteral("Подключить &весы"), "MConnectScales");
     menuItem(service, QStringLiteral("Печать &ценников"), UiName::ActPriceTags);
-    menuItem(service, QStringLiteral("Найти &чек"), "MFindCheck");
+    connect(menuItem(service, QStringLiteral("Найти &чек"), "MFindCheck"), &QAction::triggered, this,
+            [this] { CheckSearchWindows::open(m_db.isValid() ? m_db : DataModule::mainDb(), *m_check, this); });
     menuItem(service, QStringLiteral("&ЛМ ЧЗ"), "MLocalModule");
 
     QMenu *help = newMenu(QStringLiteral("&Помощь"), RegName::MenuHelp);
