@@ -110,16 +110,20 @@ int main(int argc, char **argv)
     }) << "\n";
     NameFilter filter;
     filter.text = QStringLiteral("сыр");
-    // The window reads the catalog's order once when it is shown; every search then shows its
-    // first screenful and reads the rest as the cashier scrolls.
-    NameSearchModel model(data.db());
-    out << "name_search_open median_ms=" << medianMs([&] { model.loadCatalog(); }, 11) << "\n";
+    // Every search opens the list and shows its first screenful at once, from a window opened
+    // afresh; the rest is read as the cashier scrolls.
     int firstPage = 0;
     out << "name_search_first_page median_ms=" << medianMs([&] {
+        NameSearchModel model(data.db());
         model.setFilter(filter);
         firstPage = model.rowCount();
     }) << "\n";
-    out << "name_search_first_page_rows=" << firstPage << " of " << model.matchCount() << "\n";
+    NameFilter everything;
+    out << "name_search_whole_catalog_first_page median_ms=" << medianMs([&] {
+        NameSearchModel model(data.db());
+        model.setFilter(everything);
+    }) << "\n";
+    out << "name_search_first_page_rows=" << firstPage << "\n";
     int found = 0;
     out << "name_search_3_letters median_ms=" << medianMs([&] { found = int(NameSearch::find(filter, data.db()).size()); }, 11)
         << "\n";

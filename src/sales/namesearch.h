@@ -1,6 +1,7 @@
 #pragma once
 // The name search over the catalog: its query and the list model behind the search window
 // (sales/ui/namesearchwindow.h).
+#include "catalog/nameorder.h"
 #include "sales/goodslookup.h"
 
 #include <QAbstractTableModel>
@@ -16,12 +17,11 @@ struct NameFilter {
 };
 
 // The goods of the name search as a list that reads its rows from the database as they come into
-// view. The catalog's order and what the filter looks at (the upper-cased name, the group) are
-// read once by loadCatalog(); a filter is then applied without a statement, and the columns of
-// the rows are read page by page when the view scrolls to them (canFetchMore/fetchMore).
-// Rows come by name and then by price (compared as text padded with zeros to 15 characters),
-// goods only, never groups; "%" and "_" in the text match themselves; a text with a character
-// the database's code page lacks, or longer than any name, finds nothing.
+// view: setFilter() opens the list and reads its first page, the view asks for the next pages as
+// it scrolls (canFetchMore/fetchMore). Rows come by name and then by price (compared as text
+// padded with zeros to 15 characters), goods only, never groups; "%" and "_" in the text match
+// themselves; a text with a character the database's code page lacks, or longer than any name,
+// finds nothing.
 class NameSearchModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -32,17 +32,13 @@ public:
     ~NameSearchModel() override;
 
     void setHeaderLabels(const QStringList &labels) { m_headers = labels; }
-    // Reads the catalog's order; false when the database refused (error() tells why).
-    bool loadCatalog();
-    // Applies the filter (reading the catalog first when it was not read) and reads the first
-    // page. False when the database refused; the rows shown before stay.
+    // Opens the list for the filter and reads its first page. False when the database refused
+    // (error() tells why); the rows shown before then stay.
     bool setFilter(const NameFilter &filter);
-    // Reads every matching row.
+    // Reads every remaining row.
     bool fetchAll();
     QString error() const { return m_error; }
 
-    // Goods matching the filter, read or not yet read.
-    int matchCount() const { return int(m_matches.size()); }
     const FoundGood &good(int row) const { return m_rows.at(row); }
     const QList<FoundGood> &rows() const { return m_rows; }
 
@@ -54,25 +50,16 @@ public:
     void fetchMore(const QModelIndex &parent) override;
 
 private:
-    struct Entry {
-        qint64 id = 0;
-        QString upperName;      // UPPER(GOOD_NAME) as the database gives it
-        bool hasName = false;
-        bool hasParent = false;
-        qint64 parent = 0;
-        qint64 countryRecord = -1; // the country row joined to the good, -1 for none
-    };
-    QList<int> match(const NameFilter &filter) const;
     bool fetchPage();
+    void closeCursor();
 
     QSqlDatabase m_db;
     QStringList m_headers;
-    bool m_loaded = false;
-    QList<Entry> m_catalog;
-    QList<int> m_matches;       // indexes into m_catalog, in list order
-    QList<FoundGood> m_rows;    // the rows read so far: the first rows of m_matches
+    std::unique_ptr<Statement> m_cursor; // open while rows remain to be read
+    NameOrderedRows<FoundGood> m_order;
+    QList<FoundGood> m_ready;            // read and in order, not yet shown
+    QList<FoundGood> m_rows;             // the rows read so far
     QString m_error;
-    std::unique_ptr<Statement> m_page;
 };
 
 namespace NameSearch {

@@ -25,7 +25,8 @@ QList<FoundGood> wholeStatement(const NameFilter &filter, QSqlDatabase db)
         "GOOD_EDIZM, GOOD_EDIZM_FFD, GOOD_NALOG, GOOD_COUNTRY_CODE, "
         "COALESCE(GOOD_MARKTYPE,0) AS GOOD_MARKTYPE, GOOD_PACKCOUNT, GOOD_COUNT, COUNTRY_NAME, "
         "LPAD(GOOD_PRICE, 15, '0') AS PRICE_NORM "
-        "FROM GOODS LEFT JOIN COUNTRIES ON GOOD_COUNTRY_CODE=COUNTRY_CODE WHERE GOOD_ISGOOD=1");
+        "FROM GOODS LEFT JOIN COUNTRIES ON CAST(COUNTRY_CODE AS VARCHAR(11))=TRIM(GOOD_COUNTRY_CODE) "
+        "WHERE GOOD_ISGOOD=1");
     QVariantList values;
     sql += GoodsFilter::conditions(filter.wholeCatalog, filter.groupId, filter.text, filter.startsWith, &values);
     sql += QStringLiteral(" ORDER BY GOOD_NAME, PRICE_NORM COLLATE PXW_CYRL");
@@ -124,6 +125,13 @@ private slots:
         // A good without a name is listed only while no text is typed.
         exec(d, QStringLiteral("INSERT INTO GOODS (GOOD_ID, GOOD_PRICE, GOOD_ISGOOD, GOOD_PARENTGROUP) VALUES (?, ?, 1, 0)"),
              {GoodCount + 1, QStringLiteral("1.00")});
+        // Country codes that are not numbers join no country; they never break the search.
+        exec(d, QStringLiteral("INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_EDIZM_FFD, GOOD_ISGOOD, "
+                               "GOOD_PARENTGROUP, GOOD_COUNTRY_CODE) VALUES (?, ?, '5.00', 0, 1, 0, ?)"),
+             {GoodCount + 2, QStringLiteral("Молоко без страны"), QStringLiteral("")});
+        exec(d, QStringLiteral("INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_EDIZM_FFD, GOOD_ISGOOD, "
+                               "GOOD_PARENTGROUP, GOOD_COUNTRY_CODE) VALUES (?, ?, '6.00', 0, 1, 0, ?)"),
+             {GoodCount + 3, QStringLiteral("Молоко RU"), QStringLiteral("RU")});
     }
     void cleanupTestCase() { Messages::clearAnswerer(); }
 
@@ -163,9 +171,9 @@ private slots:
 
         NameSearchModel model(db());
         QVERIFY2(model.setFilter(filter), qPrintable(model.error()));
-        QCOMPARE(model.matchCount(), expected.size());
         QCOMPARE(model.rowCount(), std::min(int(expected.size()), int(NameSearchModel::PageSize)));
         QVERIFY(model.fetchAll());
+        QCOMPARE(model.rowCount(), expected.size());
         QCOMPARE(described(model.rows()), described(expected));
         QCOMPARE(described(NameSearch::find(filter, db())), described(expected));
     }
@@ -176,7 +184,6 @@ private slots:
         NameSearchModel model(db());
         model.setHeaderLabels({QStringLiteral("Код (ID)"), QStringLiteral("Наименование")});
         QVERIFY(model.setFilter(NameFilter()));
-        QCOMPARE(model.matchCount(), GoodCount + 1 + GoodCount / 4); // the code listed twice adds a row per good
         QCOMPARE(model.rowCount(), int(NameSearchModel::PageSize));
         QVERIFY(model.canFetchMore(QModelIndex()));
         QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Наименование"));
@@ -195,7 +202,7 @@ private slots:
             QCoreApplication::processEvents();
         }
         QVERIFY(!model.canFetchMore(QModelIndex()));
-        QCOMPARE(model.rowCount(), model.matchCount());
+        QCOMPARE(model.rowCount(), GoodCount + 3 + GoodCount / 4); // the code listed twice adds a row per good
     }
 
     void whatNoNameHoldsFindsNothing_data()
@@ -203,6 +210,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("chinese") << QStringLiteral("мол中");
         QTest::newRow("longer than a name") << QString(120, u'м');
+        QTest::newRow("as long as a name") << QString(80, u'м');
+        QTest::newRow("a name's length of percents") << QString(80, u'%');
     }
     void whatNoNameHoldsFindsNothing()
     {

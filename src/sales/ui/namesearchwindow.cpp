@@ -134,9 +134,6 @@ void TfmGoodNameFind::showEvent(QShowEvent *event)
     m_country->setChecked(countryShown);
     m_building = false;
     m_filter->setFocus();
-    // The catalog as it is now; the searches of this showing filter it. A failure is shown by
-    // the search, which tries once more.
-    m_model->loadCatalog();
     search();
 }
 
