@@ -110,20 +110,20 @@ int main(int argc, char **argv)
     }) << "\n";
     NameFilter filter;
     filter.text = QStringLiteral("сыр");
-    // Every search opens the list and shows its first screenful at once, from a window opened
-    // afresh; the rest is read as the cashier scrolls.
+    // The sales screen keeps the catalog's order between searches: the first search of a run
+    // reads it, every later one checks that it is current and shows its first screenful.
+    NameSearchCatalog catalog(data.db());
+    out << "name_search_open median_ms=" << medianMs([&] { NameSearchCatalog(data.db()).refresh(); }, 11) << "\n";
+    catalog.refresh();
     int firstPage = 0;
+    int matches = 0;
     out << "name_search_first_page median_ms=" << medianMs([&] {
-        NameSearchModel model(data.db());
+        NameSearchModel model(data.db(), &catalog);
         model.setFilter(filter);
         firstPage = model.rowCount();
+        matches = model.matchCount();
     }) << "\n";
-    NameFilter everything;
-    out << "name_search_whole_catalog_first_page median_ms=" << medianMs([&] {
-        NameSearchModel model(data.db());
-        model.setFilter(everything);
-    }) << "\n";
-    out << "name_search_first_page_rows=" << firstPage << "\n";
+    out << "name_search_first_page_rows=" << firstPage << " of " << matches << "\n";
     int found = 0;
     out << "name_search_3_letters median_ms=" << medianMs([&] { found = int(NameSearch::find(filter, data.db()).size()); }, 11)
         << "\n";

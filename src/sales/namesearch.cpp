@@ -1,98 +1,170 @@
 #include "sales/namesearch.h"
 
 #include "db/statement.h"
+#include "db/ansi.h"
 #include "db/codetables.h"
-#include "catalog/goodsfilter.h"
-
-#include <QSqlError>
 
 namespace {
 
-// The rows of the list, in name order along the name index so that the first rows come without
-// the whole catalog being read; goods of one name are put in price order as they are read
-// (NameOrderedRows). A country code that is not a number joins no country instead of failing
-// the statement; a code the country list holds twice gives a row per country row.
-const QString SearchSelect = QStringLiteral(
+// A country code that is not a number joins no country instead of failing the statement.
+#define CountryJoin                                                                                               \
+    "COUNTRY_CODE = IIF(TRIM(GOOD_COUNTRY_CODE) SIMILAR TO '[0-9]{1,3}', CAST(TRIM(GOOD_COUNTRY_CODE) AS INTEGER), NULL)"
+
+// The list's order: by name, then by price compared as text padded with zeros. The join keeps
+// the rows the country list gives a good (one per matching country row).
+const QString CatalogSelect = QStringLiteral(
+    "SELECT GOOD_ID, UPPER(GOOD_NAME), GOOD_PARENTGROUP, COUNTRY_ID_RECORD, "
+    "LPAD(GOOD_PRICE, 15, '0') AS PRICE_NORM "
+    "FROM GOODS LEFT JOIN COUNTRIES ON " CountryJoin " WHERE GOOD_ISGOOD=1 "
+    "ORDER BY GOOD_NAME, PRICE_NORM COLLATE PXW_CYRL");
+// The columns of the rows shown, for a page of goods at a time.
+const QString PageSelect = QStringLiteral(
     "SELECT GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_TYPE, GOOD_W, "
     "CASE WHEN UPPER(GOOD_W)='ДА' OR GOOD_W='1' THEN 1 ELSE 0 END AS FRACTIONAL_ALLOW, "
     "GOOD_EDIZM, GOOD_EDIZM_FFD, GOOD_NALOG, GOOD_COUNTRY_CODE, "
-    "COALESCE(GOOD_MARKTYPE,0) AS GOOD_MARKTYPE, GOOD_PACKCOUNT, GOOD_COUNT, COUNTRY_NAME, "
-    "LPAD(GOOD_PRICE, 15, '0') AS PRICE_NORM "
-    "FROM GOODS LEFT JOIN COUNTRIES ON COUNTRY_CODE = IIF(TRIM(GOOD_COUNTRY_CODE) SIMILAR TO '[0-9]{1,3}', "
-    "CAST(TRIM(GOOD_COUNTRY_CODE) AS INTEGER), NULL) WHERE GOOD_ISGOOD=1");
+    "COALESCE(GOOD_MARKTYPE,0) AS GOOD_MARKTYPE, GOOD_PACKCOUNT, GOOD_COUNT, COUNTRY_NAME, COUNTRY_ID_RECORD "
+    "FROM GOODS LEFT JOIN COUNTRIES ON " CountryJoin " WHERE GOOD_ISGOOD=1 AND GOOD_ID IN (");
+
+qint64 recordOf(const QVariant &v) { return v.isNull() ? -1 : v.toLongLong(); }
+
 } // namespace
 
-NameSearchModel::NameSearchModel(QSqlDatabase db, QObject *parent)
-    : QAbstractTableModel(parent), m_db(db.isValid() ? db : QSqlDatabase::database())
+NameSearchCatalog::NameSearchCatalog(QSqlDatabase db) : m_db(db) {}
+
+bool NameSearchCatalog::refresh()
 {
+    // The database counts the commits that change a name, a price, a group or a country.
+    Statement version(QStringLiteral("SELECT GEN_ID(GEN_GOODS_LIST, 0) FROM RDB$DATABASE"), m_db);
+    const QVariant now = version.scalar();
+    if (m_loaded && !now.isNull() && now.toLongLong() == m_version)
+        return true;
+    Statement st(CatalogSelect, m_db);
+    if (!st.select()) {
+        m_error = st.error();
+        return false;
+    }
+    QList<Entry> entries;
+    while (st.next()) {
+        Entry e;
+        e.id = st.value(0).toLongLong();
+        const QVariant name = st.value(1);
+        e.hasName = !name.isNull();
+        e.upperName = name.toString();
+        const QVariant parent = st.value(2);
+        e.hasParent = !parent.isNull();
+        e.parent = parent.toLongLong();
+        e.countryRecord = recordOf(st.value(3));
+        entries.append(e);
+    }
+    m_entries = std::move(entries);
+    m_version = now.isNull() ? -1 : now.toLongLong(); // without the count every search reads it again
+    m_loaded = !now.isNull();
+    m_error.clear();
+    return true;
 }
 
-NameSearchModel::~NameSearchModel() { closeCursor(); }
-
-void NameSearchModel::closeCursor()
+NameSearchModel::NameSearchModel(QSqlDatabase db, NameSearchCatalog *catalog, QObject *parent)
+    : QAbstractTableModel(parent), m_db(db.isValid() ? db : QSqlDatabase::database()), m_catalog(catalog)
 {
-    if (m_cursor)
-        m_cursor->query().finish();
-    m_cursor.reset();
-    m_order.clear();
-    m_ready.clear();
+    if (!m_catalog) {
+        m_ownCatalog = std::make_unique<NameSearchCatalog>(m_db);
+        m_catalog = m_ownCatalog.get();
+    }
+}
+
+NameSearchModel::~NameSearchModel() = default;
+
+QList<int> NameSearchModel::match(const NameFilter &filter) const
+{
+    // The conditions of every goods list (GoodsFilter::conditions) applied to the catalog read
+    // once: UPPER(GOOD_NAME) LIKE '%text%' (or STARTING WITH the text) with "%" and "_" taken
+    // literally, and GOOD_PARENTGROUP equal to the group. The upper-cased names are the
+    // database's own, so both agree on every character.
+    const QString text = filter.text.trimmed().toUpper();
+    QList<int> found;
+    if (Ansi::firstForeign(text) >= 0)
+        return found;
+    const QList<NameSearchCatalog::Entry> &catalog = m_entries;
+    for (int i = 0; i < catalog.size(); ++i) {
+        const NameSearchCatalog::Entry &e = catalog.at(i);
+        if (!filter.wholeCatalog && (!e.hasParent || e.parent != filter.groupId))
+            continue;
+        if (!text.isEmpty()) {
+            if (!e.hasName)
+                continue;
+            if (filter.startsWith ? !e.upperName.startsWith(text) : !e.upperName.contains(text))
+                continue;
+        }
+        found.append(i);
+    }
+    return found;
 }
 
 bool NameSearchModel::setFilter(const NameFilter &filter)
 {
-    QVariantList values;
-    const QString sql = SearchSelect
-        + GoodsFilter::conditions(filter.wholeCatalog, filter.groupId, filter.text, filter.startsWith, &values)
-        + QStringLiteral(" ORDER BY GOOD_NAME");
-    auto cursor = std::make_unique<Statement>(sql, m_db);
-    for (const QVariant &v : std::as_const(values))
-        cursor->bind(v);
-    if (!cursor->select()) {
-        m_error = cursor->error();
+    if (!m_catalog->refresh()) {
+        m_error = m_catalog->error();
         return false;
     }
     beginResetModel();
-    closeCursor();
-    m_cursor = std::move(cursor);
+    m_entries = m_catalog->entries();
+    m_matches = match(filter);
     m_rows.clear();
     endResetModel();
-    m_error.clear();
     return fetchPage();
 }
 
-// Reads the next page of rows from the open list and appends them. Goods of one name are
-// settled together, so more than a page may be ready; the rest waits for the next page.
+// Reads the columns of the next page of matching rows and appends them. The page statement
+// has one placeholder per row of a page and is prepared once.
 bool NameSearchModel::fetchPage()
 {
-    while (m_cursor && m_ready.size() < PageSize) {
-        if (!m_cursor->next()) {
-            const QSqlError error = m_cursor->query().lastError();
-            m_order.flush(m_ready);
-            m_cursor->query().finish();
-            m_cursor.reset();
-            if (error.isValid())
-                m_error = error.text();
-            break;
-        }
-        FoundGood g = readFoundGood(*m_cursor);
-        g.stock = m_cursor->value(12).toString().trimmed();
-        g.countryName = m_cursor->value(13).toString().trimmed();
-        g.unitName = g.hasValidUnit() ? g.unitText : QString();
-        m_order.add(g, m_cursor->value(1).toString(), m_cursor->value(14).toString(), m_ready);
+    const int first = int(m_rows.size());
+    int last = std::min(int(m_matches.size()), first + PageSize);
+    if (first >= last)
+        return true;
+    if (!m_page) {
+        QString sql = PageSelect;
+        for (int i = 0; i < PageSize; ++i)
+            sql += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+        m_page = std::make_unique<Statement>(sql + u')', m_db);
     }
-    const QList<FoundGood> page = m_ready.mid(0, PageSize);
-    m_ready.remove(0, page.size());
+    Statement &st = *m_page;
+    st.clearBindings();
+    for (int i = first; i < first + PageSize; ++i)
+        st.bind(m_entries.at(m_matches.at(std::min(i, last - 1))).id); // a short page repeats its last good
+    if (!st.select()) {
+        m_error = st.error();
+        return false;
+    }
+    QHash<QPair<qint64, qint64>, FoundGood> read;
+    while (st.next()) {
+        FoundGood g = readFoundGood(st);
+        g.stock = st.value(12).toString().trimmed();
+        g.countryName = st.value(13).toString().trimmed();
+        g.unitName = g.hasValidUnit() ? g.unitText : QString();
+        read.insert({g.id, recordOf(st.value(14))}, g);
+    }
+    QList<FoundGood> page;
+    for (int i = first; i < last; ++i) {
+        const NameSearchCatalog::Entry &e = m_entries.at(m_matches.at(i));
+        // A good removed since the catalog was read is left out.
+        if (const auto it = read.constFind({e.id, e.countryRecord}); it != read.constEnd())
+            page.append(*it);
+        else
+            m_matches.remove(i--), --last;
+    }
     if (!page.isEmpty()) {
-        beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + page.size()) - 1);
+        beginInsertRows(QModelIndex(), first, first + int(page.size()) - 1);
         m_rows.append(page);
         endInsertRows();
     }
-    return m_error.isEmpty();
+    m_error.clear();
+    return true;
 }
 
 bool NameSearchModel::fetchAll()
 {
-    while (canFetchMore(QModelIndex())) {
+    while (m_rows.size() < m_matches.size()) {
         if (!fetchPage())
             return false;
     }
@@ -133,7 +205,7 @@ QVariant NameSearchModel::headerData(int section, Qt::Orientation orientation, i
 
 bool NameSearchModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && (m_cursor || !m_ready.isEmpty());
+    return !parent.isValid() && m_rows.size() < m_matches.size();
 }
 
 void NameSearchModel::fetchMore(const QModelIndex &parent)

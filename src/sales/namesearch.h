@@ -1,7 +1,6 @@
 #pragma once
 // The name search over the catalog: its query and the list model behind the search window
 // (sales/ui/namesearchwindow.h).
-#include "catalog/nameorder.h"
 #include "sales/goodslookup.h"
 
 #include <QAbstractTableModel>
@@ -16,29 +15,62 @@ struct NameFilter {
     int groupId = 0;
 };
 
+// What the name search looks at for every good of the catalog (the upper-cased name, the
+// group, the country row the good joins), in the list's order. Read once and read again only
+// when the catalog's list has changed since (the database counts each commit that changes a
+// name, a price, a group or a country code), so the sales screen keeps one for all its searches
+// and a search opened again shows its rows at once.
+class NameSearchCatalog {
+public:
+    struct Entry {
+        qint64 id = 0;
+        QString upperName;      // UPPER(GOOD_NAME) as the database gives it
+        bool hasName = false;
+        bool hasParent = false;
+        qint64 parent = 0;
+        qint64 countryRecord = -1; // the country row joined to the good, -1 for none
+    };
+    explicit NameSearchCatalog(QSqlDatabase db);
+    // Brings the list up to date; false when the database refused (error() tells why).
+    bool refresh();
+    const QList<Entry> &entries() const { return m_entries; }
+    QString error() const { return m_error; }
+
+private:
+    QSqlDatabase m_db;
+    bool m_loaded = false;
+    qint64 m_version = -1;
+    QList<Entry> m_entries;
+    QString m_error;
+};
+
 // The goods of the name search as a list that reads its rows from the database as they come into
-// view: setFilter() opens the list and reads its first page, the view asks for the next pages as
-// it scrolls (canFetchMore/fetchMore). Rows come by name and then by price (compared as text
-// padded with zeros to 15 characters), goods only, never groups; "%" and "_" in the text match
-// themselves; a text with a character the database's code page lacks, or longer than any name,
-// finds nothing.
+// view. A filter is applied to the catalog's order (NameSearchCatalog) without a statement, and
+// the columns of the rows are read page by page when the view scrolls to them
+// (canFetchMore/fetchMore). Rows come by name and then by price (compared as text padded with
+// zeros to 15 characters), goods only, never groups; "%" and "_" in the text match themselves;
+// a text with a character the database's code page lacks, or longer than any name, finds nothing.
 class NameSearchModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { ColId, ColName, ColPrice, ColWeighed, ColUnit, ColCountry, ColStock, ColumnCount };
     static constexpr int PageSize = 50;
 
-    explicit NameSearchModel(QSqlDatabase db = QSqlDatabase(), QObject *parent = nullptr);
+    // Without a catalog of the caller's the model keeps its own.
+    explicit NameSearchModel(QSqlDatabase db = QSqlDatabase(), NameSearchCatalog *catalog = nullptr,
+                             QObject *parent = nullptr);
     ~NameSearchModel() override;
 
     void setHeaderLabels(const QStringList &labels) { m_headers = labels; }
-    // Opens the list for the filter and reads its first page. False when the database refused
-    // (error() tells why); the rows shown before then stay.
+    // Applies the filter to the catalog (brought up to date first) and reads the first page.
+    // False when the database refused; the rows shown before stay.
     bool setFilter(const NameFilter &filter);
-    // Reads every remaining row.
+    // Reads every matching row.
     bool fetchAll();
     QString error() const { return m_error; }
 
+    // Goods matching the filter, read or not yet read.
+    int matchCount() const { return int(m_matches.size()); }
     const FoundGood &good(int row) const { return m_rows.at(row); }
     const QList<FoundGood> &rows() const { return m_rows; }
 
@@ -50,16 +82,18 @@ public:
     void fetchMore(const QModelIndex &parent) override;
 
 private:
+    QList<int> match(const NameFilter &filter) const;
     bool fetchPage();
-    void closeCursor();
 
     QSqlDatabase m_db;
+    NameSearchCatalog *m_catalog;
+    std::unique_ptr<NameSearchCatalog> m_ownCatalog;
     QStringList m_headers;
-    std::unique_ptr<Statement> m_cursor; // open while rows remain to be read
-    NameOrderedRows<FoundGood> m_order;
-    QList<FoundGood> m_ready;            // read and in order, not yet shown
-    QList<FoundGood> m_rows;             // the rows read so far
+    QList<NameSearchCatalog::Entry> m_entries; // the catalog as the filter found it
+    QList<int> m_matches;       // indexes into m_entries, in list order
+    QList<FoundGood> m_rows;    // the rows read so far: the first rows of m_matches
     QString m_error;
+    std::unique_ptr<Statement> m_page;
 };
 
 namespace NameSearch {

@@ -205,6 +205,61 @@ private slots:
         QCOMPARE(model.rowCount(), GoodCount + 3 + GoodCount / 4); // the code listed twice adds a row per good
     }
 
+    // The catalog kept between searches sees every committed change of a name, a group or a
+    // price, and a good added or removed; a change of stock alone does not make it read again.
+    void keptCatalogFollowsCommittedChanges()
+    {
+        NameSearchCatalog catalog(db());
+        NameFilter filter;
+        filter.text = QStringLiteral("ёлка");
+        auto found = [&] {
+            NameSearchModel model(db(), &catalog);
+            if (!model.setFilter(filter) || !model.fetchAll())
+                return QStringList{model.error()};
+            QStringList lines;
+            for (const FoundGood &g : model.rows())
+                lines << QString::number(g.id) + u'|' + g.name + u'|' + g.price + u'|' + g.stock;
+            return lines;
+        };
+        const QStringList before = found();
+        QCOMPARE(before.size(), wholeStatement(filter, db()).size());
+        QVERIFY(!before.isEmpty());
+
+        exec(db(), QStringLiteral("INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_ISGOOD, GOOD_PARENTGROUP) "
+                                  "VALUES (?, ?, '1.00', 1, 0)"),
+             {GoodCount + 10, QStringLiteral("Ёлка новая")});
+        QCOMPARE(found().size(), before.size() + 1);
+        exec(db(), QStringLiteral("UPDATE GOODS SET GOOD_NAME=? WHERE GOOD_ID=?"), {QStringLiteral("Сосна"), GoodCount + 10});
+        QCOMPARE(found().size(), before.size());
+        exec(db(), QStringLiteral("UPDATE GOODS SET GOOD_NAME=? WHERE GOOD_ID=?"), {QStringLiteral("Ёлка 0"), GoodCount + 10});
+        QCOMPARE(found().size(), before.size() + 1);
+        exec(db(), QStringLiteral("DELETE FROM GOODS WHERE GOOD_ID=?"), {GoodCount + 10});
+        QCOMPARE(found(), before);
+
+        // Stock moves with every sale; it is read with each page, not kept.
+        const qint64 version = Statement(QStringLiteral("SELECT GEN_ID(GEN_GOODS_LIST, 0) FROM RDB$DATABASE"), db())
+                                   .scalar().toLongLong();
+        const qint64 firstId = before.first().section(u'|', 0, 0).toLongLong();
+        exec(db(), QStringLiteral("UPDATE GOODS SET GOOD_COUNT='777' WHERE GOOD_ID=?"), {firstId});
+        QCOMPARE(Statement(QStringLiteral("SELECT GEN_ID(GEN_GOODS_LIST, 0) FROM RDB$DATABASE"), db()).scalar().toLongLong(),
+                 version);
+        QVERIFY(found().first().endsWith(QStringLiteral("|777")));
+        exec(db(), QStringLiteral("UPDATE GOODS SET GOOD_COUNT=? WHERE GOOD_ID=?"),
+             {before.first().section(u'|', 3, 3), firstId});
+
+        // A change made in a transaction of several statements counts when that commits.
+        {
+            Transaction tx(db());
+            exec(db(), QStringLiteral("INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_ISGOOD, GOOD_PARENTGROUP) "
+                                      "VALUES (?, ?, '1.00', 1, 0)"),
+                 {GoodCount + 11, QStringLiteral("Ёлка в транзакции")});
+            QVERIFY(tx.commit());
+        }
+        QCOMPARE(found().size(), before.size() + 1);
+        exec(db(), QStringLiteral("DELETE FROM GOODS WHERE GOOD_ID=?"), {GoodCount + 11});
+        QCOMPARE(found(), before);
+    }
+
     void whatNoNameHoldsFindsNothing_data()
     {
         QTest::addColumn<QString>("text");
