@@ -111,16 +111,20 @@ int main(int argc, char **argv)
     }) << "\n";
     NameFilter filter;
     filter.text = QStringLiteral("сыр");
-    // The window reads the catalog's order once when it is shown; every search then shows its
-    // first screenful and reads the rest as the cashier scrolls.
-    NameSearchModel model(data.db());
-    out << "name_search_open median_ms=" << medianMs([&] { model.loadCatalog(); }, 11) << "\n";
+    // The sales screen keeps the catalog's order between searches: the first search of a run
+    // reads it, every later one checks that it is current and shows its first screenful.
+    NameSearchCatalog catalog(data.db());
+    out << "name_search_open median_ms=" << medianMs([&] { NameSearchCatalog(data.db()).refresh(); }, 11) << "\n";
+    catalog.refresh();
     int firstPage = 0;
+    int matches = 0;
     out << "name_search_first_page median_ms=" << medianMs([&] {
+        NameSearchModel model(data.db(), &catalog);
         model.setFilter(filter);
         firstPage = model.rowCount();
+        matches = model.matchCount();
     }) << "\n";
-    out << "name_search_first_page_rows=" << firstPage << " of " << model.matchCount() << "\n";
+    out << "name_search_first_page_rows=" << firstPage << " of " << matches << "\n";
     int found = 0;
     out << "name_search_3_letters median_ms=" << medianMs([&] { found = int(NameSearch::find(filter, data.db()).size()); }, 11)
         << "\n";

@@ -1,11 +1,14 @@
 #include "catalog/goodsfilter.h"
 
+#include "db/ansi.h"
+
 namespace GoodsFilter {
 
 namespace {
 // An ASCII escape character reaches the database as one byte whatever the character set;
 // the escape character itself is escaped in the typed text too.
 constexpr QChar Escape = u'\\';
+constexpr int NameLength = 80; // GOODS.GOOD_NAME
 } // namespace
 
 QString containsPattern(const QString &text)
@@ -28,11 +31,16 @@ QString conditions(bool wholeCatalog, int groupId, const QString &text, bool sta
     const QString pattern = text.trimmed().toUpper();
     if (pattern.isEmpty())
         return sql;
+    // A text longer than any name, or with a character the database's code page lacks, is in
+    // no name; as a value it would only make the database refuse the statement.
+    if (pattern.size() > NameLength || Ansi::firstForeign(pattern) >= 0)
+        return sql + QStringLiteral(" AND 1=0");
     if (startsWith) {
         sql += QStringLiteral(" AND UPPER(GOOD_NAME) STARTING WITH ?");
         values->append(pattern);
     } else {
-        sql += QStringLiteral(" AND UPPER(GOOD_NAME) LIKE ?") + likeEscape();
+        // The pattern is longer than the text it looks for: its own length is given.
+        sql += QStringLiteral(" AND UPPER(GOOD_NAME) LIKE CAST(? AS VARCHAR(%1))").arg(2 * NameLength + 2) + likeEscape();
         values->append(containsPattern(pattern));
     }
     return sql;

@@ -136,6 +136,7 @@ bool SchemaUpgrade::run()
         ddl(QStringLiteral("CREATE INDEX IX_DOCUMENTS_TYPE_DATE ON DOCUMENTS (DOC_TYPE, DOC_DATE_D);"));
     if (!m_catalog.hasIndex(QStringLiteral("IX_DD_DOC")))
         ddl(QStringLiteral("CREATE INDEX IX_DD_DOC ON DOCUMENTS_DETAIL (DD_DOC_ID);"));
+    goodsListVersion();
     return m_failures.isEmpty();
 }
 
@@ -314,4 +315,40 @@ void SchemaUpgrade::goodIds()
     // The largest id is read by every new good and group: a descending index answers at once.
     if (!m_catalog.hasIndex(QStringLiteral("IX_GOODS_ID_DESC")))
         ddl(QStringLiteral("CREATE DESCENDING INDEX IX_GOODS_ID_DESC ON GOODS (GOOD_ID);"));
+}
+
+void SchemaUpgrade::goodsListVersion()
+{
+    // The name search keeps the catalog's order between searches; the database counts every
+    // committed change of what that order or a filter looks at (a stock change is not one).
+    // The count moves when the change commits, so a list read meanwhile is read again.
+    if (!m_catalog.hasSequence(QStringLiteral("GEN_GOODS_LIST")) && !ddl(QStringLiteral("CREATE SEQUENCE GEN_GOODS_LIST;")))
+        return;
+    if (!m_catalog.hasTrigger(QStringLiteral("GOODS_LIST_CHANGE")))
+        ddl(QStringLiteral(
+            "CREATE TRIGGER GOODS_LIST_CHANGE FOR GOODS AFTER INSERT OR UPDATE OR DELETE AS\n"
+            "DECLARE VARIABLE SET_ INTEGER;\n"
+            "BEGIN\n"
+            "  IF (INSERTING OR DELETING OR NEW.GOOD_NAME IS DISTINCT FROM OLD.GOOD_NAME\n"
+            "      OR NEW.GOOD_PRICE IS DISTINCT FROM OLD.GOOD_PRICE OR NEW.GOOD_ISGOOD IS DISTINCT FROM OLD.GOOD_ISGOOD\n"
+            "      OR NEW.GOOD_PARENTGROUP IS DISTINCT FROM OLD.GOOD_PARENTGROUP\n"
+            "      OR NEW.GOOD_COUNTRY_CODE IS DISTINCT FROM OLD.GOOD_COUNTRY_CODE) THEN\n"
+            "    SET_ = RDB$SET_CONTEXT('USER_TRANSACTION', 'GOODS_LIST_CHANGED', '1');\n"
+            "END"));
+    if (!m_catalog.hasTrigger(QStringLiteral("GOODS_LIST_COMMIT")))
+        ddl(QStringLiteral(
+            "CREATE TRIGGER GOODS_LIST_COMMIT ON TRANSACTION COMMIT AS\n"
+            "DECLARE VARIABLE VERSION_ BIGINT;\n"
+            "BEGIN\n"
+            "  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'GOODS_LIST_CHANGED') = '1') THEN\n"
+            "    VERSION_ = GEN_ID(GEN_GOODS_LIST, 1);\n"
+            "END"));
+    // The countries joined to goods count too: a renamed or removed country changes the list.
+    if (!m_catalog.hasTrigger(QStringLiteral("COUNTRIES_LIST_CHANGE")))
+        ddl(QStringLiteral(
+            "CREATE TRIGGER COUNTRIES_LIST_CHANGE FOR COUNTRIES AFTER INSERT OR UPDATE OR DELETE AS\n"
+            "DECLARE VARIABLE SET_ INTEGER;\n"
+            "BEGIN\n"
+            "  SET_ = RDB$SET_CONTEXT('USER_TRANSACTION', 'GOODS_LIST_CHANGED', '1');\n"
+            "END"));
 }

@@ -38,6 +38,7 @@ private:
     void cdnTables();
     void indexes();
     void goodIds();
+    void goodsListVersion();
 
     QSqlDatabase m_db;
     SchemaCatalog m_catalog;

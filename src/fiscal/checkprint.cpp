@@ -237,12 +237,14 @@ bool CheckPrinter::connectRegister()
 }
 
 // A check left in flight by an earlier print (a crash, a register that stopped answering) is
-// settled before a new receipt may open. When it is this very sale, the register has printed
-// it already: it is taken as printed instead of being printed twice.
+// settled before a new receipt may open. When it is the earlier print of this very check on the
+// screen, unchanged since, the register has printed it already: it is taken as printed instead
+// of being printed twice. Another buyer's check with the same goods is a new check.
 bool CheckPrinter::settleEarlierCheck()
 {
     const Reconciliation earlier = CheckReconciler(m_driver, m_files, QSqlDatabase(), m_writer).run();
-    if (earlier.printed() && earlier.record.sameSaleAs(m_record)) {
+    if (earlier.printed() && !m_job.unsettledPrintId.isEmpty() && earlier.record.checkId == m_job.unsettledPrintId
+        && earlier.record.sameSaleAs(m_record)) {
         m_record = earlier.record;
         m_state = Printed;
         m_recordWritten = earlier.outcome == Reconciliation::Recorded || earlier.outcome == Reconciliation::AlreadyRecorded;

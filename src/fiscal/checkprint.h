@@ -40,6 +40,9 @@ struct CheckPrintJob {
     QString usnWithNds;   // the setting as stored
     QList<CheckFullRow> rows;
     CheckPayment payment;
+    // An earlier print of the same check on the screen whose end the register did not tell:
+    // when the register did print it, this print ends there instead of printing it twice.
+    QString unsettledPrintId;
 };
 
 namespace CheckPrintTexts {

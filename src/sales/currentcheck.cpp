@@ -756,6 +756,7 @@ CheckRefusals CurrentCheck::clear()
     m_header.recipient.clear();
     m_header.recipientKind = 0;
     m_header.returnFiscalSign.clear();
+    m_header.unsettledPrintId.clear();
     emit headerChanged();
     return recalculate();
 }

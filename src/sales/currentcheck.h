@@ -27,6 +27,9 @@ struct CheckHeader {
     QString returnFiscalSign;       // fiscal sign of the document being returned
     bool commission = false;
     bool agentReward = false;
+    // The identifier of a print of this check that the register may have completed without
+    // saying so (its answer was lost); the next print of the same check settles it first.
+    QString unsettledPrintId;
 };
 
 // What to add as a new line of an unmarked or marked good.
@@ -150,6 +153,7 @@ public:
     void setRecipient(const QString &recipient, int kind);
     void setSellerEmail(const QString &email);
     void setReturnFiscalSign(const QString &digits);
+    void setUnsettledPrintId(const QString &checkId) { m_header.unsettledPrintId = checkId; }
     // Commission sale and agent's fee exclude each other; nothing prints them.
     void setAgencyMarks(bool commission, bool agentReward);
     // True when a line holds a marked good; with none, the marking-code list is emptied.

@@ -6,12 +6,16 @@
 
 namespace {
 
+// A country code that is not a number joins no country instead of failing the statement.
+#define CountryJoin                                                                                               \
+    "COUNTRY_CODE = IIF(TRIM(GOOD_COUNTRY_CODE) SIMILAR TO '[0-9]{1,3}', CAST(TRIM(GOOD_COUNTRY_CODE) AS INTEGER), NULL)"
+
 // The list's order: by name, then by price compared as text padded with zeros. The join keeps
 // the rows the country list gives a good (one per matching country row).
 const QString CatalogSelect = QStringLiteral(
     "SELECT GOOD_ID, UPPER(GOOD_NAME), GOOD_PARENTGROUP, COUNTRY_ID_RECORD, "
     "LPAD(GOOD_PRICE, 15, '0') AS PRICE_NORM "
-    "FROM GOODS LEFT JOIN COUNTRIES ON GOOD_COUNTRY_CODE=COUNTRY_CODE WHERE GOOD_ISGOOD=1 "
+    "FROM GOODS LEFT JOIN COUNTRIES ON " CountryJoin " WHERE GOOD_ISGOOD=1 "
     "ORDER BY GOOD_NAME, PRICE_NORM COLLATE PXW_CYRL");
 // The columns of the rows shown, for a page of goods at a time.
 const QString PageSelect = QStringLiteral(
@@ -19,27 +23,27 @@ const QString PageSelect = QStringLiteral(
     "CASE WHEN UPPER(GOOD_W)='ДА' OR GOOD_W='1' THEN 1 ELSE 0 END AS FRACTIONAL_ALLOW, "
     "GOOD_EDIZM, GOOD_EDIZM_FFD, GOOD_NALOG, GOOD_COUNTRY_CODE, "
     "COALESCE(GOOD_MARKTYPE,0) AS GOOD_MARKTYPE, GOOD_PACKCOUNT, GOOD_COUNT, COUNTRY_NAME, COUNTRY_ID_RECORD "
-    "FROM GOODS LEFT JOIN COUNTRIES ON GOOD_COUNTRY_CODE=COUNTRY_CODE WHERE GOOD_ISGOOD=1 AND GOOD_ID IN (");
+    "FROM GOODS LEFT JOIN COUNTRIES ON " CountryJoin " WHERE GOOD_ISGOOD=1 AND GOOD_ID IN (");
 
 qint64 recordOf(const QVariant &v) { return v.isNull() ? -1 : v.toLongLong(); }
 
 } // namespace
 
-NameSearchModel::NameSearchModel(QSqlDatabase db, QObject *parent)
-    : QAbstractTableModel(parent), m_db(db.isValid() ? db : QSqlDatabase::database())
-{
-}
+NameSearchCatalog::NameSearchCatalog(QSqlDatabase db) : m_db(db) {}
 
-NameSearchModel::~NameSearchModel() = default;
-
-bool NameSearchModel::loadCatalog()
+bool NameSearchCatalog::refresh()
 {
+    // The database counts the commits that change a name, a price, a group or a country.
+    Statement version(QStringLiteral("SELECT GEN_ID(GEN_GOODS_LIST, 0) FROM RDB$DATABASE"), m_db);
+    const QVariant now = version.scalar();
+    if (m_loaded && !now.isNull() && now.toLongLong() == m_version)
+        return true;
     Statement st(CatalogSelect, m_db);
     if (!st.select()) {
         m_error = st.error();
         return false;
     }
-    QList<Entry> catalog;
+    QList<Entry> entries;
     while (st.next()) {
         Entry e;
         e.id = st.value(0).toLongLong();
@@ -50,13 +54,25 @@ bool NameSearchModel::loadCatalog()
         e.hasParent = !parent.isNull();
         e.parent = parent.toLongLong();
         e.countryRecord = recordOf(st.value(3));
-        catalog.append(e);
+        entries.append(e);
     }
-    m_catalog = std::move(catalog);
-    m_loaded = true;
+    m_entries = std::move(entries);
+    m_version = now.isNull() ? -1 : now.toLongLong(); // without the count every search reads it again
+    m_loaded = !now.isNull();
     m_error.clear();
     return true;
 }
+
+NameSearchModel::NameSearchModel(QSqlDatabase db, NameSearchCatalog *catalog, QObject *parent)
+    : QAbstractTableModel(parent), m_db(db.isValid() ? db : QSqlDatabase::database()), m_catalog(catalog)
+{
+    if (!m_catalog) {
+        m_ownCatalog = std::make_unique<NameSearchCatalog>(m_db);
+        m_catalog = m_ownCatalog.get();
+    }
+}
+
+NameSearchModel::~NameSearchModel() = default;
 
 QList<int> NameSearchModel::match(const NameFilter &filter) const
 {
@@ -68,8 +84,9 @@ QList<int> NameSearchModel::match(const NameFilter &filter) const
     QList<int> found;
     if (Ansi::firstForeign(text) >= 0)
         return found;
-    for (int i = 0; i < m_catalog.size(); ++i) {
-        const Entry &e = m_catalog.at(i);
+    const QList<NameSearchCatalog::Entry> &catalog = m_entries;
+    for (int i = 0; i < catalog.size(); ++i) {
+        const NameSearchCatalog::Entry &e = catalog.at(i);
         if (!filter.wholeCatalog && (!e.hasParent || e.parent != filter.groupId))
             continue;
         if (!text.isEmpty()) {
@@ -85,9 +102,12 @@ QList<int> NameSearchModel::match(const NameFilter &filter) const
 
 bool NameSearchModel::setFilter(const NameFilter &filter)
 {
-    if (!m_loaded && !loadCatalog())
+    if (!m_catalog->refresh()) {
+        m_error = m_catalog->error();
         return false;
+    }
     beginResetModel();
+    m_entries = m_catalog->entries();
     m_matches = match(filter);
     m_rows.clear();
     endResetModel();
@@ -111,7 +131,7 @@ bool NameSearchModel::fetchPage()
     Statement &st = *m_page;
     st.clearBindings();
     for (int i = first; i < first + PageSize; ++i)
-        st.bind(m_catalog.at(m_matches.at(std::min(i, last - 1))).id); // a short page repeats its last good
+        st.bind(m_entries.at(m_matches.at(std::min(i, last - 1))).id); // a short page repeats its last good
     if (!st.select()) {
         m_error = st.error();
         return false;
@@ -126,7 +146,7 @@ bool NameSearchModel::fetchPage()
     }
     QList<FoundGood> page;
     for (int i = first; i < last; ++i) {
-        const Entry &e = m_catalog.at(m_matches.at(i));
+        const NameSearchCatalog::Entry &e = m_entries.at(m_matches.at(i));
         // A good removed since the catalog was read is left out.
         if (const auto it = read.constFind({e.id, e.countryRecord}); it != read.constEnd())
             page.append(*it);

@@ -15,27 +15,55 @@ struct NameFilter {
     int groupId = 0;
 };
 
+// What the name search looks at for every good of the catalog (the upper-cased name, the
+// group, the country row the good joins), in the list's order. Read once and read again only
+// when the catalog's list has changed since (the database counts each commit that changes a
+// name, a price, a group or a country code), so the sales screen keeps one for all its searches
+// and a search opened again shows its rows at once.
+class NameSearchCatalog {
+public:
+    struct Entry {
+        qint64 id = 0;
+        QString upperName;      // UPPER(GOOD_NAME) as the database gives it
+        bool hasName = false;
+        bool hasParent = false;
+        qint64 parent = 0;
+        qint64 countryRecord = -1; // the country row joined to the good, -1 for none
+    };
+    explicit NameSearchCatalog(QSqlDatabase db);
+    // Brings the list up to date; false when the database refused (error() tells why).
+    bool refresh();
+    const QList<Entry> &entries() const { return m_entries; }
+    QString error() const { return m_error; }
+
+private:
+    QSqlDatabase m_db;
+    bool m_loaded = false;
+    qint64 m_version = -1;
+    QList<Entry> m_entries;
+    QString m_error;
+};
+
 // The goods of the name search as a list that reads its rows from the database as they come into
-// view. The catalog's order and what the filter looks at (the upper-cased name, the group) are
-// read once by loadCatalog(); a filter is then applied without a statement, and the columns of
-// the rows are read page by page when the view scrolls to them (canFetchMore/fetchMore).
-// Rows come by name and then by price (compared as text padded with zeros to 15 characters),
-// goods only, never groups; "%" and "_" in the text match themselves; a text with a character
-// the database's code page lacks, or longer than any name, finds nothing.
+// view. A filter is applied to the catalog's order (NameSearchCatalog) without a statement, and
+// the columns of the rows are read page by page when the view scrolls to them
+// (canFetchMore/fetchMore). Rows come by name and then by price (compared as text padded with
+// zeros to 15 characters), goods only, never groups; "%" and "_" in the text match themselves;
+// a text with a character the database's code page lacks, or longer than any name, finds nothing.
 class NameSearchModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { ColId, ColName, ColPrice, ColWeighed, ColUnit, ColCountry, ColStock, ColumnCount };
     static constexpr int PageSize = 50;
 
-    explicit NameSearchModel(QSqlDatabase db = QSqlDatabase(), QObject *parent = nullptr);
+    // Without a catalog of the caller's the model keeps its own.
+    explicit NameSearchModel(QSqlDatabase db = QSqlDatabase(), NameSearchCatalog *catalog = nullptr,
+                             QObject *parent = nullptr);
     ~NameSearchModel() override;
 
     void setHeaderLabels(const QStringList &labels) { m_headers = labels; }
-    // Reads the catalog's order; false when the database refused (error() tells why).
-    bool loadCatalog();
-    // Applies the filter (reading the catalog first when it was not read) and reads the first
-    // page. False when the database refused; the rows shown before stay.
+    // Applies the filter to the catalog (brought up to date first) and reads the first page.
+    // False when the database refused; the rows shown before stay.
     bool setFilter(const NameFilter &filter);
     // Reads every matching row.
     bool fetchAll();
@@ -54,22 +82,15 @@ public:
     void fetchMore(const QModelIndex &parent) override;
 
 private:
-    struct Entry {
-        qint64 id = 0;
-        QString upperName;      // UPPER(GOOD_NAME) as the database gives it
-        bool hasName = false;
-        bool hasParent = false;
-        qint64 parent = 0;
-        qint64 countryRecord = -1; // the country row joined to the good, -1 for none
-    };
     QList<int> match(const NameFilter &filter) const;
     bool fetchPage();
 
     QSqlDatabase m_db;
+    NameSearchCatalog *m_catalog;
+    std::unique_ptr<NameSearchCatalog> m_ownCatalog;
     QStringList m_headers;
-    bool m_loaded = false;
-    QList<Entry> m_catalog;
-    QList<int> m_matches;       // indexes into m_catalog, in list order
+    QList<NameSearchCatalog::Entry> m_entries; // the catalog as the filter found it
+    QList<int> m_matches;       // indexes into m_entries, in list order
     QList<FoundGood> m_rows;    // the rows read so far: the first rows of m_matches
     QString m_error;
     std::unique_ptr<Statement> m_page;

@@ -340,5 +340,6 @@ CheckPrintJob checkPrintJob(const CurrentCheck &check, int taxSystem, const Chec
     job.usnWithNds = usnWithNds;
     job.rows = check.checkFull();
     job.payment = payment;
+    job.unsettledPrintId = h.unsettledPrintId;
     return job;
 }

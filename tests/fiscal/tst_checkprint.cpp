@@ -653,6 +653,7 @@ private slots:
             QVERIFY(window.printButton()->isEnabled());
             m_answer = [](Kind, const QString &) { return true; };
             window.cancelButton()->click(); // "close the window?" - yes
+            check.setUnsettledPrintId(window.printer().record().checkId); // as the sales screen does
         }
         QVERIFY(QFile::exists(files().journalPath));
         QCOMPARE(documentCount(), 0);
@@ -684,6 +685,38 @@ private slots:
         QCOMPARE(printSale(next, jobFor(check, money("458.22"))), CheckPrinter::Printed);
         QCOMPARE(journal().count("КАССОВЫЙ ЧЕК"), 2);
         QCOMPARE(documentCount(), 2);
+    }
+
+    // The next buyer takes the same goods while the register has not told how the earlier
+    // check ended: the earlier one is settled and recorded, and the new one is printed too.
+    void sameGoodsForAnotherBuyerArePrinted()
+    {
+        CurrentCheck check;
+        settledSale(check);
+        control().setSetting("Faults/closeReceipt/AnswerLost", true);
+        control().setSetting("Faults/LoseDocumentQueriesOnClose", true);
+        m_answer = [](Kind kind, const QString &) { return kind != Kind::Question; };
+        {
+            TfmCheckInfo window(jobFor(check, money("458.22")), false, QString());
+            window.printer().setFiles(files());
+            window.printCheck();
+            QCOMPARE(window.printer().state(), CheckPrinter::Unresolved);
+            m_answer = [](Kind, const QString &) { return true; };
+            window.cancelButton()->click();
+        }
+        control().setSetting("Faults/closeReceipt/AnswerLost", false);
+        control().setSetting("Faults/DocumentQueriesLost", false);
+        control().setSetting("Faults/LoseDocumentQueriesOnClose", false);
+
+        CurrentCheck nextBuyer; // a new check on the screen with the very same goods and sums
+        composeSale(nextBuyer);
+        QVERIFY(settle(nextBuyer));
+        Messages::clearShown();
+        CheckPrinter printer(boxPrompt());
+        QCOMPARE(printSale(printer, jobFor(nextBuyer, money("458.22"))), CheckPrinter::Printed);
+        QCOMPARE(journal().count("КАССОВЫЙ ЧЕК"), 2);
+        QCOMPARE(documentCount(), 2);
+        QVERIFY(!Messages::lastText().contains("не будет напечатан повторно"));
     }
 
     // Without its journal a check could be lost by a crash after the close: it is not closed.

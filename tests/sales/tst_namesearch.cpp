@@ -25,7 +25,8 @@ QList<FoundGood> wholeStatement(const NameFilter &filter, QSqlDatabase db)
         "GOOD_EDIZM, GOOD_EDIZM_FFD, GOOD_NALOG, GOOD_COUNTRY_CODE, "
         "COALESCE(GOOD_MARKTYPE,0) AS GOOD_MARKTYPE, GOOD_PACKCOUNT, GOOD_COUNT, COUNTRY_NAME, "
         "LPAD(GOOD_PRICE, 15, '0') AS PRICE_NORM "
-        "FROM GOODS LEFT JOIN COUNTRIES ON GOOD_COUNTRY_CODE=COUNTRY_CODE WHERE GOOD_ISGOOD=1");
+        "FROM GOODS LEFT JOIN COUNTRIES ON CAST(COUNTRY_CODE AS VARCHAR(11))=TRIM(GOOD_COUNTRY_CODE) "
+        "WHERE GOOD_ISGOOD=1");
     QVariantList values;
     sql += GoodsFilter::conditions(filter.wholeCatalog, filter.groupId, filter.text, filter.startsWith, &values);
     sql += QStringLiteral(" ORDER BY GOOD_NAME, PRICE_NORM COLLATE PXW_CYRL");
@@ -124,6 +125,13 @@ private slots:
         // A good without a name is listed only while no text is typed.
         exec(d, QStringLiteral("INSERT INTO GOODS (GOOD_ID, GOOD_PRICE, GOOD_ISGOOD, GOOD_PARENTGROUP) VALUES (?, ?, 1, 0)"),
              {GoodCount + 1, QStringLiteral("1.00")});
+        // Country codes that are not numbers join no country; they never break the search.
+        exec(d, QStringLiteral("INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_EDIZM_FFD, GOOD_ISGOOD, "
+                               "GOOD_PARENTGROUP, GOOD_COUNTRY_CODE) VALUES (?, ?, '5.00', 0, 1, 0, ?)"),
+             {GoodCount + 2, QStringLiteral("Молоко без страны"), QStringLiteral("")});
+        exec(d, QStringLiteral("INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_EDIZM_FFD, GOOD_ISGOOD, "
+                               "GOOD_PARENTGROUP, GOOD_COUNTRY_CODE) VALUES (?, ?, '6.00', 0, 1, 0, ?)"),
+             {GoodCount + 3, QStringLiteral("Молоко RU"), QStringLiteral("RU")});
     }
     void cleanupTestCase() { Messages::clearAnswerer(); }
 
@@ -163,9 +171,9 @@ private slots:
 
         NameSearchModel model(db());
         QVERIFY2(model.setFilter(filter), qPrintable(model.error()));
-        QCOMPARE(model.matchCount(), expected.size());
         QCOMPARE(model.rowCount(), std::min(int(expected.size()), int(NameSearchModel::PageSize)));
         QVERIFY(model.fetchAll());
+        QCOMPARE(model.rowCount(), expected.size());
         QCOMPARE(described(model.rows()), described(expected));
         QCOMPARE(described(NameSearch::find(filter, db())), described(expected));
     }
@@ -176,7 +184,6 @@ private slots:
         NameSearchModel model(db());
         model.setHeaderLabels({QStringLiteral("Код (ID)"), QStringLiteral("Наименование")});
         QVERIFY(model.setFilter(NameFilter()));
-        QCOMPARE(model.matchCount(), GoodCount + 1 + GoodCount / 4); // the code listed twice adds a row per good
         QCOMPARE(model.rowCount(), int(NameSearchModel::PageSize));
         QVERIFY(model.canFetchMore(QModelIndex()));
         QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Наименование"));
@@ -195,7 +202,62 @@ private slots:
             QCoreApplication::processEvents();
         }
         QVERIFY(!model.canFetchMore(QModelIndex()));
-        QCOMPARE(model.rowCount(), model.matchCount());
+        QCOMPARE(model.rowCount(), GoodCount + 3 + GoodCount / 4); // the code listed twice adds a row per good
+    }
+
+    // The catalog kept between searches sees every committed change of a name, a group or a
+    // price, and a good added or removed; a change of stock alone does not make it read again.
+    void keptCatalogFollowsCommittedChanges()
+    {
+        NameSearchCatalog catalog(db());
+        NameFilter filter;
+        filter.text = QStringLiteral("ёлка");
+        auto found = [&] {
+            NameSearchModel model(db(), &catalog);
+            if (!model.setFilter(filter) || !model.fetchAll())
+                return QStringList{model.error()};
+            QStringList lines;
+            for (const FoundGood &g : model.rows())
+                lines << QString::number(g.id) + u'|' + g.name + u'|' + g.price + u'|' + g.stock;
+            return lines;
+        };
+        const QStringList before = found();
+        QCOMPARE(before.size(), wholeStatement(filter, db()).size());
+        QVERIFY(!before.isEmpty());
+
+        exec(db(), QStringLiteral("INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_ISGOOD, GOOD_PARENTGROUP) "
+                                  "VALUES (?, ?, '1.00', 1, 0)"),
+             {GoodCount + 10, QStringLiteral("Ёлка новая")});
+        QCOMPARE(found().size(), before.size() + 1);
+        exec(db(), QStringLiteral("UPDATE GOODS SET GOOD_NAME=? WHERE GOOD_ID=?"), {QStringLiteral("Сосна"), GoodCount + 10});
+        QCOMPARE(found().size(), before.size());
+        exec(db(), QStringLiteral("UPDATE GOODS SET GOOD_NAME=? WHERE GOOD_ID=?"), {QStringLiteral("Ёлка 0"), GoodCount + 10});
+        QCOMPARE(found().size(), before.size() + 1);
+        exec(db(), QStringLiteral("DELETE FROM GOODS WHERE GOOD_ID=?"), {GoodCount + 10});
+        QCOMPARE(found(), before);
+
+        // Stock moves with every sale; it is read with each page, not kept.
+        const qint64 version = Statement(QStringLiteral("SELECT GEN_ID(GEN_GOODS_LIST, 0) FROM RDB$DATABASE"), db())
+                                   .scalar().toLongLong();
+        const qint64 firstId = before.first().section(u'|', 0, 0).toLongLong();
+        exec(db(), QStringLiteral("UPDATE GOODS SET GOOD_COUNT='777' WHERE GOOD_ID=?"), {firstId});
+        QCOMPARE(Statement(QStringLiteral("SELECT GEN_ID(GEN_GOODS_LIST, 0) FROM RDB$DATABASE"), db()).scalar().toLongLong(),
+                 version);
+        QVERIFY(found().first().endsWith(QStringLiteral("|777")));
+        exec(db(), QStringLiteral("UPDATE GOODS SET GOOD_COUNT=? WHERE GOOD_ID=?"),
+             {before.first().section(u'|', 3, 3), firstId});
+
+        // A change made in a transaction of several statements counts when that commits.
+        {
+            Transaction tx(db());
+            exec(db(), QStringLiteral("INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_ISGOOD, GOOD_PARENTGROUP) "
+                                      "VALUES (?, ?, '1.00', 1, 0)"),
+                 {GoodCount + 11, QStringLiteral("Ёлка в транзакции")});
+            QVERIFY(tx.commit());
+        }
+        QCOMPARE(found().size(), before.size() + 1);
+        exec(db(), QStringLiteral("DELETE FROM GOODS WHERE GOOD_ID=?"), {GoodCount + 11});
+        QCOMPARE(found(), before);
     }
 
     void whatNoNameHoldsFindsNothing_data()
@@ -203,6 +265,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("chinese") << QStringLiteral("мол中");
         QTest::newRow("longer than a name") << QString(120, u'м');
+        QTest::newRow("as long as a name") << QString(80, u'м');
+        QTest::newRow("a name's length of percents") << QString(80, u'%');
     }
     void whatNoNameHoldsFindsNothing()
     {

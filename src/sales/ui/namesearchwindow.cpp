@@ -20,7 +20,7 @@ namespace {
 bool countryShown = false; // remembered for the rest of the run
 } // namespace
 
-TfmGoodNameFind::TfmGoodNameFind(int mode, QWidget *parent, QSqlDatabase db)
+TfmGoodNameFind::TfmGoodNameFind(int mode, QWidget *parent, QSqlDatabase db, NameSearchCatalog *catalog)
     : QDialog(parent), m_mode(mode), m_db(db.isValid() ? db : QSqlDatabase::database())
 {
     setObjectName(QStringLiteral("fmGoodNameFind"));
@@ -39,7 +39,7 @@ TfmGoodNameFind::TfmGoodNameFind(int mode, QWidget *parent, QSqlDatabase db)
     m_whole->setChecked(true);
     m_country = new QCheckBox(QStringLiteral("показывать страну происхождения товара"), this);
     m_country->setVisible(mode == Sale);
-    m_model = new NameSearchModel(m_db, this);
+    m_model = new NameSearchModel(m_db, catalog, this);
     m_model->setHeaderLabels({QStringLiteral("Код (ID)"), QStringLiteral("Наименование"), QStringLiteral("Цена"),
                                         QStringLiteral("Вес."), QStringLiteral("Ед.изм."), QStringLiteral("Страна пр-ва"),
                                         mode == Sale ? QStringLiteral("Остаток") : QStringLiteral("Кол. уч.")});
@@ -134,9 +134,6 @@ void TfmGoodNameFind::showEvent(QShowEvent *event)
     m_country->setChecked(countryShown);
     m_building = false;
     m_filter->setFocus();
-    // The catalog as it is now; the searches of this showing filter it. A failure is shown by
-    // the search, which tries once more.
-    m_model->loadCatalog();
     search();
 }
 

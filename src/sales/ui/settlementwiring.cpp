@@ -41,6 +41,9 @@ void printAfterPayment(TfmReg &window, CurrentCheck &check, int taxSystem, TfmPa
         resetSaleAfterPrint(check, s.operDefault(), s.taxSystem());
     });
     info.exec();
+    // A print whose end the register did not tell is settled by the next print of this check.
+    if (info.printer().state() != CheckPrinter::Printed && info.printer().record().checkId.size())
+        check.setUnsettledPrintId(info.printer().record().checkId);
 }
 
 void settle(TfmReg &window)

@@ -677,7 +677,9 @@ void TfmReg::openNameSearch()
 {
     m_check->goodInfo().clear();
     m_scan->clear();
-    TfmGoodNameFind search(TfmGoodNameFind::Sale, this, m_db);
+    if (!m_nameCatalog)
+        m_nameCatalog = std::make_unique<NameSearchCatalog>(m_db);
+    TfmGoodNameFind search(TfmGoodNameFind::Sale, this, m_db, m_nameCatalog.get());
     search.setTaker([this](const FoundGood &good) {
         if (m_adder->addFromNameSearch(good) == AddOutcome::Added)
             clearInput();

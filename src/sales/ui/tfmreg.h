@@ -5,6 +5,7 @@
 // Later commands attach to the buttons and actions found by the names below (button(name),
 // action(name)) with an ordinary QObject::connect on clicked()/triggered(); keyboard shortcuts,
 // menu items and the grid's context menu already press those same buttons.
+#include "sales/namesearch.h"
 #include "sales/showsequence.h"
 #include "ui/messages.h"
 #include "users/ui/mainwindowaccess.h"
@@ -181,6 +182,7 @@ private:
     QSqlDatabase m_db;
     // The message boxes this screen hands to the engines it runs.
     MessageBoxPrompt m_prompt{this};
+    std::unique_ptr<NameSearchCatalog> m_nameCatalog; // kept between name searches
     Options m_options;
     CurrentCheck *m_check;
     CheckItemModel *m_model;
