@@ -4,7 +4,7 @@
 // PDF file and read back with pdftotext.
 #include "db/statement.h"
 #include "backoffice/countsheet.h"
-#include "backoffice/ui/countsheetprint.h"
+#include "ui/htmlprint.h"
 #include "backoffice/ui/partnerwindows.h"
 #include "backoffice/ui/tfmdocgoodmove.h"
 #include "backoffice/ui/tfmdocgoodmovelist.h"
@@ -214,7 +214,7 @@ private slots:
         QVERIFY(!html.isEmpty());
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("опись.pdf"));
-        QVERIFY(CountSheetPrint::toPdf(html, pdf));
+        QVERIFY(HtmlPrint::toPdf(html, pdf));
         QProcess run;
         run.start(pdftotext, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY(run.waitForFinished(30000));
@@ -228,7 +228,7 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Соль \"Экстра\" <йод>")));
         QVERIFY(text.contains(QStringLiteral("3.100")));
         QVERIFY(text.contains(QStringLiteral("Всего позиций: 3")));
-        QVERIFY(!CountSheetPrint::toPdf(html, dir.filePath(QStringLiteral("нет/опись.pdf"))));
+        QVERIFY(!HtmlPrint::toPdf(html, dir.filePath(QStringLiteral("нет/опись.pdf"))));
     }
 
     void theListFollowsItsKindAndPeriod()

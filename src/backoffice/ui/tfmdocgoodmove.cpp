@@ -2,7 +2,7 @@
 
 #include "backoffice/countsheet.h"
 #include "backoffice/stocktexts.h"
-#include "backoffice/ui/countsheetprint.h"
+#include "ui/htmlprint.h"
 #include "backoffice/ui/partnerwindows.h"
 #include "backoffice/ui/uiparts.h"
 #include "catalog/grouptree.h"
@@ -514,7 +514,7 @@ void TfmDocGoodMove::printList()
     if (m_sheetPrinter)
         m_sheetPrinter(html);
     else
-        CountSheetPrint::offer(html, button("btnPrint"), this);
+        HtmlPrint::offer(html, button("btnPrint"), this);
 }
 
 // --- closing ---

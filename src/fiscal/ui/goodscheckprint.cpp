@@ -1,15 +1,15 @@
 #include "fiscal/ui/goodscheckprint.h"
 
 #include "ui/messages.h"
-#include "backoffice/ui/countsheetprint.h"
+#include "ui/htmlprint.h"
 
 #include <QSqlDatabase>
 
 namespace GoodsCheckPrint {
 
-bool toPdf(const GoodsCheck &check, const QString &path) { return CountSheetPrint::toPdf(check.html(), path); }
+bool toPdf(const GoodsCheck &check, const QString &path) { return HtmlPrint::toPdf(check.html(), path); }
 
-void preview(const GoodsCheck &check, QWidget *parent) { CountSheetPrint::preview(check.html(), parent); }
+void preview(const GoodsCheck &check, QWidget *parent) { HtmlPrint::preview(check.html(), parent); }
 
 void issueAndShow(QSqlDatabase db, const RecordedCheck &sale, QWidget *parent, const Output &output)
 {

@@ -1,16 +1,16 @@
 #pragma once
-// Printing of the count sheet through Qt's print support: a preview with its own print button,
-// the printer dialog, or a PDF file.
+// Printing of an HTML document (the count sheet, the goods check) through Qt's print support:
+// a preview with its own print button, the printer dialog, or a PDF file.
 #include <QString>
 
 class QPrinter;
 class QWidget;
 
-namespace CountSheetPrint {
+namespace HtmlPrint {
 
-// Lays the sheet out on the printer's pages and prints it.
+// Lays the document out on the printer's pages and prints it.
 void render(const QString &html, QPrinter &printer);
-// Writes the sheet as a PDF file (A4); false when the file cannot be written.
+// Writes the document as a PDF file (A4); false when the file cannot be written.
 bool toPdf(const QString &html, const QString &path);
 // The preview window, modal.
 void preview(const QString &html, QWidget *parent);
@@ -21,4 +21,4 @@ void savePdf(const QString &html, QWidget *parent);
 // The menu of the three under the given button.
 void offer(const QString &html, QWidget *button, QWidget *parent);
 
-} // namespace CountSheetPrint
+} // namespace HtmlPrint

@@ -1,4 +1,4 @@
-#include "backoffice/ui/countsheetprint.h"
+#include "ui/htmlprint.h"
 
 #include "ui/messages.h"
 
@@ -14,7 +14,7 @@
 #include <QFont>
 #include <QTextDocument>
 
-namespace CountSheetPrint {
+namespace HtmlPrint {
 
 void render(const QString &html, QPrinter &printer)
 {
@@ -79,4 +79,4 @@ void offer(const QString &html, QWidget *button, QWidget *parent)
     menu.exec(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
 }
 
-} // namespace CountSheetPrint
+} // namespace HtmlPrint
