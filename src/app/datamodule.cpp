@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -36,15 +37,12 @@ QString fbStatusText(const ISC_STATUS *status)
     return text;
 }
 
-DatabaseAccount readAccount(const QString &baseDir)
-{
-    DatabaseAccount account;
-    QSettings ini(QDir(baseDir).filePath(QStringLiteral("tirel.ini")), QSettings::IniFormat);
-    account.user = ini.value(QStringLiteral("Database/User"), account.user).toString();
-    account.password = ini.value(QStringLiteral("Database/Password"), account.password).toString();
-    account.server = ini.value(QStringLiteral("Database/Server")).toString().trimmed();
-    return account;
-}
+QString iniPath(const QString &baseDir) { return QDir(baseDir).filePath(QStringLiteral("tirel.ini")); }
+
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+
+// Text inside a quoted literal of a statement that takes no bound values.
+QString quoted(QString text) { return text.replace(QLatin1Char('\''), QLatin1String("''")); }
 
 bool runAll(const QStringList &statements, QSqlDatabase db, QString *error)
 {
@@ -61,10 +59,58 @@ bool runAll(const QStringList &statements, QSqlDatabase db, QString *error)
 
 } // namespace
 
-DataModule::DataModule(const QString &baseDir)
+bool isServerAddress(const QString &server)
+{
+    static const QRegularExpression address(QStringLiteral("^[A-Za-z0-9._-]+(/[0-9]{1,5})?$"));
+    return address.match(server).hasMatch();
+}
+
+DatabaseAccount readDatabaseAccount(const QString &baseDir)
+{
+    DatabaseAccount account;
+    const QString path = iniPath(baseDir);
+    QFile file(path);
+    if (file.exists() && (file.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther)))
+        file.setPermissions(file.permissions() & kOwnerOnly);
+    QSettings ini(path, QSettings::IniFormat);
+    account.user = ini.value(QStringLiteral("Database/User"), account.user).toString();
+    account.password = ini.value(QStringLiteral("Database/Password"), account.password).toString();
+    account.server = ini.value(QStringLiteral("Database/Server")).toString().trimmed();
+    account.database = ini.value(QStringLiteral("Database/Database")).toString().trimmed();
+    return account;
+}
+
+bool writeDatabaseAccount(const QString &baseDir, const DatabaseAccount &account, QString *error)
+{
+    const QString path = iniPath(baseDir);
+    // The file is made owner-only before the password goes into it.
+    QFile file(path);
+    if (!file.open(QIODevice::Append) || !file.setPermissions(kOwnerOnly)) {
+        if (error)
+            *error = QStringLiteral("Не удалось записать %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    file.close();
+    QSettings ini(path, QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Database/Server"), account.server);
+    ini.setValue(QStringLiteral("Database/Database"), account.database);
+    ini.setValue(QStringLiteral("Database/User"), account.user);
+    ini.setValue(QStringLiteral("Database/Password"), account.password);
+    ini.sync();
+    if (ini.status() != QSettings::NoError) {
+        if (error)
+            *error = QStringLiteral("Не удалось записать %1").arg(path);
+        return false;
+    }
+    return QFile::setPermissions(path, kOwnerOnly);
+}
+
+DataModule::DataModule(const QString &baseDir) : DataModule(baseDir, readDatabaseAccount(baseDir)) {}
+
+DataModule::DataModule(const QString &baseDir, const DatabaseAccount &account)
     : m_baseDir(QDir(baseDir).absolutePath()),
       m_prefix(QStringLiteral("tirel%1_").arg(++g_instance)),
-      m_account(readAccount(m_baseDir)),
+      m_account(account),
       m_previous(g_current)
 {
     g_current = this;
@@ -90,14 +136,19 @@ QString DataModule::dbDir() const { return QDir(m_baseDir).filePath(QStringLiter
 
 QString DataModule::filePath() const
 {
+    if (m_account.onServer() && !m_account.database.isEmpty())
+        return m_account.database;
     return QDir(dbDir()).filePath(QStringLiteral("TIREL_BASE.FDB"));
 }
 
-bool DataModule::fileExists() const { return QFile::exists(filePath()); }
+bool DataModule::fileExists() const { return m_account.onServer() || QFile::exists(filePath()); }
 
+QString DataModule::location() const { return connectionString(filePath()); }
+
+// The one place a database string is built: every connection of the program comes through here.
 QString DataModule::connectionString(const QString &path) const
 {
-    return m_account.server.isEmpty() ? path : m_account.server + QLatin1Char(':') + path;
+    return m_account.onServer() ? m_account.server + QLatin1Char(':') + path : path;
 }
 
 bool DataModule::openConnection(const QString &name, const QString &path, QString *error) const
@@ -117,6 +168,8 @@ bool DataModule::openConnection(const QString &name, const QString &path, QStrin
 
 bool DataModule::create(QString *error)
 {
+    if (m_account.onServer())
+        return createOnServer(error);
     QDir().mkpath(dbDir());
     const QString building = filePath() + QStringLiteral(".new");
     QFile::remove(building);
@@ -158,11 +211,58 @@ bool DataModule::create(QString *error)
     return true;
 }
 
+// On a server the file is not ours to rename: the database is built where it is to stay and
+// dropped again when any step fails.
+bool DataModule::createOnServer(QString *error)
+{
+    if (!isServerAddress(m_account.server)) {
+        if (error)
+            *error = QStringLiteral("Адрес сервера базы данных не годится: %1").arg(m_account.server);
+        return false;
+    }
+    if (!createEmptyFile(filePath(), error) || !setForcedWrites(filePath(), false, error))
+        return false;
+    const QString name = m_prefix + QStringLiteral("create");
+    bool ok = openConnection(name, filePath(), error);
+    if (ok) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        ok = runAll(SchemaBase::tableStatements(), db, error) && runAll(SchemaProcedures::baseProcedures(), db, error);
+        if (ok) {
+            SchemaUpgrade(db).run();
+            SchemaUpgrade upgrade(db);
+            ok = upgrade.run();
+            if (!ok && error)
+                *error = upgrade.failures().join(QLatin1Char('\n'));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    ok = ok && setForcedWrites(filePath(), true, error);
+    if (!ok)
+        dropDatabase(filePath());
+    return ok;
+}
+
+void DataModule::dropDatabase(const QString &path) const
+{
+    const QByteArray user = m_account.user.toUtf8();
+    const QByteArray password = m_account.password.toUtf8();
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    dpb.append(char(isc_dpb_user_name)).append(char(user.size())).append(user);
+    dpb.append(char(isc_dpb_password)).append(char(password.size())).append(password);
+    const QByteArray name = connectionString(path).toUtf8();
+    ISC_STATUS_ARRAY status;
+    isc_db_handle handle = 0;
+    if (!isc_attach_database(status, 0, name.constData(), &handle, short(dpb.size()), dpb.constData()))
+        isc_drop_database(status, &handle);
+}
+
 bool DataModule::createEmptyFile(const QString &path, QString *error) const
 {
     const QByteArray sql = QStringLiteral("CREATE DATABASE '%1' USER '%2' PASSWORD '%3' PAGE_SIZE 8192 "
                                           "DEFAULT CHARACTER SET WIN1251 COLLATION PXW_CYRL")
-                               .arg(connectionString(path), m_account.user, m_account.password)
+                               .arg(quoted(connectionString(path)), quoted(m_account.user), quoted(m_account.password))
                                .toUtf8();
     ISC_STATUS_ARRAY status;
     isc_db_handle handle = 0;
@@ -211,6 +311,11 @@ bool DataModule::open(QString *error)
             *error = QStringLiteral("Файл базы данных не найден: %1").arg(filePath());
         return false;
     }
+    if (m_account.onServer() && !isServerAddress(m_account.server)) {
+        if (error)
+            *error = QStringLiteral("Адрес сервера базы данных не годится: %1").arg(m_account.server);
+        return false;
+    }
     return openConnection(m_prefix + QLatin1String(kMainConnection), filePath(), error);
 }
 
@@ -218,7 +323,7 @@ OpenOutcome DataModule::openChecked()
 {
     OpenOutcome outcome;
     const QFileInfo file(filePath());
-    if (!file.exists()) {
+    if (!fileExists()) {
         outcome.problem = OpenProblem::Missing;
         outcome.detail = filePath();
         return outcome;
@@ -294,6 +399,21 @@ void DataModule::close()
         }
         QSqlDatabase::removeDatabase(name);
     }
+}
+
+bool DataModule::reconnect()
+{
+    {
+        QSqlDatabase main = db();
+        if (main.isOpen()) {
+            QSqlQuery probe(main);
+            if (probe.exec(QStringLiteral("SELECT 1 FROM RDB$DATABASE")) && probe.next())
+                return true;
+        }
+        main.close();
+    }
+    QString error;
+    return open(&error);
 }
 
 QSqlDatabase DataModule::db() const
