@@ -25,6 +25,13 @@ namespace {
 constexpr int kChecks = 500;
 constexpr int kChecksWhileServerStops = 150;
 
+// TIREL_TILL_CHECKS sets another number for a quick run by hand.
+int checks(int standard)
+{
+    const int asked = qEnvironmentVariableIntValue("TIREL_TILL_CHECKS");
+    return asked > 0 ? asked : standard;
+}
+
 struct Till {
     QTemporaryDir dir;
     QTemporaryDir kkt;
@@ -69,7 +76,8 @@ class TestSeveralTills : public QObject {
 
     void finish(Till &till)
     {
-        QVERIFY(till.process->waitForFinished(240000));
+        if (till.process->state() != QProcess::NotRunning)
+            QVERIFY(till.process->waitForFinished(240000));
         till.out = QString::fromUtf8(till.process->readAll());
         QVERIFY2(till.process->exitStatus() == QProcess::NormalExit && till.process->exitCode() == 0, qPrintable(till.out));
     }
@@ -167,12 +175,12 @@ private slots:
     void twoTillsAtOnce()
     {
         Till a, b;
-        startTill(a, kChecks);
-        startTill(b, kChecks);
+        startTill(a, checks(kChecks));
+        startTill(b, checks(kChecks));
         finish(a);
         finish(b);
-        QCOMPARE(printedOnTape(a), kChecks);
-        QCOMPARE(printedOnTape(b), kChecks);
+        QVERIFY2(printedOnTape(a) == checks(kChecks), qPrintable(a.out.left(3000)));
+        QVERIFY2(printedOnTape(b) == checks(kChecks), qPrintable(b.out.left(3000)));
         expectRecorded(a, b, 0, 10, "5.000");
     }
 
@@ -190,14 +198,18 @@ private slots:
             docs = scalar(data, "SELECT COUNT(*) FROM DOCUMENTS WHERE DOC_TYPE = 3").toInt();
         }
         Till a, b;
-        startTill(a, kChecksWhileServerStops);
-        startTill(b, kChecksWhileServerStops);
+        startTill(a, checks(kChecksWhileServerStops));
+        startTill(b, checks(kChecksWhileServerStops));
         QTRY_VERIFY_WITH_TIMEOUT(printedOnTape(a) >= 20 && printedOnTape(b) >= 20, 60000);
         m_server->stop();
         QThread::msleep(1500);
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
         finish(a);
         finish(b);
+        // The stop was felt: some printed checks had to wait for the server.
+        static const QRegularExpression kept("KEPT (\\d+)");
+        QVERIFY2(kept.match(a.out).captured(1).toInt() + kept.match(b.out).captured(1).toInt() > 0,
+                 qPrintable(a.out.right(2000) + b.out.right(2000)));
         expectRecorded(a, b, docs, milk, cheese);
     }
 

@@ -10,7 +10,8 @@
 //   --stay            wait in the event loop until SIGTERM or SIGINT ends the process
 //   --sell-count N    sells the sample sale N times, one check after another, writing waiting
 //                     records whenever the database answers again; at the end waits (up to
-//                     a minute) for the last of them and reports "SOLD <printed> PENDING <left>"
+//                     a minute) for the last of them and reports "SOLD <printed> PENDING <left> KEPT <n>",
+//                     n the sales after which a record was waiting
 #include "app/datamodule.h"
 #include "app/messages.h"
 #include "app/startup.h"
@@ -113,7 +114,7 @@ int main(int argc, char **argv)
         out << "STATE " << stateName(state) << Qt::endl;
     }
     if (const int count = value("--sell-count").toInt(); count > 0) {
-        int printed = 0;
+        int printed = 0, kept = 0;
         const CheckFiles files = CheckFiles::current();
         const auto settlePending = [&] {
             if (PendingRecords::count(files.pendingFolder) > 0 && data.reconnect())
@@ -127,8 +128,10 @@ int main(int argc, char **argv)
             SampleSale::settle(check);
             CheckPrinter printer;
             printer.setRecordWriter(writer);
-            if (printer.print(SampleSale::job(check, SampleSale::money("500.00"))) == CheckPrinter::Printed)
+            if (printer.print(SampleSale::job(check, SampleSale::money("200.00"))) == CheckPrinter::Printed)
                 ++printed;
+            if (PendingRecords::count(files.pendingFolder) > 0)
+                ++kept;
         }
         QElapsedTimer waited;
         waited.start();
@@ -137,7 +140,7 @@ int main(int argc, char **argv)
             QThread::msleep(200);
             left = settlePending();
         }
-        out << "SOLD " << printed << " PENDING " << left << Qt::endl;
+        out << "SOLD " << printed << " PENDING " << left << " KEPT " << kept << Qt::endl;
     }
     if (flag("--die"))
         ::kill(::getpid(), SIGKILL);
