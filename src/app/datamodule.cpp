@@ -1,5 +1,6 @@
 #include "app/datamodule.h"
 
+#include "db/databaselink.h"
 #include "db/schemabase.h"
 #include "db/schemacatalog.h"
 #include "db/schemaprocedures.h"
@@ -403,17 +404,11 @@ void DataModule::close()
 
 bool DataModule::reconnect()
 {
-    {
-        QSqlDatabase main = db();
-        if (main.isOpen()) {
-            QSqlQuery probe(main);
-            if (probe.exec(QStringLiteral("SELECT 1 FROM RDB$DATABASE")) && probe.next())
-                return true;
-        }
-        main.close();
+    if (!db().isValid()) {
+        QString error;
+        return open(&error);
     }
-    QString error;
-    return open(&error);
+    return DatabaseLink(db()).check();
 }
 
 QSqlDatabase DataModule::db() const

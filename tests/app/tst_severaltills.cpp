@@ -4,6 +4,7 @@
 // once. Each till sells the sample sale (2 pieces of milk, 0.456 kg of cheese).
 #include "app/datamodule.h"
 #include "app/statement.h"
+#include "db/databaselink.h"
 #include "db/money.h"
 #include "fiscal/fiscaldriver.h"
 #include "firebirdserver.h"
@@ -182,6 +183,21 @@ private slots:
         QVERIFY2(printedOnTape(a) == checks(kChecks), qPrintable(a.out.left(3000)));
         QVERIFY2(printedOnTape(b) == checks(kChecks), qPrintable(b.out.left(3000)));
         expectRecorded(a, b, 0, 10, "5.000");
+    }
+
+    // The connection of a till notices the server gone, and is back once the server is.
+    void connectionComesBack()
+    {
+        DataModule data(m_first.path());
+        QVERIFY(data.open());
+        DatabaseLink link(data.db());
+        QVERIFY(link.check());
+        m_server->stop();
+        QVERIFY(!link.check());
+        QVERIFY(!link.reachable());
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+        QVERIFY(link.check());
+        QCOMPARE(scalar(data, "SELECT COUNT(*) FROM GOODS WHERE GOOD_ID IN (1, 2)"), QString("2"));
     }
 
     // The server goes away in the middle of the sales and comes back: the tills print on, the
