@@ -16,7 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
-#include <ibase.h>
+#include "app/fbstatus.h"
 
 namespace {
 
@@ -24,19 +24,6 @@ DataModule *g_current = nullptr;
 std::atomic<int> g_instance{0};
 
 const char *kMainConnection = "main";
-
-QString fbStatusText(const ISC_STATUS *status)
-{
-    QString text;
-    char buffer[512];
-    const ISC_STATUS *p = status;
-    while (fb_interpret(buffer, sizeof buffer, &p)) {
-        if (!text.isEmpty())
-            text += QLatin1Char(' ');
-        text += QString::fromLocal8Bit(buffer);
-    }
-    return text;
-}
 
 QString iniPath(const QString &baseDir) { return QDir(baseDir).filePath(QStringLiteral("tirel.ini")); }
 
@@ -181,24 +168,7 @@ bool DataModule::create(QString *error)
     if (!createEmptyFile(building, error) || !setForcedWrites(building, false, error))
         return false;
 
-    const QString name = m_prefix + QStringLiteral("create");
-    bool ok = openConnection(name, building, error);
-    if (ok) {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        ok = runAll(SchemaBase::tableStatements(), db, error)
-             && runAll(SchemaProcedures::baseProcedures(), db, error);
-        if (ok) {
-            // The second pass widens what the first one creates at its narrow first size.
-            SchemaUpgrade(db).run();
-            SchemaUpgrade upgrade(db);
-            ok = upgrade.run();
-            if (!ok && error)
-                *error = upgrade.failures().join(QLatin1Char('\n'));
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    ok = ok && setForcedWrites(building, true, error);
+    const bool ok = buildSchema(building, error) && setForcedWrites(building, true, error);
     if (!ok) {
         QFile::remove(building);
         return false;
@@ -223,12 +193,22 @@ bool DataModule::createOnServer(QString *error)
     }
     if (!createEmptyFile(filePath(), error) || !setForcedWrites(filePath(), false, error))
         return false;
+    const bool ok = buildSchema(filePath(), error) && setForcedWrites(filePath(), true, error);
+    if (!ok)
+        attach(filePath(), QByteArray(), nullptr, true);
+    return ok;
+}
+
+bool DataModule::buildSchema(const QString &path, QString *error)
+{
     const QString name = m_prefix + QStringLiteral("create");
-    bool ok = openConnection(name, filePath(), error);
+    bool ok = openConnection(name, path, error);
     if (ok) {
         QSqlDatabase db = QSqlDatabase::database(name, false);
-        ok = runAll(SchemaBase::tableStatements(), db, error) && runAll(SchemaProcedures::baseProcedures(), db, error);
+        ok = runAll(SchemaBase::tableStatements(), db, error)
+             && runAll(SchemaProcedures::baseProcedures(), db, error);
         if (ok) {
+            // The second pass widens what the first one creates at its narrow first size.
             SchemaUpgrade(db).run();
             SchemaUpgrade upgrade(db);
             ok = upgrade.run();
@@ -238,25 +218,7 @@ bool DataModule::createOnServer(QString *error)
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    ok = ok && setForcedWrites(filePath(), true, error);
-    if (!ok)
-        dropDatabase(filePath());
     return ok;
-}
-
-void DataModule::dropDatabase(const QString &path) const
-{
-    const QByteArray user = m_account.user.toUtf8();
-    const QByteArray password = m_account.password.toUtf8();
-    QByteArray dpb;
-    dpb.append(char(isc_dpb_version1));
-    dpb.append(char(isc_dpb_user_name)).append(char(user.size())).append(user);
-    dpb.append(char(isc_dpb_password)).append(char(password.size())).append(password);
-    const QByteArray name = connectionString(path).toUtf8();
-    ISC_STATUS_ARRAY status;
-    isc_db_handle handle = 0;
-    if (!isc_attach_database(status, 0, name.constData(), &handle, short(dpb.size()), dpb.constData()))
-        isc_drop_database(status, &handle);
 }
 
 bool DataModule::createEmptyFile(const QString &path, QString *error) const
@@ -277,7 +239,7 @@ bool DataModule::createEmptyFile(const QString &path, QString *error) const
     return true;
 }
 
-long DataModule::attach(const QString &path, const QByteArray &extra, QString *error) const
+long DataModule::attach(const QString &path, const QByteArray &extra, QString *error, bool drop) const
 {
     const QByteArray user = m_account.user.toUtf8();
     const QByteArray password = m_account.password.toUtf8();
@@ -294,7 +256,10 @@ long DataModule::attach(const QString &path, const QByteArray &extra, QString *e
             *error = fbStatusText(status);
         return status[1] ? long(status[1]) : -1L;
     }
-    isc_detach_database(status, &handle);
+    if (drop)
+        isc_drop_database(status, &handle);
+    else
+        isc_detach_database(status, &handle);
     return 0;
 }
 

@@ -96,11 +96,13 @@ public:
 private:
     bool openConnection(const QString &name, const QString &path, QString *error) const;
     // Attaches directly through the client library with the given extra parameter-block bytes;
-    // the engine's error code (0 when attached) and its text.
-    long attach(const QString &path, const QByteArray &extra, QString *error) const;
+    // the engine's error code (0 when attached) and its text. With drop the database is dropped
+    // instead of being detached from.
+    long attach(const QString &path, const QByteArray &extra, QString *error, bool drop = false) const;
     QString connectionString(const QString &path) const;
     bool createOnServer(QString *error);
-    void dropDatabase(const QString &path) const;
+    // The program's tables, procedures and upgrades in the empty database at path.
+    bool buildSchema(const QString &path, QString *error);
 
     QString m_baseDir;
     QString m_prefix;

@@ -6,24 +6,11 @@
 #include <QRandomGenerator>
 #include <QStringList>
 #include <QTextStream>
-#include <ibase.h>
+#include "app/fbstatus.h"
 
 namespace ServerSetup {
 
 namespace {
-
-QString statusText(const ISC_STATUS *status)
-{
-    QString text;
-    char buffer[512];
-    const ISC_STATUS *p = status;
-    while (fb_interpret(buffer, sizeof buffer, &p)) {
-        if (!text.isEmpty())
-            text += QLatin1Char(' ');
-        text += QString::fromLocal8Bit(buffer);
-    }
-    return text;
-}
 
 // The administrator's work needs an attachment: a scratch database beside the real one, created
 // and dropped again, runs the statements (user management is stored by the server, not in it).
@@ -38,7 +25,7 @@ bool runAsAdministrator(const QString &scratch, const QString &admin, const QStr
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
     if (isc_dsql_execute_immediate(status, &db, &tr, 0, create.constData(), 3, nullptr)) {
-        error = statusText(status);
+        error = fbStatusText(status);
         return false;
     }
     bool ok = true;
@@ -48,7 +35,7 @@ bool runAsAdministrator(const QString &scratch, const QString &admin, const QStr
         if (isc_start_transaction(status, &tr, 1, &db, 0, nullptr)
             || isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), 3, nullptr)
             || isc_commit_transaction(status, &tr)) {
-            error = statusText(status);
+            error = fbStatusText(status);
             if (tr)
                 isc_rollback_transaction(status, &tr);
             ok = false;
