@@ -40,6 +40,10 @@ CommandLine CommandLine::parse(const QStringList &arguments)
                 cl.error = QStringLiteral("--format: atol или csv");
         } else if (a == QLatin1String("--data-dir") && i + 1 < arguments.size())
             cl.dataDir = arguments.at(++i);
+        else if (a == QLatin1String("--server") && i + 1 < arguments.size())
+            cl.server = arguments.at(++i);
+        else if (a == QLatin1String("--database") && i + 1 < arguments.size())
+            cl.database = arguments.at(++i);
         else if (a.startsWith(QLatin1String("--data-dir=")))
             cl.dataDir = a.mid(11);
         else if (a.startsWith(QLatin1String("-platform")) || a.startsWith(QLatin1String("-style")))
@@ -47,6 +51,9 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         else
             cl.error = QStringLiteral("Неизвестный параметр: %1").arg(a);
     }
+    if (cl.error.isEmpty() && (!cl.server.isEmpty() || !cl.database.isEmpty())
+        && (!cl.initDb || cl.server.isEmpty() || cl.database.isEmpty()))
+        cl.error = QStringLiteral("--server и --database задаются вместе и только с --init-db");
     return cl;
 }
 

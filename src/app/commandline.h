@@ -16,6 +16,8 @@ struct CommandLine {
     QString unloadGoods; // --unload-goods FILE
     QString goodsFormat; // --format atol|csv; empty: csv for a file named *.csv, else atol
     QString dataDir; // empty: the folder of the executable
+    QString server;   // --server host[/port] (with --init-db: set the database up on that server)
+    QString database; // --database PATH: the database's path or alias on the server
     QString error;
 
     static CommandLine parse(const QStringList &arguments);

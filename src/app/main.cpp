@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "app/serversetup.h"
 #include "db/datamodule.h"
 #include "app/exchangecommand.h"
 #include "app/startup.h"
@@ -31,7 +32,7 @@ int main(int argc, char **argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     if (!cl.error.isEmpty()) {
-        err << cl.error << "\nИспользование: tirel [--init-db [--demo]] [--set-service-password] [--data-dir DIR] [--version]\n"
+        err << cl.error << "\nИспользование: tirel [--init-db [--demo] [--server HOST[/PORT] --database PATH]] [--set-service-password] [--data-dir DIR] [--version]\n"
                "       tirel --parse-mark MARKTYPE CODE\n"
                "       tirel --load-goods|--unload-goods FILE [--format atol|csv] [--data-dir DIR]\n";
         return 2;
@@ -42,7 +43,10 @@ int main(int argc, char **argv)
     }
     if (cl.parseMark)
         return runParseMark(cl, out);
-    DataModule data(cl.dataDir.isEmpty() ? DataModule::executableDir() : cl.dataDir);
+    const QString baseDir = cl.dataDir.isEmpty() ? DataModule::executableDir() : cl.dataDir;
+    if (cl.initDb && !cl.server.isEmpty())
+        return ServerSetup::initDatabase(baseDir, cl.server, cl.database, cl.demo, out, err);
+    DataModule data(baseDir);
     if (cl.initDb)
         return Startup::initDatabase(data, cl.demo, out, err);
     if (cl.goodsExchange())

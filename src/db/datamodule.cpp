@@ -1,5 +1,6 @@
 #include "db/datamodule.h"
 
+#include "db/databaselink.h"
 #include "db/schemabase.h"
 #include "db/schemacatalog.h"
 #include "db/schemaprocedures.h"
@@ -10,11 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
-#include <ibase.h>
+#include "db/fbstatus.h"
 
 namespace {
 
@@ -23,28 +25,12 @@ std::atomic<int> g_instance{0};
 
 const char *kMainConnection = "main";
 
-QString fbStatusText(const ISC_STATUS *status)
-{
-    QString text;
-    char buffer[512];
-    const ISC_STATUS *p = status;
-    while (fb_interpret(buffer, sizeof buffer, &p)) {
-        if (!text.isEmpty())
-            text += QLatin1Char(' ');
-        text += QString::fromLocal8Bit(buffer);
-    }
-    return text;
-}
+QString iniPath(const QString &baseDir) { return QDir(baseDir).filePath(QStringLiteral("tirel.ini")); }
 
-DatabaseAccount readAccount(const QString &baseDir)
-{
-    DatabaseAccount account;
-    QSettings ini(QDir(baseDir).filePath(QStringLiteral("tirel.ini")), QSettings::IniFormat);
-    account.user = ini.value(QStringLiteral("Database/User"), account.user).toString();
-    account.password = ini.value(QStringLiteral("Database/Password"), account.password).toString();
-    account.server = ini.value(QStringLiteral("Database/Server")).toString().trimmed();
-    return account;
-}
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+
+// Text inside a quoted literal of a statement that takes no bound values.
+QString quoted(QString text) { return text.replace(QLatin1Char('\''), QLatin1String("''")); }
 
 bool runAll(const QStringList &statements, QSqlDatabase db, QString *error)
 {
@@ -61,10 +47,58 @@ bool runAll(const QStringList &statements, QSqlDatabase db, QString *error)
 
 } // namespace
 
-DataModule::DataModule(const QString &baseDir)
+bool isServerAddress(const QString &server)
+{
+    static const QRegularExpression address(QStringLiteral("^[A-Za-z0-9._-]+(/[0-9]{1,5})?$"));
+    return address.match(server).hasMatch();
+}
+
+DatabaseAccount readDatabaseAccount(const QString &baseDir)
+{
+    DatabaseAccount account;
+    const QString path = iniPath(baseDir);
+    QFile file(path);
+    if (file.exists() && (file.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther)))
+        file.setPermissions(file.permissions() & kOwnerOnly);
+    QSettings ini(path, QSettings::IniFormat);
+    account.user = ini.value(QStringLiteral("Database/User"), account.user).toString();
+    account.password = ini.value(QStringLiteral("Database/Password"), account.password).toString();
+    account.server = ini.value(QStringLiteral("Database/Server")).toString().trimmed();
+    account.database = ini.value(QStringLiteral("Database/Database")).toString().trimmed();
+    return account;
+}
+
+bool writeDatabaseAccount(const QString &baseDir, const DatabaseAccount &account, QString *error)
+{
+    const QString path = iniPath(baseDir);
+    // The file is made owner-only before the password goes into it.
+    QFile file(path);
+    if (!file.open(QIODevice::Append) || !file.setPermissions(kOwnerOnly)) {
+        if (error)
+            *error = QStringLiteral("Не удалось записать %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    file.close();
+    QSettings ini(path, QSettings::IniFormat);
+    ini.setValue(QStringLiteral("Database/Server"), account.server);
+    ini.setValue(QStringLiteral("Database/Database"), account.database);
+    ini.setValue(QStringLiteral("Database/User"), account.user);
+    ini.setValue(QStringLiteral("Database/Password"), account.password);
+    ini.sync();
+    if (ini.status() != QSettings::NoError) {
+        if (error)
+            *error = QStringLiteral("Не удалось записать %1").arg(path);
+        return false;
+    }
+    return QFile::setPermissions(path, kOwnerOnly);
+}
+
+DataModule::DataModule(const QString &baseDir) : DataModule(baseDir, readDatabaseAccount(baseDir)) {}
+
+DataModule::DataModule(const QString &baseDir, const DatabaseAccount &account)
     : m_baseDir(QDir(baseDir).absolutePath()),
       m_prefix(QStringLiteral("tirel%1_").arg(++g_instance)),
-      m_account(readAccount(m_baseDir)),
+      m_account(account),
       m_previous(g_current)
 {
     g_current = this;
@@ -90,14 +124,19 @@ QString DataModule::dbDir() const { return QDir(m_baseDir).filePath(QStringLiter
 
 QString DataModule::filePath() const
 {
+    if (m_account.onServer() && !m_account.database.isEmpty())
+        return m_account.database;
     return QDir(dbDir()).filePath(QStringLiteral("TIREL_BASE.FDB"));
 }
 
-bool DataModule::fileExists() const { return QFile::exists(filePath()); }
+bool DataModule::fileExists() const { return m_account.onServer() || QFile::exists(filePath()); }
 
+QString DataModule::location() const { return connectionString(filePath()); }
+
+// The one place a database string is built: every connection of the program comes through here.
 QString DataModule::connectionString(const QString &path) const
 {
-    return m_account.server.isEmpty() ? path : m_account.server + QLatin1Char(':') + path;
+    return m_account.onServer() ? m_account.server + QLatin1Char(':') + path : path;
 }
 
 bool DataModule::openConnection(const QString &name, const QString &path, QString *error) const
@@ -117,6 +156,8 @@ bool DataModule::openConnection(const QString &name, const QString &path, QStrin
 
 bool DataModule::create(QString *error)
 {
+    if (m_account.onServer())
+        return createOnServer(error);
     QDir().mkpath(dbDir());
     const QString building = filePath() + QStringLiteral(".new");
     QFile::remove(building);
@@ -127,8 +168,41 @@ bool DataModule::create(QString *error)
     if (!createEmptyFile(building, error) || !setForcedWrites(building, false, error))
         return false;
 
+    const bool ok = buildSchema(building, error) && setForcedWrites(building, true, error);
+    if (!ok) {
+        QFile::remove(building);
+        return false;
+    }
+    QFile::remove(filePath());
+    if (!QFile::rename(building, filePath())) {
+        if (error)
+            *error = QStringLiteral("Не удалось переименовать %1").arg(building);
+        return false;
+    }
+    return true;
+}
+
+// On a server the file is not ours to rename: the database is built where it is to stay and
+// dropped again when any step fails.
+bool DataModule::createOnServer(QString *error)
+{
+    if (!isServerAddress(m_account.server)) {
+        if (error)
+            *error = QStringLiteral("Адрес сервера базы данных не годится: %1").arg(m_account.server);
+        return false;
+    }
+    if (!createEmptyFile(filePath(), error) || !setForcedWrites(filePath(), false, error))
+        return false;
+    const bool ok = buildSchema(filePath(), error) && setForcedWrites(filePath(), true, error);
+    if (!ok)
+        attach(filePath(), QByteArray(), nullptr, true);
+    return ok;
+}
+
+bool DataModule::buildSchema(const QString &path, QString *error)
+{
     const QString name = m_prefix + QStringLiteral("create");
-    bool ok = openConnection(name, building, error);
+    bool ok = openConnection(name, path, error);
     if (ok) {
         QSqlDatabase db = QSqlDatabase::database(name, false);
         ok = runAll(SchemaBase::tableStatements(), db, error)
@@ -144,25 +218,14 @@ bool DataModule::create(QString *error)
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    ok = ok && setForcedWrites(building, true, error);
-    if (!ok) {
-        QFile::remove(building);
-        return false;
-    }
-    QFile::remove(filePath());
-    if (!QFile::rename(building, filePath())) {
-        if (error)
-            *error = QStringLiteral("Не удалось переименовать %1").arg(building);
-        return false;
-    }
-    return true;
+    return ok;
 }
 
 bool DataModule::createEmptyFile(const QString &path, QString *error) const
 {
     const QByteArray sql = QStringLiteral("CREATE DATABASE '%1' USER '%2' PASSWORD '%3' PAGE_SIZE 8192 "
                                           "DEFAULT CHARACTER SET WIN1251 COLLATION PXW_CYRL")
-                               .arg(connectionString(path), m_account.user, m_account.password)
+                               .arg(quoted(connectionString(path)), quoted(m_account.user), quoted(m_account.password))
                                .toUtf8();
     ISC_STATUS_ARRAY status;
     isc_db_handle handle = 0;
@@ -176,7 +239,7 @@ bool DataModule::createEmptyFile(const QString &path, QString *error) const
     return true;
 }
 
-long DataModule::attach(const QString &path, const QByteArray &extra, QString *error) const
+long DataModule::attach(const QString &path, const QByteArray &extra, QString *error, bool drop) const
 {
     const QByteArray user = m_account.user.toUtf8();
     const QByteArray password = m_account.password.toUtf8();
@@ -193,7 +256,10 @@ long DataModule::attach(const QString &path, const QByteArray &extra, QString *e
             *error = fbStatusText(status);
         return status[1] ? long(status[1]) : -1L;
     }
-    isc_detach_database(status, &handle);
+    if (drop)
+        isc_drop_database(status, &handle);
+    else
+        isc_detach_database(status, &handle);
     return 0;
 }
 
@@ -211,6 +277,11 @@ bool DataModule::open(QString *error)
             *error = QStringLiteral("Файл базы данных не найден: %1").arg(filePath());
         return false;
     }
+    if (m_account.onServer() && !isServerAddress(m_account.server)) {
+        if (error)
+            *error = QStringLiteral("Адрес сервера базы данных не годится: %1").arg(m_account.server);
+        return false;
+    }
     return openConnection(m_prefix + QLatin1String(kMainConnection), filePath(), error);
 }
 
@@ -218,7 +289,7 @@ OpenOutcome DataModule::openChecked()
 {
     OpenOutcome outcome;
     const QFileInfo file(filePath());
-    if (!file.exists()) {
+    if (!fileExists()) {
         outcome.problem = OpenProblem::Missing;
         outcome.detail = filePath();
         return outcome;
@@ -294,6 +365,15 @@ void DataModule::close()
         }
         QSqlDatabase::removeDatabase(name);
     }
+}
+
+bool DataModule::reconnect()
+{
+    if (!db().isValid()) {
+        QString error;
+        return open(&error);
+    }
+    return DatabaseLink(db()).check();
 }
 
 QSqlDatabase DataModule::db() const

@@ -3,16 +3,27 @@
 //
 // The database lives at <base folder>/DB/TIREL_BASE.FDB; the base folder is the folder of the
 // executable unless a caller (tests, --data-dir) names another. The engine is embedded: no
-// server process and no network listener hold the data. When a server address is configured
-// in tirel.ini ([Database] Server=...), the same file is reached through that server instead.
+// server process and no network listener hold the data. Several tills share one database on a
+// Firebird server instead: tirel.ini names it ([Database] Server=host[/port], Database=path or
+// alias on the server, User=, Password=), and every connection of the program goes there.
 #include <QSqlDatabase>
 #include <QString>
 
 struct DatabaseAccount {
     QString user = QStringLiteral("SYSDBA");
     QString password = QStringLiteral("masterkey");
-    QString server; // empty: embedded engine
+    QString server;   // host or host/port; empty: embedded engine
+    QString database; // path or alias on the server; empty: the file beside the program
+    bool onServer() const { return !server.isEmpty(); }
 };
+
+// The [Database] section of tirel.ini in baseDir (defaults where it is missing). The file holds a
+// password: when others may read it, it is made readable by its owner only.
+DatabaseAccount readDatabaseAccount(const QString &baseDir);
+// Writes the [Database] section, the file readable and writable by its owner only.
+bool writeDatabaseAccount(const QString &baseDir, const DatabaseAccount &account, QString *error = nullptr);
+// Whether a Server= value is a host name or address with an optional "/port" (nothing else).
+bool isServerAddress(const QString &server);
 
 // Why an existing database file cannot be worked with.
 enum class OpenProblem {
@@ -35,6 +46,9 @@ class DataModule {
 public:
     explicit DataModule(const QString &baseDir);
     ~DataModule();
+    // The database on a server with the given account (for setting a database up), or the file
+    // beside the program when the account names no server.
+    DataModule(const QString &baseDir, const DatabaseAccount &account);
     DataModule(const DataModule &) = delete;
     DataModule &operator=(const DataModule &) = delete;
 
@@ -48,7 +62,11 @@ public:
     QString baseDir() const { return m_baseDir; }
     QString dbDir() const;
     QString filePath() const;
+    // Whether the database is there: the file beside the program, or (on a server, where the
+    // program cannot look) always, the attachment telling the truth.
     bool fileExists() const;
+    // Where the database is, for messages: the file, or server:path.
+    QString location() const;
     DatabaseAccount account() const { return m_account; }
 
     // Creates a new database file with the base tables and procedures and brings it to the full
@@ -66,6 +84,10 @@ public:
     // Creates the file when missing and opens it.
     bool openOrCreate(QString *error = nullptr);
     void close();
+    // Whether the main connection still reaches the database; when it does not (the server went
+    // away and came back, or the network did), the connection is opened anew. True when the
+    // database answers after that.
+    bool reconnect();
 
     QSqlDatabase db() const;
     // A further connection of its own, e.g. for a long-running select beside the main one.
@@ -74,9 +96,13 @@ public:
 private:
     bool openConnection(const QString &name, const QString &path, QString *error) const;
     // Attaches directly through the client library with the given extra parameter-block bytes;
-    // the engine's error code (0 when attached) and its text.
-    long attach(const QString &path, const QByteArray &extra, QString *error) const;
+    // the engine's error code (0 when attached) and its text. With drop the database is dropped
+    // instead of being detached from.
+    long attach(const QString &path, const QByteArray &extra, QString *error, bool drop = false) const;
     QString connectionString(const QString &path) const;
+    bool createOnServer(QString *error);
+    // The program's tables, procedures and upgrades in the empty database at path.
+    bool buildSchema(const QString &path, QString *error);
 
     QString m_baseDir;
     QString m_prefix;

@@ -142,6 +142,22 @@ QString withFunctions(const QString &head, std::initializer_list<const char *> f
     return text + body;
 }
 
+} // namespace
+
+QString stockChangeBlock()
+{
+    return detachColons(withFunctions(sql(R"SQL(EXECUTE BLOCK (CHANGE VARCHAR(20) = ?, WEIGHED SMALLINT = ?, GID INTEGER = ?)
+AS)SQL"),
+                                      {kQtyFunction, kStockTextFunction}, sql(R"SQL(
+BEGIN
+  UPDATE GOODS
+     SET GOOD_COUNT = STOCK_TEXT(COALESCE(QTY(GOOD_COUNT), 0) + QTY(:CHANGE), :WEIGHED)
+   WHERE GOOD_ID = :GID;
+END)SQL")));
+}
+
+namespace {
+
 // ---------------------------------------------------------------------------------------------
 // Program procedures
 // ---------------------------------------------------------------------------------------------

@@ -29,6 +29,11 @@ QString programProcedureName(int number);
 // first and then replaces the base text with this one).
 QString goodIdProcedure();
 
+// One statement that moves the stock of a good by a signed quantity, relative to its count as it
+// stands, with three bound values: the change (text), 0 for a whole count or 1 for a weighed
+// one, the good's id. Written back as the stock texts of the procedures are.
+QString stockChangeBlock();
+
 // The procedures of a new database file. They use only the base tables and base columns, so
 // they compile before the upgrade has run.
 QStringList baseProcedures();

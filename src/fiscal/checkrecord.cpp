@@ -1,10 +1,13 @@
 #include "fiscal/checkrecord.h"
 
+#include "db/schemaprocedures.h"
 #include "db/statement.h"
 #include "db/ansi.h"
 #include "db/codetables.h"
 
 #include <QJsonArray>
+#include <QRandomGenerator>
+#include <QThread>
 #include <QUuid>
 
 namespace CheckRecordTexts {
@@ -268,8 +271,7 @@ bool updateStock(const CheckRecord &r, const CheckFullRow &row, QSqlDatabase db,
 {
     const int goodId = integerOr0(row[FullColumn::GoodId]);
     Statement read(QStringLiteral("SELECT COALESCE(GOOD_MARKTYPE,0) AS GOOD_MARKTYPE,  CASE WHEN UPPER(GOOD_W)='ДА' OR "
-                                  "GOOD_W='1' THEN 1  ELSE 0 END AS FRACTIONAL_ALLOW, GOOD_COUNT, GOOD_PACKCOUNT,  "
-                                  "GOOD_EDIZM_FFD  FROM GOODS WHERE GOOD_ID=?"),
+                                  "GOOD_W='1' THEN 1  ELSE 0 END AS FRACTIONAL_ALLOW  FROM GOODS WHERE GOOD_ID=?"),
                    db);
     read.bind(goodId);
     if (!read.select()) {
@@ -281,13 +283,13 @@ bool updateStock(const CheckRecord &r, const CheckFullRow &row, QSqlDatabase db,
     StockGood good;
     good.markType = read.value(0).toInt();
     good.fractionalAllowed = read.value(1).toInt() == 1;
-    good.count = read.value(2).toString().trimmed();
     read.query().finish();
-    const auto count = newStockCount(good, row, r.operationType);
-    if (!count)
+    const auto move = stockMove(good, row, r.operationType);
+    if (!move)
         return true;
-    Statement write(QStringLiteral("UPDATE GOODS SET GOOD_COUNT = ? WHERE GOOD_ID = ?"), db);
-    write.bind(*count).bind(goodId);
+    // Relative to the count as it stands: another till may have moved it since the check began.
+    Statement write(SchemaProcedures::stockChangeBlock(), db);
+    write.bind(move->change.toText()).bind(move->whole ? 0 : 1).bind(goodId);
     if (write.exec())
         return true;
     error = write.error();
@@ -296,35 +298,41 @@ bool updateStock(const CheckRecord &r, const CheckFullRow &row, QSqlDatabase db,
 
 } // namespace
 
-std::optional<QString> newStockCount(const StockGood &good, const CheckFullRow &row, int operationType)
+std::optional<StockMove> stockMove(const StockGood &good, const CheckFullRow &row, int operationType)
 {
     const bool subtracting = subtracts(operationType);
-    const Quantity stored = Quantity::parse(good.count).value_or(Quantity());
     const int rowMarkType = integerOr0(row[FullColumn::MarkType]);
-    const auto moved = [&](Quantity q) { return subtracting ? stored - q : stored + q; };
+    const auto moved = [&](Quantity q, bool whole) { return StockMove{subtracting ? -q : q, whole}; };
     const auto quantity = Quantity::parse(row[FullColumn::Quantity]);
     if (rowMarkType == 0) {
         if (!quantity)
             return std::nullopt;
-        const Quantity n = moved(*quantity);
-        return good.fractionalAllowed ? n.toText() : wholeText(n);
+        return moved(*quantity, !good.fractionalAllowed);
     }
     if (rowMarkType == 4) {
         const QString factor = row[FullColumn::StockFactor].trimmed();
         if (!good.fractionalAllowed && factor == QLatin1String("1"))
-            return wholeText(moved(Quantity::fromWhole(1)));
+            return moved(Quantity::fromWhole(1), true);
         if (factor == QLatin1String("10"))
-            return wholeText(moved(Quantity::fromWhole(10)));
+            return moved(Quantity::fromWhole(10), true);
         return std::nullopt;
     }
     if (!marksCountedByUnit(rowMarkType, subtracting) || !quantity)
         return std::nullopt;
     const int unit = integerOr0(row[FullColumn::Unit]);
     if (unit == CodeTables::UnitPiece && !good.fractionalAllowed)
-        return wholeText(moved(*quantity));
+        return moved(*quantity, true);
     if (unit == CodeTables::UnitKilogram)
-        return moved(*quantity).toText();
+        return moved(*quantity, false);
     return std::nullopt;
+}
+
+bool isConflict(const QString &error)
+{
+    const QString text = error.toLower();
+    return text.contains(QLatin1String("update conflicts with concurrent update"))
+        || text.contains(QLatin1String("deadlock")) || text.contains(QLatin1String("lock conflict"))
+        || text.contains(QLatin1String("lock time-out"));
 }
 
 namespace {
@@ -397,7 +405,9 @@ QString whatDoesNotFit(const CheckRecord &r)
     return {};
 }
 
-Result write(const CheckRecord &record, QSqlDatabase db)
+namespace {
+
+Result writeOnce(const CheckRecord &record, QSqlDatabase db)
 {
     Result result;
     Transaction transaction(db);
@@ -431,6 +441,23 @@ Result write(const CheckRecord &record, QSqlDatabase db)
     }
     result.outcome = Outcome::Written;
     return result;
+}
+
+} // namespace
+
+Result write(const CheckRecord &record, QSqlDatabase db)
+{
+    for (int attempt = 1;; ++attempt) {
+        Result result = writeOnce(record, db);
+        if (result.ok() || !isConflict(result.error))
+            return result;
+        if (attempt == ConflictAttempts) {
+            result.conflict = true;
+            return result;
+        }
+        // The other till's transaction is short: a little while, longer each time, and again.
+        QThread::msleep(QRandomGenerator::global()->bounded(10u, 40u) * unsigned(attempt));
+    }
 }
 
 } // namespace CheckRecordWriter

@@ -60,6 +60,8 @@ struct Result {
     Outcome outcome = Outcome::HeaderFailed;
     int documentId = 0;
     QString error;
+    // Another till held the same rows until the retries ran out: the record can be written later.
+    bool conflict = false;
     bool ok() const { return outcome == Outcome::Written || outcome == Outcome::AlreadyPresent; }
 };
 
@@ -76,12 +78,23 @@ QString whatDoesNotFit(const CheckRecord &record);
 // Longest cashier name the record keeps.
 constexpr int CashierNameLength = 50;
 
-// The stock after the row, from the stored count, or nothing when the stock stays as it is.
+// How a row moves the stock of its good, or nothing when the stock stays as it is. The change is
+// applied to the count as it stands when the record is written (several tills move the same
+// goods), rounded to whole units unless the good is counted in fractions.
 struct StockGood {
     int markType = 0;
     bool fractionalAllowed = false;
-    QString count;
 };
-std::optional<QString> newStockCount(const StockGood &good, const CheckFullRow &row, int operationType);
+struct StockMove {
+    Quantity change; // added to the stored count (negative for goods going out)
+    bool whole = true;
+};
+std::optional<StockMove> stockMove(const StockGood &good, const CheckFullRow &row, int operationType);
+
+// Whether a database error is a clash with another connection over the same rows (an update
+// conflict, a deadlock or a lock wait that timed out): the work can be tried again.
+bool isConflict(const QString &error);
+// How often write() tries a record that clashes with another till before it gives up.
+constexpr int ConflictAttempts = 8;
 
 } // namespace CheckRecordWriter

@@ -94,8 +94,8 @@ ReplayResult replay(const CheckFiles &files, QSqlDatabase db, const CheckRecordW
         }
         const CheckRecordWriter::Result written = writer(*record, db);
         if (!written.ok()) {
-            if (!databaseAnswers(db))
-                break; // the rest waits for a database that answers
+            if (written.conflict || !databaseAnswers(db))
+                break; // the rest waits for a database that answers, or for the other tills' work to pass
             const QString reason = QStringLiteral("база данных не принимает запись: ") + written.error;
             result.setAside += SetAside::move(path, reason, files.setAsideFolder) ? 1 : 0;
             continue;

@@ -8,6 +8,10 @@
 //   --retry           questions are answered Yes once (the state question: ask the register again)
 //   --die             SIGKILL at the end instead of a normal exit
 //   --stay            wait in the event loop until SIGTERM or SIGINT ends the process
+//   --sell-count N    sells the sample sale N times, one check after another, writing waiting
+//                     records whenever the database answers again; at the end waits (up to
+//                     a minute) for the last of them and reports "SOLD <printed> PENDING <left> KEPT <n>",
+//                     n the sales after which a record was waiting
 #include "db/datamodule.h"
 #include "ui/messages.h"
 #include "app/startup.h"
@@ -15,11 +19,14 @@
 #include "fiscal/checkprint.h"
 #include "fiscal/checkreconcile.h"
 #include "fiscal/fiscaldriver.h"
+#include "fiscal/pendingrecords.h"
 #include "sales/currentcheck.h"
 #include "samplesale.h"
 #include "boxprompt.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTextStream>
 
 #include <csignal>
@@ -106,6 +113,35 @@ int main(int argc, char **argv)
         printer.setRecordWriter(writer);
         const CheckPrinter::State state = printer.print(SampleSale::job(check, SampleSale::money("200.00")));
         out << "STATE " << stateName(state) << Qt::endl;
+    }
+    if (const int count = value("--sell-count").toInt(); count > 0) {
+        int printed = 0, kept = 0;
+        const CheckFiles files = CheckFiles::current();
+        const auto settlePending = [&] {
+            if (PendingRecords::count(files.pendingFolder) > 0 && data.reconnect())
+                PendingRecords::replay(files, data.db(), writer);
+            return PendingRecords::count(files.pendingFolder);
+        };
+        for (int i = 0; i < count; ++i) {
+            settlePending();
+            CurrentCheck check;
+            SampleSale::compose(check);
+            SampleSale::settle(check);
+            CheckPrinter printer;
+            printer.setRecordWriter(writer);
+            if (printer.print(SampleSale::job(check, SampleSale::money("200.00"))) == CheckPrinter::Printed)
+                ++printed;
+            if (PendingRecords::count(files.pendingFolder) > 0)
+                ++kept;
+        }
+        QElapsedTimer waited;
+        waited.start();
+        int left = settlePending();
+        while (left > 0 && waited.elapsed() < 60000) {
+            QThread::msleep(200);
+            left = settlePending();
+        }
+        out << "SOLD " << printed << " PENDING " << left << " KEPT " << kept << Qt::endl;
     }
     if (flag("--die"))
         ::kill(::getpid(), SIGKILL);

@@ -5,6 +5,8 @@
 #include "db/statement.h"
 #include "ui/uinames.h"
 #include "db/codetables.h"
+#include "db/databaselink.h"
+#include "fiscal/pendingrecords.h"
 #include "db/settingsstore.h"
 #include "fiscal/fiscaldriver.h"
 #include "fiscal/ui/kktmenu.h"
@@ -185,6 +187,13 @@ void TfmReg::build()
     connect(m_clock, &QTimer::timeout, this, &TfmReg::tickClock);
     m_clock->start();
     tickClock();
+    // A database on a server may go away during the shift: the screen says so and gets the
+    // connection back by itself.
+    m_link = std::make_unique<DatabaseLink>(m_db.isValid() ? m_db : DataModule::mainDb());
+    m_linkTimer = new QTimer(this);
+    m_linkTimer->setInterval(5000);
+    connect(m_linkTimer, &QTimer::timeout, this, &TfmReg::checkDatabaseLink);
+    m_linkTimer->start();
     refreshHeader();
     refreshTotals();
     refreshColumns();
@@ -1132,6 +1141,26 @@ void TfmReg::refreshColumns()
     }
     if (fitted)
         m_grid->setColumnWidth(int(GridColumn::Name), std::max(0, width - 1 - others));
+}
+
+void TfmReg::checkDatabaseLink()
+{
+    // Not in the middle of a command (a print waits in a dialog of its own).
+    if (QApplication::activeModalWidget())
+        return;
+    const bool reachable = m_link->check();
+    auto *panel = findChild<QLabel *>(QStringLiteral("lblDatabase"));
+    if (!panel) {
+        panel = label(QString(), statusBar(), "lblDatabase");
+        panel->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+        statusBar()->addWidget(panel, 2);
+    }
+    panel->setText(reachable ? QString() : DatabaseLink::unreachableText());
+    panel->setVisible(!reachable);
+    // Printed checks that waited for the database are written as soon as it answers.
+    const CheckFiles files = CheckFiles::current();
+    if (reachable && PendingRecords::count(files.pendingFolder) > 0)
+        PendingRecords::replay(files, m_db.isValid() ? m_db : DataModule::mainDb());
 }
 
 void TfmReg::tickClock()

@@ -27,6 +27,7 @@ class QMenu;
 class QPushButton;
 class QTableView;
 class QTimer;
+class DatabaseLink;
 class ScanBuffer;
 class TfmNumKeyboard;
 
@@ -175,6 +176,7 @@ private:
     void refreshHeader();
     void refreshColumns();
     void tickClock();
+    void checkDatabaseLink();
     void showSequenceValues();
     void showTaxSystemDefault();
     void startNewSale();
@@ -205,4 +207,6 @@ private:
     QMenu *m_gridMenu = nullptr;
     KktMenu *m_kktMenu = nullptr;
     QTimer *m_clock = nullptr;
+    std::unique_ptr<DatabaseLink> m_link;
+    QTimer *m_linkTimer = nullptr;
 };

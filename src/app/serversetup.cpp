@@ -1,0 +1,123 @@
+#include "app/serversetup.h"
+
+#include "db/datamodule.h"
+#include "db/demodata.h"
+
+#include <QRandomGenerator>
+#include <QStringList>
+#include <QTextStream>
+#include "db/fbstatus.h"
+
+namespace ServerSetup {
+
+namespace {
+
+// The administrator's work needs an attachment: a scratch database beside the real one, created
+// and dropped again, runs the statements (user management is stored by the server, not in it).
+bool runAsAdministrator(const QString &scratch, const QString &admin, const QString &adminPassword,
+                        const QStringList &statements, QString &error)
+{
+    const auto q = [](QString t) { return t.replace(QLatin1Char('\''), QLatin1String("''")); };
+    const QByteArray create = QStringLiteral("CREATE DATABASE '%1' USER '%2' PASSWORD '%3'")
+                                  .arg(q(scratch), q(admin), q(adminPassword))
+                                  .toUtf8();
+    ISC_STATUS_ARRAY status;
+    isc_db_handle db = 0;
+    isc_tr_handle tr = 0;
+    if (isc_dsql_execute_immediate(status, &db, &tr, 0, create.constData(), 3, nullptr)) {
+        error = fbStatusText(status);
+        return false;
+    }
+    bool ok = true;
+    for (const QString &statement : statements) {
+        const QByteArray sql = statement.toUtf8();
+        tr = 0;
+        if (isc_start_transaction(status, &tr, 1, &db, 0, nullptr)
+            || isc_dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), 3, nullptr)
+            || isc_commit_transaction(status, &tr)) {
+            error = fbStatusText(status);
+            if (tr)
+                isc_rollback_transaction(status, &tr);
+            ok = false;
+            break;
+        }
+    }
+    isc_drop_database(status, &db);
+    return ok;
+}
+
+} // namespace
+
+QString randomPassword(int length)
+{
+    static const QString alphabet = QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789");
+    QString password;
+    for (int i = 0; i < length; ++i)
+        password += alphabet.at(int(QRandomGenerator::system()->bounded(quint32(alphabet.size()))));
+    return password;
+}
+
+int initDatabase(const QString &baseDir, const QString &server, const QString &database, bool demo,
+                 QTextStream &out, QTextStream &err)
+{
+    if (!isServerAddress(server)) {
+        err << "Адрес сервера должен быть вида хост или хост/порт: " << server << "\n";
+        return 2;
+    }
+    if (database.isEmpty() || database.contains(QLatin1Char('\'')) || database.contains(QLatin1Char('\n'))) {
+        err << "Укажите путь или псевдоним базы данных на сервере: --database ПУТЬ\n";
+        return 2;
+    }
+    const QString admin = qEnvironmentVariable("ISC_USER", QStringLiteral("SYSDBA"));
+    QString adminPassword = qEnvironmentVariable("ISC_PASSWORD");
+    if (adminPassword.isEmpty()) {
+        err << "Пароль администратора сервера (" << admin << "): " << Qt::flush;
+        adminPassword = QTextStream(stdin).readLine();
+    }
+
+    DatabaseAccount account;
+    account.server = server;
+    account.database = database;
+    account.user = QLatin1String(WorkplaceUser);
+    account.password = randomPassword();
+
+    const QString user = QLatin1String(WorkplaceUser);
+    const QString scratch = server + QLatin1Char(':') + database + QStringLiteral(".setup");
+    QString error;
+    // The password is made of letters and digits only, so it goes into the text as it is.
+    if (!runAsAdministrator(scratch, admin, adminPassword,
+                            {QStringLiteral("CREATE OR ALTER USER %1 PASSWORD '%2' USING PLUGIN Srp")
+                                 .arg(user, account.password),
+                             QStringLiteral("GRANT CREATE DATABASE TO USER %1").arg(user)},
+                            error)) {
+        err << "Не удалось создать пользователя базы данных на сервере " << server << ":\n" << error << "\n";
+        return 1;
+    }
+    int code = 0;
+    {
+        DataModule data(baseDir, account);
+        if (!data.create(&error) || !data.open(&error)) {
+            err << "Не удалось создать базу данных " << data.location() << ":\n" << error << "\n";
+            code = 1;
+        } else if (demo && !DemoData::fill(data.db())) {
+            err << "Не удалось заполнить демонстрационный каталог\n";
+            code = 1;
+        }
+    }
+    // The workplaces' user keeps no right to create further databases.
+    QString revokeError;
+    if (!runAsAdministrator(scratch, admin, adminPassword,
+                            {QStringLiteral("REVOKE CREATE DATABASE FROM USER %1").arg(user)}, revokeError))
+        err << "Не удалось отозвать у пользователя " << user << " право создавать базы данных:\n" << revokeError << "\n";
+    if (code != 0)
+        return code;
+    if (!writeDatabaseAccount(baseDir, account, &error)) {
+        err << error << "\n";
+        return 1;
+    }
+    out << "База данных создана: " << server << ':' << database << "\n"
+        << "Пользователь " << user << ", пароль записан в " << baseDir << "/tirel.ini (только для владельца)\n";
+    return 0;
+}
+
+} // namespace ServerSetup

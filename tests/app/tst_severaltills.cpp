@@ -1,0 +1,236 @@
+// Several tills on one database on a Firebird server: a server of the test's own on loopback,
+// the database set up through `tirel --init-db --server`, and two tills in child processes
+// (tests/helpers/salechild.cpp), each with its own emulated register, selling the same goods at
+// once. Each till sells the sample sale (2 pieces of milk, 0.456 kg of cheese).
+#include "db/datamodule.h"
+#include "db/statement.h"
+#include "db/databaselink.h"
+#include "db/money.h"
+#include "fiscal/fiscaldriver.h"
+#include "firebirdserver.h"
+#include "samplesale.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// Checks per till. Two tills at once take some 30 seconds on a CI machine for 500 each.
+constexpr int kChecks = 500;
+constexpr int kChecksWhileServerStops = 150;
+
+// TIREL_TILL_CHECKS sets another number for a quick run by hand.
+int checks(int standard)
+{
+    const int asked = qEnvironmentVariableIntValue("TIREL_TILL_CHECKS");
+    return asked > 0 ? asked : standard;
+}
+
+struct Till {
+    QTemporaryDir dir;
+    QTemporaryDir kkt;
+    std::unique_ptr<QProcess> process;
+    QString out;
+};
+
+} // namespace
+
+class TestSeveralTills : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FirebirdServer> m_server;
+    QTemporaryDir m_first; // the till the database was set up from
+
+    QString tirel() const { return QCoreApplication::applicationDirPath() + QStringLiteral("/tirel"); }
+
+    void openShift(const QString &kktDir)
+    {
+        FiscalDriver control;
+        QVERIFY(control.isLoaded());
+        control.setSetting("StateDir", kktDir);
+        control.open();
+        control.setParam(1021, "Кассир Сидоров");
+        QCOMPARE(control.openShift(), 0);
+        control.close();
+    }
+
+    void startTill(Till &till, int checks)
+    {
+        QVERIFY(QFile::copy(QDir(m_first.path()).filePath("tirel.ini"), QDir(till.dir.path()).filePath("tirel.ini")));
+        openShift(till.kkt.path());
+        till.process = std::make_unique<QProcess>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TIREL_KKT_DIR", till.kkt.path());
+        till.process->setProcessEnvironment(environment);
+        till.process->setProcessChannelMode(QProcess::MergedChannels);
+        till.process->start(QCoreApplication::applicationDirPath() + "/tirel_salechild",
+                            {"--data-dir", till.dir.path(), "--sell-count", QString::number(checks)});
+        QVERIFY(till.process->waitForStarted());
+    }
+
+    void finish(Till &till)
+    {
+        if (till.process->state() != QProcess::NotRunning)
+            QVERIFY(till.process->waitForFinished(240000));
+        till.out = QString::fromUtf8(till.process->readAll());
+        QVERIFY2(till.process->exitStatus() == QProcess::NormalExit && till.process->exitCode() == 0, qPrintable(till.out));
+    }
+
+    static int printedOnTape(const Till &till)
+    {
+        QFile file(QDir(till.kkt.path()).filePath("journal.txt"));
+        return file.open(QIODevice::ReadOnly) ? int(QString::fromUtf8(file.readAll()).count("КАССОВЫЙ ЧЕК")) : -1;
+    }
+
+    static QString scalar(DataModule &data, const QString &sql) { return Statement(sql, data.db()).scalar().toString().trimmed(); }
+
+    // Every check the registers printed is in the database exactly once, and the stock moved once
+    // per check; nothing waits and no database text reached the cashier.
+    void expectRecorded(Till &a, Till &b, int docsBefore, int milkBefore, const QString &cheeseBefore)
+    {
+        const int sold = printedOnTape(a) + printedOnTape(b);
+        QVERIFY(sold > 0);
+        const int printed = docsBefore + sold;
+        QVERIFY2(a.out.contains(QRegularExpression("SOLD \\d+ PENDING 0")), qPrintable(a.out));
+        QVERIFY2(b.out.contains(QRegularExpression("SOLD \\d+ PENDING 0")), qPrintable(b.out));
+        for (const Till *till : {&a, &b}) {
+            static const QRegularExpression raw(
+                "SQL|Firebird|conflict|deadlock|lock|network|connection|Unable|Error|error code|isc_",
+                QRegularExpression::CaseInsensitiveOption);
+            for (const QString &line : till->out.split('\n'))
+                QVERIFY2(!line.startsWith("MESSAGE") || !raw.match(line).hasMatch(), qPrintable(line));
+        }
+        DataModule data(m_first.path());
+        QString error;
+        QVERIFY2(data.open(&error), qPrintable(error));
+        QCOMPARE(scalar(data, "SELECT COUNT(*) FROM DOCUMENTS WHERE DOC_TYPE = 3").toInt(), printed);
+        QCOMPARE(scalar(data, "SELECT COUNT(DISTINCT DOC_CHECK_UID) FROM DOCUMENTS WHERE DOC_TYPE = 3").toInt(), printed);
+        QCOMPARE(scalar(data, "SELECT COUNT(DISTINCT DOC_ID) FROM DOCUMENTS WHERE DOC_TYPE = 3").toInt(), printed);
+        QCOMPARE(scalar(data, "SELECT COUNT(*) FROM DOCUMENTS_DETAIL DD JOIN DOCUMENTS DC ON DC.DOC_ID = DD.DD_DOC_ID "
+                              "WHERE DC.DOC_TYPE = 3").toInt(), 2 * printed);
+        QCOMPARE(scalar(data, "SELECT GOOD_COUNT FROM GOODS WHERE GOOD_ID = 1"), QString::number(milkBefore - 2 * sold));
+        Quantity cheese = *Quantity::parse(cheeseBefore);
+        for (int i = 0; i < sold; ++i)
+            cheese -= *Quantity::parse(u"0.456");
+        QCOMPARE(scalar(data, "SELECT GOOD_COUNT FROM GOODS WHERE GOOD_ID = 2"), cheese.toText());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (FirebirdServer::program().isEmpty())
+            QSKIP("firebird3.0-server is not installed (scripts/setup.sh installs it)");
+        m_server = std::make_unique<FirebirdServer>();
+        QVERIFY2(m_server->prepare(), qPrintable(m_server->error()));
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+
+        QProcess init;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("ISC_USER", "SYSDBA");
+        environment.insert("ISC_PASSWORD", m_server->adminPassword());
+        init.setProcessEnvironment(environment);
+        init.setProcessChannelMode(QProcess::MergedChannels);
+        const QString database = QDir(m_server->folder()).filePath("shop.fdb");
+        init.start(tirel(), {"--init-db", "--server", m_server->address(), "--database", database,
+                             "--data-dir", m_first.path()});
+        QVERIFY(init.waitForFinished(120000));
+        const QString said = QString::fromUtf8(init.readAll());
+        QVERIFY2(init.exitCode() == 0, qPrintable(said));
+        QVERIFY(!said.contains(m_server->adminPassword()));
+
+        DataModule data(m_first.path());
+        QString error;
+        QVERIFY2(data.open(&error), qPrintable(error));
+        QVERIFY(SampleSale::addGoods(data.db()));
+    }
+
+    // The set-up wrote the account owner-only; the workplaces log in as their own user, who
+    // owns the database, and not as the administrator.
+    void accountOfTheWorkplaces()
+    {
+        const QString ini = QDir(m_first.path()).filePath("tirel.ini");
+        QCOMPARE(QFile::permissions(ini) & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        const DatabaseAccount account = readDatabaseAccount(m_first.path());
+        QCOMPARE(account.server, m_server->address());
+        QCOMPARE(account.user, QString("TIREL"));
+        QVERIFY(account.password.size() >= 20);
+        QVERIFY(account.password != m_server->adminPassword());
+        DataModule data(m_first.path());
+        QVERIFY(data.openChecked().ok());
+        QCOMPARE(scalar(data, "SELECT TRIM(MON$OWNER) FROM MON$DATABASE"), QString("TIREL"));
+
+        DatabaseAccount wrong = account;
+        wrong.password += "x";
+        DataModule refused(m_first.path(), wrong);
+        QCOMPARE(refused.openChecked().problem, OpenProblem::AccountRefused);
+    }
+
+    void twoTillsAtOnce()
+    {
+        Till a, b;
+        startTill(a, checks(kChecks));
+        startTill(b, checks(kChecks));
+        finish(a);
+        finish(b);
+        QVERIFY2(printedOnTape(a) == checks(kChecks), qPrintable(a.out.left(3000)));
+        QVERIFY2(printedOnTape(b) == checks(kChecks), qPrintable(b.out.left(3000)));
+        expectRecorded(a, b, 0, 10, "5.000");
+    }
+
+    // The connection of a till notices the server gone, and is back once the server is.
+    void connectionComesBack()
+    {
+        DataModule data(m_first.path());
+        QVERIFY(data.open());
+        DatabaseLink link(data.db());
+        QVERIFY(link.check());
+        m_server->stop();
+        QVERIFY(!link.check());
+        QVERIFY(!link.reachable());
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+        QVERIFY(link.check());
+        QCOMPARE(scalar(data, "SELECT COUNT(*) FROM GOODS WHERE GOOD_ID IN (1, 2)"), QString("2"));
+    }
+
+    // The server goes away in the middle of the sales and comes back: the tills print on, the
+    // records wait beside them and are written when the server answers again, each once.
+    void serverStopsAndComesBack()
+    {
+        int milk = 0, docs = 0;
+        QString cheese;
+        {
+            DataModule data(m_first.path());
+            QVERIFY(data.open());
+            milk = scalar(data, "SELECT GOOD_COUNT FROM GOODS WHERE GOOD_ID = 1").toInt();
+            cheese = scalar(data, "SELECT GOOD_COUNT FROM GOODS WHERE GOOD_ID = 2");
+            docs = scalar(data, "SELECT COUNT(*) FROM DOCUMENTS WHERE DOC_TYPE = 3").toInt();
+        }
+        Till a, b;
+        startTill(a, checks(kChecksWhileServerStops));
+        startTill(b, checks(kChecksWhileServerStops));
+        QTRY_VERIFY_WITH_TIMEOUT(printedOnTape(a) >= 20 && printedOnTape(b) >= 20, 60000);
+        m_server->stop();
+        QThread::msleep(1500);
+        QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+        finish(a);
+        finish(b);
+        // The stop was felt: some printed checks had to wait for the server.
+        static const QRegularExpression kept("KEPT (\\d+)");
+        QVERIFY2(kept.match(a.out).captured(1).toInt() + kept.match(b.out).captured(1).toInt() > 0,
+                 qPrintable(a.out.right(2000) + b.out.right(2000)));
+        expectRecorded(a, b, docs, milk, cheese);
+    }
+
+    void cleanupTestCase() { m_server.reset(); }
+};
+
+QTEST_GUILESS_MAIN(TestSeveralTills)
+#include "tst_severaltills.moc"
