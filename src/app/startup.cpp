@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "app/menuwiring.h"
+
 #include "db/datamodule.h"
 #include "db/demodata.h"
 #include "ui/messages.h"
@@ -120,6 +122,7 @@ int runProgram(DataModule &data)
     if (!LoginGate::run())
         return 0;
     TfmReg window(nullptr, data.db());
+    MenuWiring::wireOfficeWindows(window, data.db(), data.dbDir());
     window.showMaximized();
     return QApplication::exec();
 }

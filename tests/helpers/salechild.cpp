@@ -127,7 +127,7 @@ int main(int argc, char **argv)
             CurrentCheck check;
             SampleSale::compose(check);
             SampleSale::settle(check);
-            CheckPrinter printer;
+            CheckPrinter printer(boxPrompt());
             printer.setRecordWriter(writer);
             if (printer.print(SampleSale::job(check, SampleSale::money("200.00"))) == CheckPrinter::Printed)
                 ++printed;
