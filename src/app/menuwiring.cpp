@@ -3,14 +3,20 @@
 #include "backoffice/ui/backofficewindows.h"
 #include "catalog/ui/catalogwindows.h"
 #include "catalog/ui/exchangewindows.h"
+#include "devices/scaleconnection.h"
+#include "devices/ui/connectscalewindow.h"
+#include "devices/ui/scaleindicator.h"
 #include "marking/ui/localmodulewindow.h"
 #include "marking/ui/markingtypewindow.h"
 #include "sales/ui/tfmreg.h"
+#include "sales/ui/weightbutton.h"
 #include "settings/ui/companywindow.h"
+#include "settings/ui/optionswindow.h"
 #include "ui/uinames.h"
 #include "users/currentcashier.h"
 
 #include <QAction>
+#include <QPushButton>
 #include <functional>
 
 namespace MenuWiring {
@@ -43,6 +49,23 @@ void wireOfficeWindows(TfmReg &window, QSqlDatabase db, const QString &keyFolder
     open("MMarkTypes", [parent] {
         TfmMarkingType types(parent);
         types.exec();
+    });
+
+    // The scale: one live connection for the run, shown on the status bar, read by "ВЕС",
+    // connected from the menu or the indicator's own menu, tested in the settings dialog.
+    auto *scale = new ScaleConnection(&window);
+    if (QWidget *panel = window.findChild<QWidget *>(QLatin1String(UiName::PanelScale))) {
+        auto *indicator = new ScaleIndicator(panel, *scale);
+        QObject::connect(indicator, &ScaleIndicator::connectRequested, &window,
+                         [scale, db, keyFolder, parent] { TfmConnectScale::open(*scale, db, keyFolder, parent); });
+    }
+    open("MConnectScales", [scale, db, keyFolder, parent] { TfmConnectScale::open(*scale, db, keyFolder, parent); });
+    if (QPushButton *weight = window.button(RegName::BtnWeight))
+        QObject::connect(weight, &QPushButton::clicked, &window,
+                         [&window, scale] { pressWeightButton(*window.check(), *scale, &window); });
+    open(UiName::ActSettings, [&window, scale, db, keyFolder] {
+        if (const auto applied = TfmOptions::open(db, keyFolder, *scale, &window))
+            window.applySettings(applied->permissiveText, applied->email);
     });
 }
 

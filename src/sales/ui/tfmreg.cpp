@@ -1284,6 +1284,15 @@ void TfmReg::showSequenceValues()
     refreshHeader();
 }
 
+void TfmReg::applySettings(const QString &permissiveText, const QString &email)
+{
+    m_state.permissiveText = permissiveText;
+    m_state.email = email;
+    findChild<QLabel *>(QLatin1String(RegName::StatusPanel2))->setText(permissiveText);
+    m_email->setText(email);
+    m_check->setSellerEmail(email);
+}
+
 void TfmReg::showTaxSystemDefault()
 {
     auto *tax = findChild<QLabel *>(QLatin1String(RegName::TaxSystem));

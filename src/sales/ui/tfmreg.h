@@ -109,6 +109,8 @@ public:
     // The entry line and both raw buffers.
     void clearInput();
     const ShowState &showState() const { return m_state; }
+    // The settings dialog saved: the permissive-mode panel and the seller's e-mail follow it.
+    void applySettings(const QString &permissiveText, const QString &email);
     bool isLocked() const;
 
     // --- keyboard ---
