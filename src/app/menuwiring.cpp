@@ -65,7 +65,7 @@ void wireOfficeWindows(TfmReg &window, QSqlDatabase db, const QString &keyFolder
                          [&window, scale] { pressWeightButton(*window.check(), *scale, &window); });
     open(UiName::ActSettings, [&window, scale, db, keyFolder] {
         if (const auto applied = TfmOptions::open(db, keyFolder, *scale, &window))
-            window.applySettings(applied->permissiveText, applied->email);
+            window.applySettings(applied->permissiveModeOn, applied->tspiotUrl, applied->email);
     });
 }
 

@@ -65,6 +65,9 @@ private slots:
                                     "VALUES (3, 'Сыр', '899.00', 'Т', 'ДА', 'кг', '1', 0, 1, 0, 11)"),
                      m_db->connection());
         QVERIFY2(st.exec(), qPrintable(st.error()));
+        Statement barcode(QStringLiteral("INSERT INTO GOODS_BARCODE (GOOD_ID, GOOD_BARCODE) VALUES (3, '4600000000031')"),
+                          m_db->connection());
+        QVERIFY2(barcode.exec(), qPrintable(barcode.error()));
         Messages::setAnswerer([](Messages::Kind, const QString &) { return false; });
     }
     void cleanupTestCase() { Messages::clearAnswerer(); }
@@ -105,7 +108,7 @@ private slots:
         QCOMPARE(opened(entry.toLatin1().constData()), window);
     }
 
-    // "ВЕС" reads the scale the program holds for the run into the weighed line.
+    // "ВЕС" reads the scale the program holds for the run into the weighed line scanned last.
     void weightButtonReadsTheScale()
     {
         PtyScale scale;
@@ -120,7 +123,7 @@ private slots:
         port.baudRate = QStringLiteral("9600");
         port.timeoutMs = 50;
         QVERIFY(connection->connectTo(port, QStringLiteral("0030")).ok());
-        QCOMPARE(m_window->adder()->addByCode(QStringLiteral("3")), AddOutcome::Added);
+        QCOMPARE(m_window->adder()->addByBarcode(QStringLiteral("4600000000031")), AddOutcome::Added);
         const int row = m_window->check()->currentRow();
         QVERIFY(m_window->check()->isActive(row));
         m_window->button(RegName::BtnWeight)->click();

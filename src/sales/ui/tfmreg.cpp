@@ -1284,11 +1284,16 @@ void TfmReg::showSequenceValues()
     refreshHeader();
 }
 
-void TfmReg::applySettings(const QString &permissiveText, const QString &email)
+void TfmReg::applySettings(bool permissiveModeOn, const QString &tspiotUrl, const QString &email)
 {
-    m_state.permissiveText = permissiveText;
+    m_state.permissiveModeOn = permissiveModeOn;
+    m_state.permissiveText = permissiveModeText(permissiveModeOn);
+    m_state.permissiveTone = permissiveModeOn ? StatusTone::Fine : StatusTone::Attention;
+    m_state.urlTspiot = tspiotUrl;
     m_state.email = email;
-    findChild<QLabel *>(QLatin1String(RegName::StatusPanel2))->setText(permissiveText);
+    auto *panel2 = findChild<QLabel *>(QLatin1String(RegName::StatusPanel2));
+    panel2->setText(m_state.permissiveText);
+    panel2->setStyleSheet(QStringLiteral("color: %1").arg(statusToneColor(m_state.permissiveTone).name()));
     m_email->setText(email);
     m_check->setSellerEmail(email);
 }

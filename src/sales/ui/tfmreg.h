@@ -109,8 +109,9 @@ public:
     // The entry line and both raw buffers.
     void clearInput();
     const ShowState &showState() const { return m_state; }
-    // The settings dialog saved: the permissive-mode panel and the seller's e-mail follow it.
-    void applySettings(const QString &permissiveText, const QString &email);
+    // The settings dialog saved: the permissive-mode panel, the marking service's address and the
+    // seller's e-mail follow it.
+    void applySettings(bool permissiveModeOn, const QString &tspiotUrl, const QString &email);
     bool isLocked() const;
 
     // --- keyboard ---
