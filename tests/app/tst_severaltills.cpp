@@ -217,8 +217,11 @@ private slots:
         startTill(a, checks(kChecksWhileServerStops));
         startTill(b, checks(kChecksWhileServerStops));
         QTRY_VERIFY_WITH_TIMEOUT(printedOnTape(a) >= 20 && printedOnTape(b) >= 20, 60000);
+        // The server stays away until the tills have printed on without it, however slow the
+        // machine: those checks cannot be recorded at once.
+        const int before = printedOnTape(a) + printedOnTape(b);
         m_server->stop();
-        QThread::msleep(1500);
+        QTRY_VERIFY_WITH_TIMEOUT(printedOnTape(a) + printedOnTape(b) >= before + 4, 60000);
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
         finish(a);
         finish(b);
