@@ -10,6 +10,18 @@
 #include <QMimeData>
 #include <algorithm>
 
+namespace {
+
+QString trimmedRight(const QString &s)
+{
+    qsizetype end = s.size();
+    while (end > 0 && s.at(end - 1).isSpace())
+        --end;
+    return s.left(end);
+}
+
+} // namespace
+
 GoodListModel::GoodListModel(QSqlDatabase db, QObject *parent) : QAbstractTableModel(parent), m_db(db) {}
 
 GoodListModel::~GoodListModel() { closeCursor(); }
@@ -41,7 +53,7 @@ bool GoodListModel::setQuery(const GoodsQuery &query)
     beginResetModel();
     closeCursor();
     m_rows.clear();
-    m_order.clear();
+    m_pending.clear();
     m_query = query;
     m_error.clear();
     m_countries = CountryStore(m_db).names();
@@ -65,18 +77,28 @@ bool GoodListModel::setQuery(const GoodsQuery &query)
 QList<GoodListModel::Row> GoodListModel::readRows(int count)
 {
     QList<Row> ready;
+    auto flush = [&] {
+        if (m_tieBreak)
+            std::stable_sort(m_pending.begin(), m_pending.end(),
+                             [](const Row &a, const Row &b) { return a.priceNorm < b.priceNorm; });
+        ready.append(m_pending);
+        m_pending.clear();
+    };
     while (!m_atEnd && ready.size() < count) {
         if (!m_cursor->next()) {
             m_atEnd = true;
-            m_order.flush(ready);
+            flush();
             m_cursor->query().finish();
             break;
         }
         Row row{GoodColumns::read(*m_cursor), GoodColumns::priceNorm(*m_cursor)};
-        if (m_tieBreak)
-            m_order.add(row, row.good.name, row.priceNorm, ready);
-        else
+        if (!m_tieBreak) {
             ready.append(row);
+            continue;
+        }
+        if (!m_pending.isEmpty() && trimmedRight(m_pending.first().good.name) != trimmedRight(row.good.name))
+            flush();
+        m_pending.append(row);
     }
     return ready;
 }
@@ -154,7 +176,7 @@ Qt::ItemFlags GoodListModel::flags(const QModelIndex &index) const
 
 bool GoodListModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && (!m_atEnd || m_order.holdsRows()) && m_cursor;
+    return !parent.isValid() && (!m_atEnd || !m_pending.isEmpty()) && m_cursor;
 }
 
 void GoodListModel::fetchMore(const QModelIndex &parent)

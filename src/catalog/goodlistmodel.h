@@ -3,7 +3,6 @@
 // name and then by price, optionally narrowed by a name filter. Rows are read from an open
 // cursor as the view scrolls them into view, so even the whole catalog shows at once.
 #include "catalog/goodsstore.h"
-#include "catalog/nameorder.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -73,7 +72,7 @@ private:
     bool m_atEnd = true;
     bool m_tieBreak = false;
     QList<Row> m_rows;
-    NameOrderedRows<Row> m_order; // rows of one name waiting for the name to change
+    QList<Row> m_pending; // rows of one name waiting for the name to change
     QHash<int, QString> m_countries;
     QString m_error;
 };

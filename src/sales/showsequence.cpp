@@ -28,14 +28,16 @@ void readMarkTypes(ShowState &state, QSqlDatabase db, SettingsStore &settings)
         settings.write(QLatin1String(SettingKey::APICheck), QStringLiteral("0"));
 }
 
-void readPermissiveMode(ShowState &state, SettingsStore &settings)
-{
-    state.permissiveModeOn = settings.allowModeOn();
-    state.permissiveText = permissiveModeText(state.permissiveModeOn);
-    state.permissiveTone = state.permissiveModeOn ? StatusTone::Fine : StatusTone::Attention;
-}
+void readPermissiveMode(ShowState &state, SettingsStore &settings) { setPermissiveMode(state, settings.allowModeOn()); }
 
 } // namespace
+
+void setPermissiveMode(ShowState &state, bool on)
+{
+    state.permissiveModeOn = on;
+    state.permissiveText = permissiveModeText(on);
+    state.permissiveTone = on ? StatusTone::Fine : StatusTone::Attention;
+}
 
 void readTaxSystem(ShowState &state, SettingsStore &settings)
 {

@@ -54,6 +54,8 @@ ShowState identity(const QString &productVersion, const QString &libDir);
 // The tax system of the check header and its label, from the settings `TaxSystem` and
 // `USNWithNDS`: at start-up and again for every new sale.
 void readTaxSystem(ShowState &state, SettingsStore &settings);
+// The permissive-mode indicator's text and tone for the mode.
+void setPermissiveMode(ShowState &state, bool on);
 // The database steps after a normal login: mark types, settings of the header, the upgrade.
 // A service login runs none of them.
 void readDatabase(ShowState &state, QSqlDatabase db = QSqlDatabase());

@@ -1269,11 +1269,9 @@ void TfmReg::runShowSequence()
 
 void TfmReg::showSequenceValues()
 {
-    auto *panel2 = findChild<QLabel *>(QLatin1String(RegName::StatusPanel2));
-    panel2->setText(m_state.permissiveText);
-    panel2->setStyleSheet(QStringLiteral("color: %1").arg(statusToneColor(m_state.permissiveTone).name()));
+    showPermissiveMode();
     if (!m_state.markTypesListed)
-        panel2->setToolTip(QString());
+        findChild<QLabel *>(QLatin1String(RegName::StatusPanel2))->setToolTip(QString());
     m_email->setText(m_state.email);
     m_check->setSellerEmail(m_state.email);
     showTaxSystemDefault();
@@ -1286,16 +1284,19 @@ void TfmReg::showSequenceValues()
 
 void TfmReg::applySettings(bool permissiveModeOn, const QString &tspiotUrl, const QString &email)
 {
-    m_state.permissiveModeOn = permissiveModeOn;
-    m_state.permissiveText = permissiveModeText(permissiveModeOn);
-    m_state.permissiveTone = permissiveModeOn ? StatusTone::Fine : StatusTone::Attention;
+    ShowSequence::setPermissiveMode(m_state, permissiveModeOn);
     m_state.urlTspiot = tspiotUrl;
     m_state.email = email;
+    showPermissiveMode();
+    m_email->setText(email);
+    m_check->setSellerEmail(email);
+}
+
+void TfmReg::showPermissiveMode()
+{
     auto *panel2 = findChild<QLabel *>(QLatin1String(RegName::StatusPanel2));
     panel2->setText(m_state.permissiveText);
     panel2->setStyleSheet(QStringLiteral("color: %1").arg(statusToneColor(m_state.permissiveTone).name()));
-    m_email->setText(email);
-    m_check->setSellerEmail(email);
 }
 
 void TfmReg::showTaxSystemDefault()

@@ -182,6 +182,7 @@ private:
     void checkDatabaseLink();
     void showSequenceValues();
     void showTaxSystemDefault();
+    void showPermissiveMode();
     void startNewSale();
 
     QSqlDatabase m_db;
