@@ -222,6 +222,8 @@ private slots:
         const int before = printedOnTape(a) + printedOnTape(b);
         m_server->stop();
         QTRY_VERIFY_WITH_TIMEOUT(printedOnTape(a) + printedOnTape(b) >= before + 4, 60000);
+        // and longer than a record goes on retrying (well under 2 s), so those records wait.
+        QThread::msleep(3000);
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
         finish(a);
         finish(b);
