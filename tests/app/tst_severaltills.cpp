@@ -24,7 +24,8 @@ namespace {
 
 // Checks per till. Two tills at once take some 30 seconds on a CI machine for 500 each.
 constexpr int kChecks = 500;
-constexpr int kChecksWhileServerStops = 150;
+// While the server stops the tills sell on until told to stop, however fast or slow the machine.
+constexpr int kChecksAtMostWhileServerStops = 100000;
 
 // TIREL_TILL_CHECKS sets another number for a quick run by hand.
 int checks(int standard)
@@ -61,7 +62,7 @@ class TestSeveralTills : public QObject {
         control.close();
     }
 
-    void startTill(Till &till, int checks)
+    void startTill(Till &till, int checks, const QString &stopFile = {})
     {
         QVERIFY(QFile::copy(QDir(m_first.path()).filePath("tirel.ini"), QDir(till.dir.path()).filePath("tirel.ini")));
         openShift(till.kkt.path());
@@ -71,7 +72,8 @@ class TestSeveralTills : public QObject {
         till.process->setProcessEnvironment(environment);
         till.process->setProcessChannelMode(QProcess::MergedChannels);
         till.process->start(QCoreApplication::applicationDirPath() + "/tirel_salechild",
-                            {"--data-dir", till.dir.path(), "--sell-count", QString::number(checks)});
+                            QStringList{"--data-dir", till.dir.path(), "--sell-count", QString::number(checks)}
+                                + (stopFile.isEmpty() ? QStringList() : QStringList{"--stop-file", stopFile}));
         QVERIFY(till.process->waitForStarted());
     }
 
@@ -214,17 +216,26 @@ private slots:
             docs = scalar(data, "SELECT COUNT(*) FROM DOCUMENTS WHERE DOC_TYPE = 3").toInt();
         }
         Till a, b;
-        startTill(a, checks(kChecksWhileServerStops));
-        startTill(b, checks(kChecksWhileServerStops));
+        QTemporaryDir control;
+        const QString stopFile = QDir(control.path()).filePath("stop");
+        startTill(a, kChecksAtMostWhileServerStops, stopFile);
+        startTill(b, kChecksAtMostWhileServerStops, stopFile);
         QTRY_VERIFY_WITH_TIMEOUT(printedOnTape(a) >= 20 && printedOnTape(b) >= 20, 60000);
-        // The server stays away until the tills have printed on without it, however slow the
-        // machine: those checks cannot be recorded at once.
-        const int before = printedOnTape(a) + printedOnTape(b);
+        // Counted once the server is surely gone (its stop may take a while): the tills print on
+        // without it, and those checks cannot be recorded at once.
         m_server->stop();
-        QTRY_VERIFY_WITH_TIMEOUT(printedOnTape(a) + printedOnTape(b) >= before + 4, 60000);
-        // and longer than a record goes on retrying (well under 2 s), so those records wait.
+        const int whileAway = printedOnTape(a) + printedOnTape(b);
+        QTRY_VERIFY_WITH_TIMEOUT(printedOnTape(a) + printedOnTape(b) >= whileAway + 4, 60000);
+        // The server stays away longer than a record goes on retrying (well under 2 s), so those
+        // records wait.
         QThread::msleep(3000);
         QVERIFY2(m_server->start(), qPrintable(m_server->error()));
+        // and the tills sell on with the server back before they are told to stop.
+        const int back = printedOnTape(a) + printedOnTape(b);
+        QTRY_VERIFY_WITH_TIMEOUT(printedOnTape(a) + printedOnTape(b) >= back + 10, 60000);
+        QFile stop(stopFile);
+        QVERIFY(stop.open(QIODevice::WriteOnly));
+        stop.close();
         finish(a);
         finish(b);
         // The stop was felt: some printed checks had to wait for the server.

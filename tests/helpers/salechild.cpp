@@ -12,6 +12,7 @@
 //                     records whenever the database answers again; at the end waits (up to
 //                     a minute) for the last of them and reports "SOLD <printed> PENDING <left> KEPT <n>",
 //                     n the sales after which a record was waiting
+//   --stop-file F     with --sell-count: stops selling once the file F exists
 #include "db/datamodule.h"
 #include "ui/messages.h"
 #include "app/startup.h"
@@ -26,6 +27,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 #include <QTextStream>
 
@@ -117,12 +119,14 @@ int main(int argc, char **argv)
     if (const int count = value("--sell-count").toInt(); count > 0) {
         int printed = 0, kept = 0;
         const CheckFiles files = CheckFiles::current();
+        const QString stopFile = value("--stop-file");
+        const auto toldToStop = [&] { return !stopFile.isEmpty() && QFile::exists(stopFile); };
         const auto settlePending = [&] {
             if (PendingRecords::count(files.pendingFolder) > 0 && data.reconnect())
                 PendingRecords::replay(files, data.db(), writer);
             return PendingRecords::count(files.pendingFolder);
         };
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count && !toldToStop(); ++i) {
             settlePending();
             CurrentCheck check;
             SampleSale::compose(check);
