@@ -1,4 +1,5 @@
 #include "db/schemaupgrade.h"
+#include "db/soldregister.h"
 
 #include "db/statement.h"
 #include "db/schemaprocedures.h"
@@ -126,6 +127,7 @@ bool SchemaUpgrade::run()
     indexes();
     // A pack of up to 999999 parts is sold in parts: "999999/999999" must fit.
     widenText(QStringLiteral("MARKCODESOLD"), QStringLiteral("FRACTIONALCOUNT"), 20);
+    soldCodeIndex();
     // The organisation's registration number and telephone, kept by the company window.
     addColumn(QStringLiteral("COMPANY_INFO"), QStringLiteral("COMPANY_OGRN"), QStringLiteral("VARCHAR(15)"));
     addColumn(QStringLiteral("COMPANY_INFO"), QStringLiteral("COMPANY_PHONE"), QStringLiteral("VARCHAR(40)"));
@@ -213,6 +215,20 @@ void SchemaUpgrade::markCodeSold()
     }
     if (!tr.commit())
         fail(QStringLiteral("MARKCODESOLD"), tr.error());
+}
+
+// One row per code: several tills on one database must not both record a code as newly sold.
+// Rows doubled by older releases keep the newest (the one the register's reads take).
+void SchemaUpgrade::soldCodeIndex()
+{
+    if (m_catalog.hasIndex(SoldCodeIndex) || !m_catalog.hasTable(QStringLiteral("MARKCODESOLD")))
+        return;
+    const bool deduplicated = ddl(QStringLiteral(
+        "DELETE FROM MARKCODESOLD M WHERE M.IDENTCODE IS NOT NULL AND EXISTS (SELECT 1 FROM MARKCODESOLD N "
+        "WHERE N.IDENTCODE = M.IDENTCODE AND (COALESCE(N.RECORD_ID, -1) > COALESCE(M.RECORD_ID, -1) "
+        "OR (COALESCE(N.RECORD_ID, -1) = COALESCE(M.RECORD_ID, -1) AND N.RDB$DB_KEY > M.RDB$DB_KEY)))"));
+    if (deduplicated)
+        ddl(QStringLiteral("CREATE UNIQUE INDEX %1 ON MARKCODESOLD (IDENTCODE);").arg(SoldCodeIndex));
 }
 
 void SchemaUpgrade::partners()

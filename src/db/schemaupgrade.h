@@ -32,6 +32,7 @@ private:
     void documentsDetail();
     void procedureShapes();
     void markCodeSold();
+    void soldCodeIndex();
     void partners();
     void goodsTemp();
     void options();

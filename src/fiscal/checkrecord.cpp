@@ -27,6 +27,21 @@ QString wontFit(const QString &what)
     return QStringLiteral(" Чек не может быть записан в БД:     \r\n ") + what
          + QStringLiteral("     \r\n\r\n Печать чека невозможна.     ");
 }
+namespace {
+QString codeList(const QStringList &codes) { return codes.join(QStringLiteral("     \r\n ")); }
+} // namespace
+
+QString soldBefore(const QStringList &codes)
+{
+    return QStringLiteral(" Этот КМ уже продан ранее (возможно, на другой кассе):     \r\n ") + codeList(codes)
+         + QStringLiteral("     \r\n\r\n Продажа этого КМ невозможна!   ");
+}
+
+QString soldMeanwhile(const QStringList &codes)
+{
+    return QStringLiteral(" Этот КМ одновременно продан на другой кассе:     \r\n ") + codeList(codes)
+         + QStringLiteral("     \r\n\r\n Чек записан в БД. Сообщите администратору.     ");
+}
 } // namespace CheckRecordTexts
 
 // ---------------------------------------------------------------- JSON
@@ -285,7 +300,7 @@ bool isConflict(const QString &error)
     const QString text = error.toLower();
     return text.contains(QLatin1String("update conflicts with concurrent update"))
         || text.contains(QLatin1String("deadlock")) || text.contains(QLatin1String("lock conflict"))
-        || text.contains(QLatin1String("lock time-out"));
+        || text.contains(QLatin1String("lock time-out")) || text.contains(SoldCodeIndex.toLower());
 }
 
 namespace {
@@ -401,6 +416,11 @@ Result writeOnce(const CheckRecord &record, QSqlDatabase db)
         if (movesStock && !updateStock(record, row, sold, db, result.error)) {
             result.outcome = Outcome::StockFailed;
             return result;
+        }
+        // A code another till sold since this one tested it stays as that till left it.
+        if (entry && record.operationType == CodeTables::Sale && soldCodeKept(row) && sellsAgain(*entry, sold)) {
+            result.soldBefore << entry->identCode;
+            continue;
         }
         if (entry && !recordSoldCode(db, *entry, record.operationType, record.date, sold, &result.error)) {
             result.outcome = Outcome::SoldCodeFailed;

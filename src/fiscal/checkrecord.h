@@ -51,6 +51,10 @@ QString lineFailed();
 QString stockFailed();
 // The record would not fit its columns: told before anything is sent to the register.
 QString wontFit(const QString &what);
+// Marking codes of the check that the register holds as sold: told before printing.
+QString soldBefore(const QStringList &codes);
+// Marking codes another till sold while this check was being printed: told after printing.
+QString soldMeanwhile(const QStringList &codes);
 } // namespace CheckRecordTexts
 
 namespace CheckRecordWriter {
@@ -63,6 +67,9 @@ struct Result {
     QString error;
     // Another till held the same rows until the retries ran out: the record can be written later.
     bool conflict = false;
+    // Codes of the sale the register already held as sold when the record was written (another
+    // till printed them at the same moment): the register is left as it was for them.
+    QStringList soldBefore;
     bool ok() const { return outcome == Outcome::Written || outcome == Outcome::AlreadyPresent; }
 };
 
@@ -81,7 +88,8 @@ QString whatDoesNotFit(const CheckRecord &record);
 constexpr int CashierNameLength = 50;
 
 // Whether a database error is a clash with another connection over the same rows (an update
-// conflict, a deadlock or a lock wait that timed out): the work can be tried again.
+// conflict, a deadlock, a lock wait that timed out, or one code written by two tills at once):
+// the work can be tried again.
 bool isConflict(const QString &error);
 // How often write() tries a record that clashes with another till before it gives up.
 constexpr int ConflictAttempts = 8;

@@ -245,8 +245,14 @@ private slots:
         QSqlDatabase c = old.module->db();
         QVERIFY(exec("CREATE TABLE MARKCODESOLD (IDENTCODE VARCHAR(40), FRACTIONALCOUNT VARCHAR(10))", c));
         QVERIFY(exec("INSERT INTO MARKCODESOLD (IDENTCODE, FRACTIONALCOUNT) VALUES ('old', '3/10')", c));
+        // An older release could leave a code twice: one row stays, and a code is kept once since.
+        QVERIFY(exec("INSERT INTO MARKCODESOLD (IDENTCODE, FRACTIONALCOUNT) VALUES ('twice', '1/10')", c));
+        QVERIFY(exec("INSERT INTO MARKCODESOLD (IDENTCODE, FRACTIONALCOUNT) VALUES ('twice', '2/10')", c));
         QVERIFY(SchemaUpgrade(c).run());
+        QCOMPARE(Statement("SELECT COUNT(*) FROM MARKCODESOLD WHERE IDENTCODE='twice'", c).scalar().toInt(), 1);
+        QVERIFY(SchemaCatalog(c).hasIndex("UX_MARKCODESOLD_IDENT"));
         QVERIFY(exec("INSERT INTO MARKCODESOLD (IDENTCODE) VALUES ('new')", c));
+        QVERIFY(!Statement("INSERT INTO MARKCODESOLD (IDENTCODE) VALUES ('new')", c).exec());
         Statement st("SELECT RECORD_ID FROM MARKCODESOLD WHERE IDENTCODE='new'", c);
         QVERIFY(st.scalar().toInt() >= 1);
         // The fraction of a large pack fits, and what was stored stays.

@@ -481,6 +481,15 @@ private slots:
                                       "04606203098187MkqfKTB"}));
         QCOMPARE(stock(10), QString("18"));
         QCOMPARE(stock(11), QString("19"));
+
+        // The same units once more (another till's screen, say): refused before anything prints.
+        CheckPrinter again(boxPrompt());
+        QCOMPARE(printSale(again, jobFor(check, money("450.00"))), CheckPrinter::NotPrinted);
+        QCOMPARE(Messages::lastText(), " Этот КМ уже продан ранее (возможно, на другой кассе):     \r\n "
+                                       "010465011804001821SHOE1XYZabcde     \r\n 010465011804001821SHOE2XYZabcde     \r\n "
+                                       "04606203098187MkqfKTB     \r\n\r\n Продажа этого КМ невозможна!   ");
+        QCOMPARE(journal().count("КАССОВЫЙ ЧЕК"), 1);
+        QCOMPARE(stock(10), QString("18"));
     }
 
     // The database is gone when the check is printed: the record waits beside the database

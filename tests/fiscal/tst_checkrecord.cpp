@@ -1,6 +1,7 @@
 // The record of a printed check with marked units, on a real embedded database: the register of
 // sold codes and the stock after a sale and a return, a record replayed from its pending file
 // (exactly once), and a record undone whole when a sold code cannot be written.
+#include "db/soldregister.h"
 #include "db/statement.h"
 #include "fiscal/checkrecord.h"
 #include "fiscal/pendingrecords.h"
@@ -219,6 +220,51 @@ private slots:
         QCOMPARE(stock(Shoes), QStringLiteral("10"));
         QCOMPARE(stock(Tobacco), QStringLiteral("20"));
         QCOMPARE(stock(Water), QStringLiteral("5"));
+    }
+
+    // Two tills on one database and one unit scanned at both. The first record wins; a till
+    // that tests the code afterwards is refused before printing; a record written at the same
+    // moment clashes on the register's key, and once the first is committed it finds the code
+    // sold, leaves the register as it is and says so.
+    void twoTillsCannotSellOneCode()
+    {
+        QSqlDatabase tillB = m_db->module().connection(QStringLiteral("till B"));
+        QVERIFY(tillB.isOpen());
+        const CheckRecord saleA = check(1, {unit(Shoes, 5, shoeCode(1))});
+        const CheckRecord saleB = check(1, {unit(Shoes, 5, shoeCode(1))});
+        const QString ident = shoeCode(1).left(31);
+        QCOMPARE(codesSoldBefore(tillB, saleB.rows, 1), QStringList());
+        {
+            Transaction b(tillB);
+            QVERIFY(b.isActive());
+            QCOMPARE(readSoldCode(tillB, ident).stored, StoredSold());
+            QVERIFY(CheckRecordWriter::write(saleA, db()).ok());
+            QString error;
+            QVERIFY(!recordSoldCode(tillB, *soldEntryOf(saleB.rows.at(0)), 1, saleB.date, &error));
+            QVERIFY2(CheckRecordWriter::isConflict(error), qPrintable(error));
+        }
+        QCOMPARE(codesSoldBefore(tillB, saleB.rows, 1), QStringList{ident});
+        QCOMPARE(CheckRecordTexts::soldBefore({ident}),
+                 " Этот КМ уже продан ранее (возможно, на другой кассе):     \r\n " + ident
+                     + "     \r\n\r\n Продажа этого КМ невозможна!   ");
+        // A return is never refused: the unit comes back.
+        QCOMPARE(codesSoldBefore(tillB, saleB.rows, 2), QStringList());
+
+        const CheckRecordWriter::Result b = CheckRecordWriter::write(saleB, tillB);
+        QCOMPARE(b.outcome, CheckRecordWriter::Outcome::Written);
+        QCOMPARE(b.soldBefore, QStringList{ident});
+        QCOMPARE(soldCodes(), QStringList{ident + u'='});
+        QCOMPARE(documents(), 2);
+        QCOMPARE(stock(Shoes), QStringLiteral("8"));
+    }
+
+    // Parts of one pack: what is left may be sold, more than that may not.
+    void partsBeyondThePackAreRefused()
+    {
+        QVERIFY(CheckRecordWriter::write(check(1, {unit(Water, 15, waterPack, "0", "6/10")}), db()).ok());
+        QCOMPARE(codesSoldBefore(db(), {unit(Water, 15, waterPack, "0", "4/10")}, 1), QStringList());
+        QCOMPARE(codesSoldBefore(db(), {unit(Water, 15, waterPack, "0", "5/10")}, 1), QStringList{waterPack.left(26)});
+        QCOMPARE(codesSoldBefore(db(), {unit(Water, 15, waterPack)}, 1), QStringList{waterPack.left(26)});
     }
 };
 
