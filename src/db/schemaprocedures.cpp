@@ -156,6 +156,19 @@ BEGIN
 END)SQL")));
 }
 
+QString portionTakenBlock()
+{
+    return detachColons(withFunctions(sql(R"SQL(EXECUTE BLOCK (CHANGE VARCHAR(20) = ?, RID INTEGER = ?)
+AS)SQL"),
+                                      {kQtyFunction}, sql(R"SQL(
+BEGIN
+  UPDATE PORTIONS
+     SET P_GOOD_COUNT_OFFS = CAST(MAXVALUE(COALESCE(QTY(P_GOOD_COUNT_OFFS), 0) + QTY(:CHANGE),
+                                           CAST(0 AS DECIMAL(18,3))) AS VARCHAR(20))
+   WHERE P_RECORD_ID = :RID;
+END)SQL")));
+}
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------

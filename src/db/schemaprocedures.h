@@ -34,6 +34,11 @@ QString goodIdProcedure();
 // one, the good's id. Written back as the stock texts of the procedures are.
 QString stockChangeBlock();
 
+// One statement that adds a signed quantity to what was taken from a batch (PORTIONS
+// P_GOOD_COUNT_OFFS), relative to the quantity as it stands and never below 0, written with 3
+// decimals; two bound values: the change (text), the batch's record id.
+QString portionTakenBlock();
+
 // The procedures of a new database file. They use only the base tables and base columns, so
 // they compile before the upgrade has run.
 QStringList baseProcedures();

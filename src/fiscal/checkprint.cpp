@@ -446,7 +446,8 @@ bool CheckPrinter::registerPosition(const CheckFullRow &row)
     m_driver->setParam(1214, m_job.paymentMethod);
     if (m_job.buyerFlag && !row[FullColumn::Country].trimmed().isEmpty()) {
         m_driver->setParam(1230, row[FullColumn::Country]);
-        m_driver->setParam(1231, row[FullColumn::CustomsDeclaration]);
+        if (!row[FullColumn::CustomsDeclaration].trimmed().isEmpty())
+            m_driver->setParam(1231, row[FullColumn::CustomsDeclaration].trimmed());
     }
     if (!industry.isEmpty())
         m_driver->setParam(1260, industry);

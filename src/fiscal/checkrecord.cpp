@@ -4,6 +4,7 @@
 #include "db/statement.h"
 #include "db/ansi.h"
 #include "db/codetables.h"
+#include "db/portionstock.h"
 #include "db/soldregister.h"
 #include "db/stockrule.h"
 
@@ -293,6 +294,19 @@ bool updateStock(const CheckRecord &r, const CheckFullRow &row, const StoredSold
     return false;
 }
 
+// What the row's good takes from its batches (column 8): a sale takes, a return brings back.
+bool takeFromBatches(const CheckRecord &r, const CheckFullRow &row, QSqlDatabase db, QString &error)
+{
+    if (r.operationType != CodeTables::Sale && r.operationType != CodeTables::SaleReturn)
+        return true;
+    for (const PortionStock::Take &take : PortionStock::takesOf(row[FullColumn::PortionRecordId])) {
+        const Quantity amount = r.operationType == CodeTables::Sale ? take.amount : -take.amount;
+        if (!PortionStock::addTaken(db, take.recordId, amount, &error))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool isConflict(const QString &error)
@@ -413,7 +427,7 @@ Result writeOnce(const CheckRecord &record, QSqlDatabase db)
             }
             sold = lookup.stored;
         }
-        if (movesStock && !updateStock(record, row, sold, db, result.error)) {
+        if (movesStock && (!updateStock(record, row, sold, db, result.error) || !takeFromBatches(record, row, db, result.error))) {
             result.outcome = Outcome::StockFailed;
             return result;
         }

@@ -1,7 +1,7 @@
 #pragma once
 // The database record of a check the register has printed: the header (DOC_WRITE), one line per
-// printed position (DOC_DETAIL_WRITE), for a full-payment check the stock of each good, and the
-// sold marking codes (MARKCODESOLD).
+// printed position (DOC_DETAIL_WRITE), for a full-payment check the stock of each good and what
+// it took from the good's batches (PORTIONS), and the sold marking codes (MARKCODESOLD).
 // The whole record is written in one transaction, so it is either all there or not at all;
 // a record whose write fails can be kept aside (pendingrecords.h) and written later.
 #include "db/money.h"
@@ -74,9 +74,10 @@ struct Result {
 };
 
 // Writes the record whole, or nothing, in one transaction: the header, then each line with
-// what it moves: the stock of its good (db/stockrule.h, a full-payment check only) and the
-// register of sold codes for a marked unit of a sale or a return (db/soldregister.h). A record already in the database (same check identifier, or for a record
-// without one the same document number and fiscal sign) is not written again.
+// what it moves: for a full-payment check the stock of its good (db/stockrule.h) and its batches
+// (column 8, db/portionstock.h); for a marked unit of a sale or a return the register of sold
+// codes (db/soldregister.h). A record already in the database (same check identifier, or for a
+// record without one the same document number and fiscal sign) is not written again.
 Result write(const CheckRecord &record, QSqlDatabase db = QSqlDatabase());
 // How a record reaches the database; tests put their own in front of write().
 using Writer = std::function<Result(const CheckRecord &, QSqlDatabase)>;

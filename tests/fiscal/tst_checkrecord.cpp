@@ -1,6 +1,7 @@
 // The record of a printed check with marked units, on a real embedded database: the register of
 // sold codes and the stock after a sale and a return, a record replayed from its pending file
 // (exactly once), and a record undone whole when a sold code cannot be written.
+#include "db/portionstock.h"
 #include "db/soldregister.h"
 #include "db/statement.h"
 #include "fiscal/checkrecord.h"
@@ -265,6 +266,45 @@ private slots:
         QCOMPARE(codesSoldBefore(db(), {unit(Water, 15, waterPack, "0", "4/10")}, 1), QStringList());
         QCOMPARE(codesSoldBefore(db(), {unit(Water, 15, waterPack, "0", "5/10")}, 1), QStringList{waterPack.left(26)});
         QCOMPARE(codesSoldBefore(db(), {unit(Water, 15, waterPack)}, 1), QStringList{waterPack.left(26)});
+    }
+
+    // Batches named in column 8: a sale takes from each what was chosen, a return brings it back,
+    // a prepayment takes nothing; what was taken never goes below 0.
+    void batchesTakenAndBroughtBack()
+    {
+        QVERIFY(addGood(20, 0, "нет", "10"));
+        QList<int> batches;
+        for (const char *offs : {"", "4.000"}) {
+            Statement add(QStringLiteral("INSERT INTO PORTIONS (P_GOOD_ID, P_GOOD_COUNT, P_GOOD_COUNT_OFFS, P_CONFIRM) "
+                                         "VALUES (20, '5', ?, 1)"),
+                          db());
+            QVERIFY(add.bind(QString::fromLatin1(offs)).exec());
+            batches << scalar(QStringLiteral("SELECT MAX(P_RECORD_ID) FROM PORTIONS")).toInt();
+        }
+        const auto taken = [&](int i) {
+            return scalar(QStringLiteral("SELECT P_GOOD_COUNT_OFFS FROM PORTIONS WHERE P_RECORD_ID = ")
+                          + QString::number(batches.at(i)));
+        };
+        const auto line = [&](int operation, const char *quantity, const QList<PortionStock::Take> &takes, int method = 4) {
+            CheckFullRow r = unit(20, 0, QString());
+            r[FullColumn::Quantity] = QString::fromLatin1(quantity);
+            r[FullColumn::PortionRecordId] = PortionStock::takesText(takes);
+            CheckRecord c = check(operation, {r});
+            c.paymentMethod = method;
+            return c;
+        };
+        const Quantity two = Quantity::fromWhole(2), one = Quantity::fromWhole(1);
+        QCOMPARE(PortionStock::takesOf(PortionStock::takesText({{batches[0], two}, {batches[1], one}})),
+                 (QList<PortionStock::Take>{{batches[0], two}, {batches[1], one}}));
+        QVERIFY(CheckRecordWriter::write(line(1, "3", {{batches[0], two}, {batches[1], one}}), db()).ok());
+        QCOMPARE(taken(0), QStringLiteral("2.000"));
+        QCOMPARE(taken(1), QStringLiteral("5.000"));
+        QCOMPARE(stock(20), QStringLiteral("7"));
+        QVERIFY(CheckRecordWriter::write(line(1, "1", {{batches[0], one}}, 1), db()).ok());
+        QCOMPARE(taken(0), QStringLiteral("2.000"));
+        QVERIFY(CheckRecordWriter::write(line(2, "3", {{batches[0], Quantity::fromWhole(3)}}), db()).ok());
+        QCOMPARE(taken(0), QStringLiteral("0.000"));
+        QCOMPARE(stock(20), QStringLiteral("10"));
     }
 };
 
