@@ -132,6 +132,7 @@ bool SchemaUpgrade::run()
     addColumn(QStringLiteral("COMPANY_INFO"), QStringLiteral("COMPANY_OGRN"), QStringLiteral("VARCHAR(15)"));
     addColumn(QStringLiteral("COMPANY_INFO"), QStringLiteral("COMPANY_PHONE"), QStringLiteral("VARCHAR(40)"));
     goodIds();
+    keySequences();
     // The sales report finds the checks of a period by date and their lines by document; a
     // database made elsewhere may lack the indexes a new file is created with.
     if (!m_catalog.hasIndex(QStringLiteral("IX_DOCUMENTS_TYPE_DATE")))
@@ -331,6 +332,20 @@ void SchemaUpgrade::goodIds()
     // The largest id is read by every new good and group: a descending index answers at once.
     if (!m_catalog.hasIndex(QStringLiteral("IX_GOODS_ID_DESC")))
         ddl(QStringLiteral("CREATE DESCENDING INDEX IX_GOODS_ID_DESC ON GOODS (GOOD_ID);"));
+}
+
+void SchemaUpgrade::keySequences()
+{
+    // New users, countries and partners take their ids from sequences, as groups do: two tills
+    // adding at once never get the same id.
+    for (const SchemaProcedures::SequenceKeyed &k : SchemaProcedures::sequenceKeyedProcedures()) {
+        if (!m_catalog.hasSequence(k.sequence) && !ddl(QStringLiteral("CREATE SEQUENCE %1;").arg(k.sequence)))
+            continue;
+        Statement source(QStringLiteral("SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME=?"), m_db);
+        source.bind(k.procedure);
+        if (!source.scalar().toString().contains(k.sequence, Qt::CaseInsensitive))
+            ddl(k.text);
+    }
 }
 
 void SchemaUpgrade::goodsListVersion()

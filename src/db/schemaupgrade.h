@@ -39,6 +39,7 @@ private:
     void cdnTables();
     void indexes();
     void goodIds();
+    void keySequences();
     void goodsListVersion();
 
     QSqlDatabase m_db;
