@@ -8,6 +8,7 @@
 #include "devices/ui/scaleindicator.h"
 #include "marking/ui/localmodulewindow.h"
 #include "marking/ui/markingtypewindow.h"
+#include "sales/currentcheck.h"
 #include "sales/ui/tfmreg.h"
 #include "sales/ui/weightbutton.h"
 #include "settings/ui/companywindow.h"
@@ -45,6 +46,24 @@ void wireOfficeWindows(TfmReg &window, QSqlDatabase db, const QString &keyFolder
     open("MPartners", [db, parent] { BackofficeWindows::openPartners(db, parent); });
     open("MSalesReport", [db, parent] { BackofficeWindows::openSalesReport(db, parent); });
     open(UiName::ActPriceTags, [db, parent] { BackofficeWindows::openPriceTags(db, parent); });
+    // Batches of the current check line: "Доступные партии" (the screen shows the entries for a
+    // foreign good sold to a legal entity) and the declaration-number cell.
+    const auto portions = [&window, db, parent] {
+        CurrentCheck &check = *window.check();
+        const int row = check.currentRow();
+        if (check.isActive(row) && check.line(row).goodId > 0)
+            BackofficeWindows::choosePortions(db, check.line(row).goodId, check.line(row).quantityText(),
+                                              check.portionsHand(), parent);
+    };
+    open(RegName::ActPortions, portions);
+    open("PMPortions", portions);
+    QObject::connect(&window, &TfmReg::gridCellCommand, &window, [&window, parent](int row, int column) {
+        CurrentCheck &check = *window.check();
+        if (column != int(GridColumn::CustomsDeclaration) || !check.isActive(row))
+            return;
+        if (const auto number = BackofficeWindows::enterDeclarationNumber(parent))
+            check.setLineCustomsDeclaration(row, *number);
+    });
     open("MLocalModule", [db, keyFolder, parent] { TfmLocalModuleWorking::open(db, keyFolder, parent); });
     open("MMarkTypes", [parent] {
         TfmMarkingType types(parent);

@@ -1,6 +1,7 @@
 // The sales screen as the program starts it: its menu entries open the back office's windows,
 // and "ВЕС" puts the weight of the scale connected for the run into the current line.
 #include "app/menuwiring.h"
+#include "backoffice/ui/portionwindows.h"
 #include "db/statement.h"
 #include "devices/scaleconnection.h"
 #include "ptyscale.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -106,6 +108,27 @@ private slots:
         QFETCH(QString, entry);
         QFETCH(QString, window);
         QCOMPARE(opened(entry.toLatin1().constData()), window);
+    }
+
+    // The batch windows of the current line: "Доступные партии" opens the batch list, and the
+    // number typed in the declaration window lands in the line's declaration cell.
+    void batchWindowsOfTheCurrentLine()
+    {
+        QCOMPARE(m_window->adder()->addByBarcode(QStringLiteral("4600000000031")), AddOutcome::Added);
+        const int row = m_window->check()->currentRow();
+        QCOMPARE(opened(RegName::ActPortions), QStringLiteral("TfmAvailablePortions"));
+        QTimer poll;
+        poll.setInterval(50);
+        connect(&poll, &QTimer::timeout, this, [] {
+            if (auto *w = qobject_cast<TfmDeclareNumber *>(QApplication::activeModalWidget())) {
+                w->edit()->setText(QStringLiteral(" 10702030/011226/0012345 "));
+                w->confirm();
+            }
+        });
+        poll.start();
+        emit m_window->gridCellCommand(row, int(GridColumn::CustomsDeclaration));
+        poll.stop();
+        QCOMPARE(m_window->check()->line(row).customsDeclaration, QStringLiteral("10702030/011226/0012345"));
     }
 
     // "ВЕС" reads the scale the program holds for the run into the weighed line scanned last.
