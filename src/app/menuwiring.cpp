@@ -38,8 +38,9 @@ void wireOfficeWindows(TfmReg &window, QSqlDatabase db, const QString &keyFolder
     for (const auto &[name, kind] : {std::pair{"MStock1", DocKind::Inventory}, std::pair{"MStock2", DocKind::Receipt},
                                      std::pair{"MStock3", DocKind::Overplus}, std::pair{"MStock4", DocKind::WriteOff}}) {
         const DocKind docKind = kind;
-        open(name, [db, parent, docKind] {
-            BackofficeWindows::openStockDocuments(db, docKind, CurrentCashier::instance().fullName, parent);
+        const CurrentCashier *cashier = window.session().cashier;
+        open(name, [db, parent, docKind, cashier] {
+            BackofficeWindows::openStockDocuments(db, docKind, cashier->fullName, parent);
         });
     }
     open("MPartners", [db, parent] { BackofficeWindows::openPartners(db, parent); });

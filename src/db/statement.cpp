@@ -1,7 +1,5 @@
 #include "db/statement.h"
 
-#include "db/datamodule.h"
-
 #include <QHash>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -22,15 +20,10 @@ quint64 nextTransactionSerial()
     return ++last;
 }
 
-QSqlDatabase orMain(const QSqlDatabase &db)
-{
-    return db.isValid() ? db : DataModule::mainDb();
-}
-
 } // namespace
 
 Statement::Statement(const QString &sql, QSqlDatabase db)
-    : m_db(orMain(db)), m_query(m_db), m_sql(sql),
+    : m_db(db), m_query(m_db), m_sql(sql),
       m_singleRow(sql.trimmed().startsWith(QLatin1String("EXECUTE PROCEDURE"), Qt::CaseInsensitive))
 {
 }
@@ -187,7 +180,7 @@ bool Statement::hasRow()
     return row;
 }
 
-Transaction::Transaction(QSqlDatabase db) : m_db(orMain(db))
+Transaction::Transaction(QSqlDatabase db) : m_db(db)
 {
     if (isOpenOn(m_db)) {
         m_error = QStringLiteral("transaction already open");

@@ -68,7 +68,7 @@ struct Result {
 // Writes the record whole, or nothing, in one transaction: the header, then each line with
 // what it moves. A record already in the database (same check identifier, or for a record
 // without one the same document number and fiscal sign) is not written again.
-Result write(const CheckRecord &record, QSqlDatabase db = QSqlDatabase());
+Result write(const CheckRecord &record, QSqlDatabase db);
 // How a record reaches the database; tests put their own in front of write().
 using Writer = std::function<Result(const CheckRecord &, QSqlDatabase)>;
 

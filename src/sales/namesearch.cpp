@@ -64,7 +64,7 @@ bool NameSearchCatalog::refresh()
 }
 
 NameSearchModel::NameSearchModel(QSqlDatabase db, NameSearchCatalog *catalog, QObject *parent)
-    : QAbstractTableModel(parent), m_db(db.isValid() ? db : QSqlDatabase::database()), m_catalog(catalog)
+    : QAbstractTableModel(parent), m_db(db), m_catalog(catalog)
 {
     if (!m_catalog) {
         m_ownCatalog = std::make_unique<NameSearchCatalog>(m_db);
@@ -229,7 +229,7 @@ QList<Group> groups(QSqlDatabase db)
 {
     Statement st(QStringLiteral("SELECT GOOD_ID, GOOD_NAME, GOOD_PARENTGROUP FROM GOODS WHERE GOOD_ISGOOD=0 "
                                 "ORDER BY GOOD_PARENTGROUP, GOOD_NAME"),
-                 db.isValid() ? db : QSqlDatabase::database());
+                 db);
     QList<Group> list;
     if (st.select()) {
         while (st.next())

@@ -57,7 +57,7 @@ public:
     static constexpr int PageSize = 50;
 
     // Without a catalog of the caller's the model keeps its own.
-    explicit NameSearchModel(QSqlDatabase db = QSqlDatabase(), NameSearchCatalog *catalog = nullptr,
+    explicit NameSearchModel(QSqlDatabase db, NameSearchCatalog *catalog = nullptr,
                              QObject *parent = nullptr);
     ~NameSearchModel() override;
 
@@ -98,12 +98,12 @@ private:
 
 namespace NameSearch {
 // Goods matching the filter, every row at once (NameSearchModel over the whole result).
-QList<FoundGood> find(const NameFilter &filter, QSqlDatabase db = QSqlDatabase(), QString *error = nullptr);
+QList<FoundGood> find(const NameFilter &filter, QSqlDatabase db, QString *error = nullptr);
 
 struct Group {
     int id;
     QString name;
     int parent;
 };
-QList<Group> groups(QSqlDatabase db = QSqlDatabase());
+QList<Group> groups(QSqlDatabase db);
 } // namespace NameSearch

@@ -8,6 +8,8 @@
 #include "sales/goodsadder.h"
 #include "sales/ui/tfmreg.h"
 #include "testdatabase.h"
+#include "fiscal/fiscaldriver.h"
+#include "users/currentcashier.h"
 #include "ui/messages.h"
 #include "ui/uinames.h"
 
@@ -22,6 +24,9 @@ class TestMenuWiring : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> m_db;
+    // The run's driver (never loaded by these tests) and cashier.
+    DriverSlot m_driver;
+    CurrentCashier m_cashier;
     std::unique_ptr<TfmReg> m_window;
     QTemporaryDir m_keys;
 
@@ -76,7 +81,7 @@ private slots:
         TfmReg::Options options;
         options.connectRegister = false;
         options.editCommands = false;
-        m_window = std::make_unique<TfmReg>(options, nullptr, m_db->connection());
+        m_window = std::make_unique<TfmReg>(options, nullptr, m_db->session(&m_driver, &m_cashier));
         MenuWiring::wireOfficeWindows(*m_window, m_db->connection(), m_keys.path());
         m_window->resize(1024, 768);
         m_window->show();

@@ -36,7 +36,7 @@ const QString ReturnHintAfterReset = QStringLiteral("Фискальный при
 const QString InnA = QStringLiteral("500100732259");
 const QString InnB = QStringLiteral("772801234567");
 
-int addUser(const QString &name, const QString &inn, const QString &password)
+int addUser(const Session &session, const QString &name, const QString &inn, const QString &password)
 {
     UserInput in;
     in.fullName = name;
@@ -44,7 +44,7 @@ int addUser(const QString &name, const QString &inn, const QString &password)
     in.password = password;
     in.rights = QStringLiteral("админ");
     int id = 0;
-    UserStore().save(0, in, &id);
+    UserStore(session).save(0, in, &id);
     return id;
 }
 
@@ -107,19 +107,19 @@ private slots:
         Messages::setAnswerer([](Messages::Kind kind, const QString &) { return kind == Messages::Kind::Question; });
         m_shop = std::make_unique<DemoShop>();
         QVERIFY2(m_shop->error().isEmpty(), qPrintable(m_shop->error()));
-        QVERIFY(SettingsStore().write(QLatin1String(SettingKey::OperDefault), QStringLiteral("1")));
+        QVERIFY(SettingsStore(m_shop->db().connection()).write(QLatin1String(SettingKey::OperDefault), QStringLiteral("1")));
 
-        const int a = addUser(QStringLiteral("Алексеева Анна"), InnA, QStringLiteral("a"));
-        addUser(QStringLiteral("Борисов Борис"), InnB, QStringLiteral("b"));
+        const int a = addUser(m_shop->session(), QStringLiteral("Алексеева Анна"), InnA, QStringLiteral("a"));
+        addUser(m_shop->session(), QStringLiteral("Борисов Борис"), InnB, QStringLiteral("b"));
         CashierRecord who;
-        QCOMPARE(UserStore().checkPassword(a, QStringLiteral("a"), &who), LoginResult::Ok);
-        CurrentCashier::instance().set(who, QStringLiteral("fmAuthor"));
-        QVERIFY2(KktCommands::connectRegister(boxPrompt()), qPrintable(Messages::lastText()));
-        QVERIFY2(KktCommands::openShift(boxPrompt(), KktCashier{who.fullName, who.inn}), qPrintable(Messages::lastText()));
+        QCOMPARE(UserStore(m_shop->session()).checkPassword(a, QStringLiteral("a"), &who), LoginResult::Ok);
+        m_shop->cashier().set(who, QStringLiteral("fmAuthor"));
+        QVERIFY2(KktCommands::connectRegister(boxPrompt(), m_shop->kkt().driver()), qPrintable(Messages::lastText()));
+        QVERIFY2(KktCommands::openShift(boxPrompt(), m_shop->kkt().driver(), KktCashier{who.fullName, who.inn}), qPrintable(Messages::lastText()));
         // Money in the drawer for the returns below.
-        QVERIFY(KktCommands::cashIncome(boxPrompt(), KktCashier{who.fullName, who.inn}, [] { return QStringLiteral("5000"); }));
+        QVERIFY(KktCommands::cashIncome(boxPrompt(), m_shop->kkt().driver(), KktCashier{who.fullName, who.inn}, [] { return QStringLiteral("5000"); }));
 
-        m_window = std::make_unique<TfmReg>(TfmReg::Options{}, nullptr, m_shop->db().connection());
+        m_window = std::make_unique<TfmReg>(TfmReg::Options{}, nullptr, m_shop->session());
         m_window->setKeyboardLayout(std::make_unique<FixedKeyboardLayout>(KeyboardLayout::English));
         m_window->resize(1024, 768);
         m_window->show();
@@ -219,7 +219,7 @@ private slots:
         answer.start(20);
         m_window->action(UiName::ActChangeCashier)->trigger();
         answer.stop();
-        QCOMPARE(CurrentCashier::instance().fullName, QStringLiteral("Борисов Борис"));
+        QCOMPARE(m_shop->cashier().fullName, QStringLiteral("Борисов Борис"));
 
         QAction *xReport = nullptr;
         for (QAction *a : m_window->menu(UiName::MenuKKT)->actions())

@@ -24,9 +24,9 @@
 
 namespace {
 
-QString stock(int goodId)
+QString stock(QSqlDatabase db, int goodId)
 {
-    Statement st(QStringLiteral("SELECT GOOD_COUNT FROM GOODS WHERE GOOD_ID=?"));
+    Statement st(QStringLiteral("SELECT GOOD_COUNT FROM GOODS WHERE GOOD_ID=?"), db);
     st.bind(goodId);
     return st.scalar().toString().trimmed();
 }
@@ -86,20 +86,20 @@ private slots:
 
     void logInAndOpenTheShift()
     {
-        UserStore users;
+        UserStore users(m_shop->session());
         int id = 0;
         QCOMPARE(users.createFirstAdministrator(QStringLiteral("Иванова Мария"), QStringLiteral("secret"), &id),
                  SaveResult::Ok);
         CashierRecord who;
         QCOMPARE(users.checkPassword(id, QStringLiteral(" secret "), &who), LoginResult::Ok);
-        CurrentCashier::instance().set(who, QStringLiteral("fmAuthor"));
-        QVERIFY2(KktCommands::connectRegister(boxPrompt()), qPrintable(Messages::lastText()));
-        QVERIFY2(KktCommands::openShift(boxPrompt(), KktCashier{who.fullName, who.inn}), qPrintable(Messages::lastText()));
+        m_shop->cashier().set(who, QStringLiteral("fmAuthor"));
+        QVERIFY2(KktCommands::connectRegister(boxPrompt(), m_shop->kkt().driver()), qPrintable(Messages::lastText()));
+        QVERIFY2(KktCommands::openShift(boxPrompt(), m_shop->kkt().driver(), KktCashier{who.fullName, who.inn}), qPrintable(Messages::lastText()));
     }
 
     void sellOnTheSalesScreen()
     {
-        m_window = std::make_unique<TfmReg>(TfmReg::Options{}, nullptr, m_shop->db().connection());
+        m_window = std::make_unique<TfmReg>(TfmReg::Options{}, nullptr, m_shop->session());
         m_window->setKeyboardLayout(std::make_unique<FixedKeyboardLayout>(KeyboardLayout::English));
         m_window->resize(1024, 768);
         m_window->show();
@@ -146,7 +146,7 @@ private slots:
     void databaseHoldsTheCheckAndTheNewStock()
     {
         Statement header(QStringLiteral("SELECT DOC_TYPE, DOC_CHECK_TYPE, DOC_SUMM_FULL, DOC_PAY_NAL, DOC_PAY_EL, "
-                                        "DOC_USER, DOC_SNO, DOC_ID FROM DOCUMENTS"));
+                                        "DOC_USER, DOC_SNO, DOC_ID FROM DOCUMENTS"), m_shop->db().connection());
         QVERIFY(header.select());
         QVERIFY(header.next());
         QCOMPARE(header.value(0).toInt(), 3);
@@ -159,11 +159,11 @@ private slots:
         const int docId = header.value(7).toInt();
         QVERIFY(!header.next());
 
-        Statement lines(QStringLiteral("SELECT COUNT(*) FROM DOCUMENTS_DETAIL WHERE DD_DOC_ID=?"));
+        Statement lines(QStringLiteral("SELECT COUNT(*) FROM DOCUMENTS_DETAIL WHERE DD_DOC_ID=?"), m_shop->db().connection());
         lines.bind(docId);
         QCOMPARE(lines.scalar().toInt(), 2);
-        QCOMPARE(stock(101), QStringLiteral("49"));
-        QCOMPARE(stock(116), QStringLiteral("23.766"));
+        QCOMPARE(stock(m_shop->db().connection(), 101), QStringLiteral("49"));
+        QCOMPARE(stock(m_shop->db().connection(), 116), QStringLiteral("23.766"));
     }
 };
 

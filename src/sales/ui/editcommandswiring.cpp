@@ -252,7 +252,7 @@ void EditCommands::openRecipientDialog()
 
 EditCommands *wireEditCommands(TfmReg &screen)
 {
-    return wireEditCommands(screen, EditOptions::fromSettings());
+    return wireEditCommands(screen, EditOptions::fromSettings(screen.session().db()));
 }
 
 EditCommands *EditCommands::of(const TfmReg &screen)

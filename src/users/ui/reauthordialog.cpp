@@ -14,8 +14,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfmReAuthor::TfmReAuthor(QWidget *parent)
+TfmReAuthor::TfmReAuthor(const Session &session, QWidget *parent)
     : QDialog(parent),
+      m_session(session),
       m_login(new QComboBox(this)),
       m_password(new QLineEdit(this)),
       m_ok(new QPushButton(QStringLiteral("ОК"), this)),
@@ -49,10 +50,10 @@ void TfmReAuthor::showEvent(QShowEvent *event)
     qApp->installEventFilter(this);
     m_login->clear();
     m_password->clear();
-    DataModule *data = DataModule::current();
+    DataModule *data = m_session.data;
     if (data && !data->db().isOpen())
         data->open();
-    if (const auto users = UserStore().loginList()) {
+    if (const auto users = UserStore(m_session).loginList()) {
         for (const UserListEntry &u : *users)
             m_login->addItem(u.fullName, u.id);
     }
@@ -77,9 +78,9 @@ void TfmReAuthor::confirm()
         return;
     }
     CashierRecord who;
-    switch (UserStore().checkPassword(m_login->itemData(index).toInt(), m_password->text(), &who)) {
+    switch (UserStore(m_session).checkPassword(m_login->itemData(index).toInt(), m_password->text(), &who)) {
     case LoginResult::Ok:
-        CurrentCashier::instance().set(who, LoginWindow::ReAuthor);
+        m_session.cashier->set(who, LoginWindow::ReAuthor);
         accept();
         break;
     case LoginResult::NotFound:
