@@ -40,6 +40,8 @@ public:
     void search();
     // "OK": takes the current good.
     void take();
+    // The "OK" button ("btnOk"), for a caller that words it for its own purpose.
+    QPushButton *okButton() const { return m_ok; }
 
 signals:
     void taken(const FoundGood &good);

@@ -46,7 +46,7 @@ TfmAuthor::TfmAuthor(const Session &session, QWidget *parent)
       m_close(plainButton(QStringLiteral("ЗАКРЫТЬ ПРОГРАММУ"), this)),
       m_card(this)
 {
-    setObjectName(QStringLiteral("fmAuthor"));
+    setObjectName(LoginWindow::Author);
     setWindowTitle(QStringLiteral("Авторизация"));
     m_login->setEditable(true);
     m_login->setInsertPolicy(QComboBox::NoInsert);

@@ -65,7 +65,7 @@ void setLockMenusEnabled(QWidget *w, bool on)
 
 TfmLockedMessage *lockMessage(QWidget *w)
 {
-    return w->findChild<TfmLockedMessage *>(QStringLiteral("fmLockedMessage"), Qt::FindDirectChildrenOnly);
+    return w->findChild<TfmLockedMessage *>(QLatin1String(UiName::LockedMessage), Qt::FindDirectChildrenOnly);
 }
 
 } // namespace

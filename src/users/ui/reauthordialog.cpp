@@ -22,7 +22,7 @@ TfmReAuthor::TfmReAuthor(const Session &session, QWidget *parent)
       m_ok(new QPushButton(QStringLiteral("ОК"), this)),
       m_cancel(new QPushButton(QStringLiteral("ОТМЕНА"), this))
 {
-    setObjectName(QStringLiteral("fmReAuthor"));
+    setObjectName(LoginWindow::ReAuthor);
     setWindowTitle(QStringLiteral("Смена пользователя"));
     m_password->setEchoMode(QLineEdit::Password);
     for (QPushButton *b : {m_ok, m_cancel})
