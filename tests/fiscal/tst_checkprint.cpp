@@ -467,7 +467,7 @@ private slots:
         check.recalculate();
         QVERIFY(settle(check));
         QCOMPARE(check.checkFull().size(), 3);
-        CheckPrinter printer(boxPrompt());
+        CheckPrinter printer(boxPrompt(), session());
         QCOMPARE(printSale(printer, jobFor(check, money("450.00"))), CheckPrinter::Printed);
         QVERIFY2(printer.recordWritten(), qPrintable(Messages::lastText()));
         QCOMPARE(journal().count("] КМ "), 3);
