@@ -1,5 +1,6 @@
 #include "backoffice/salesreport.h"
 
+#include "db/salessummary.h"
 #include "db/statement.h"
 
 #include <QHash>
@@ -212,14 +213,12 @@ QString rowsOfConstants(const QList<S> &sections, Src source, const QString &fro
     return sql;
 }
 
-QString buildStatement(SalesReportVariant variant)
+// The items of the report: one row per check type, sign, good, name and price paid with the
+// quantity, the sums and the number of lines, from the lines themselves.
+QString itemsFromLines(SalesReportVariant variant)
 {
-    const QList<S> &all = sections(variant);
-    QString sql = QStringLiteral("WITH ");
-    if (variant == SalesReportVariant::GroupTree)
-        sql = QStringLiteral("WITH RECURSIVE ") + GroupTreeCte + QStringLiteral(", ");
     // Equal lines first, compared as stored: the texts become numbers once per kind of line.
-    sql += QStringLiteral(
+    QString sql = QStringLiteral(
                "L AS (SELECT D.DOC_CHECK_TYPE CT, DD.DD_GOOD_PAYTYPE PT, DD.DD_GOOD_ID GID, DD.DD_GOOD_NAME GNAME, "
                "DD.DD_GOOD_PRICE_CURRENT PX, DD.DD_GOOD_COUNT QX, DD.DD_GOOD_PRICE_MAIN MX, COUNT(*) N")
          + linesFrom(variant) + QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7), ");
@@ -232,6 +231,51 @@ QString buildStatement(SalesReportVariant variant)
     // One item per good, name and price paid.
     sql += QStringLiteral("I AS (SELECT CT, PT, GID, GNAME, P, SUM(QN) Q, SUM(S) S, SUM(SM) SM, SUM(N) N, "
                           "SUM(P * N) SP FROM V GROUP BY CT, PT, GID, GNAME, P), ");
+    return sql;
+}
+
+// The rows of the summary that make up the period: the days before its first whole month, the
+// whole months, the days after the last whole month (six dates, see summaryDates()).
+const QString SummaryRows = QStringLiteral(
+    "SS AS (SELECT * FROM SALES_SUMMARY WHERE SS_MONTH = 0 AND SS_DAY BETWEEN ? AND ? "
+    "UNION ALL SELECT * FROM SALES_SUMMARY WHERE SS_MONTH = 1 AND SS_DAY BETWEEN ? AND ? "
+    "UNION ALL SELECT * FROM SALES_SUMMARY WHERE SS_MONTH = 0 AND SS_DAY BETWEEN ? AND ?)");
+
+// The goods' join and condition of a variant over the summary rows.
+QString summaryFrom(SalesReportVariant variant)
+{
+    QString sql = QStringLiteral(" FROM SS");
+    if (variant != SalesReportVariant::WholeCatalog)
+        sql += QStringLiteral(" JOIN GOODS G ON G.GOOD_ID = SS.SS_GOOD_ID");
+    if (variant == SalesReportVariant::GroupTree)
+        sql += QStringLiteral(" JOIN GROUPS GR ON GR.GROUP_ID = G.GOOD_PARENTGROUP");
+    sql += variant == SalesReportVariant::WholeCatalog ? QStringLiteral(" WHERE SS.SS_PAYTYPE IN (1, 2, 3, 4)")
+                                                       : QStringLiteral(" WHERE SS.SS_PAYTYPE IN (1, 2, 4)");
+    if (variant == SalesReportVariant::OneGroup)
+        sql += QStringLiteral(" AND COALESCE(G.GOOD_PARENTGROUP, 0) = ?");
+    return sql;
+}
+
+// The same items from the summary: its rows are sums of whole lines, so adding them up per item
+// gives what the lines give.
+QString itemsFromSummary(SalesReportVariant variant)
+{
+    return SummaryRows
+         + QStringLiteral(", I AS (SELECT SS_CHECK_TYPE CT, SS_PAYTYPE PT, SS_GOOD_ID GID, SS_GOOD_NAME GNAME, "
+                          "SS_PRICE P, SUM(SS_COUNT) Q, SUM(SS_SUM) S, SUM(SS_SUM_MAIN) SM, SUM(SS_LINES) N, "
+                          "SS_PRICE * SUM(SS_LINES) SP")
+         + summaryFrom(variant)
+         + QStringLiteral(" GROUP BY SS_CHECK_TYPE, SS_PAYTYPE, SS_GOOD_ID, SS_GOOD_NAME, SS_PRICE "
+                          "HAVING SUM(SS_LINES) > 0), ");
+}
+
+QString buildStatement(SalesReportVariant variant, bool fromSummary)
+{
+    const QList<S> &all = sections(variant);
+    QString sql = QStringLiteral("WITH ");
+    if (variant == SalesReportVariant::GroupTree)
+        sql = QStringLiteral("WITH RECURSIVE ") + GroupTreeCte + QStringLiteral(", ");
+    sql += fromSummary ? itemsFromSummary(variant) : itemsFromLines(variant);
     // Each item once more as part of its subtotal, separator and header: the rows of one
     // section code then fold together below.
     sql += QStringLiteral("K AS (SELECT 0 KIND FROM RDB$DATABASE UNION ALL SELECT 1 FROM RDB$DATABASE "
@@ -394,15 +438,56 @@ const SalesReportSection *section(SalesReportVariant variant, int code)
 
 QString statement(SalesReportVariant variant)
 {
-    static const QString a = buildStatement(SalesReportVariant::WholeCatalog);
-    static const QString b = buildStatement(SalesReportVariant::OneGroup);
-    static const QString c = buildStatement(SalesReportVariant::GroupTree);
+    static const QString a = buildStatement(SalesReportVariant::WholeCatalog, false);
+    static const QString b = buildStatement(SalesReportVariant::OneGroup, false);
+    static const QString c = buildStatement(SalesReportVariant::GroupTree, false);
     switch (variant) {
     case SalesReportVariant::WholeCatalog: return a;
     case SalesReportVariant::OneGroup: return b;
     case SalesReportVariant::GroupTree: break;
     }
     return c;
+}
+
+QString summaryStatement(SalesReportVariant variant)
+{
+    static const QString a = buildStatement(SalesReportVariant::WholeCatalog, true);
+    static const QString b = buildStatement(SalesReportVariant::OneGroup, true);
+    static const QString c = buildStatement(SalesReportVariant::GroupTree, true);
+    switch (variant) {
+    case SalesReportVariant::WholeCatalog: return a;
+    case SalesReportVariant::OneGroup: return b;
+    case SalesReportVariant::GroupTree: break;
+    }
+    return c;
+}
+
+QVariantList summaryDates(const QDate &from, const QDate &to)
+{
+    // The first whole month starts at `from` or at the next first of a month; the last one ends
+    // at `to` or at the end of the month before it. Without a whole month: the days alone.
+    const QDate first = from.day() == 1 ? from : QDate(from.year(), from.month(), 1).addMonths(1);
+    const QDate last = to.day() == to.daysInMonth() ? to : QDate(to.year(), to.month(), 1).addDays(-1);
+    if (!first.isValid() || !last.isValid() || first > last)
+        return {from, to, to.addDays(1), to, to.addDays(1), to};
+    return {from, first.addDays(-1), first, last, last.addDays(1), to};
+}
+
+QVariantList summaryValues(const SalesReportRequest &request)
+{
+    const QVariantList dates = summaryDates(request.from, request.to);
+    switch (request.variant()) {
+    case SalesReportVariant::WholeCatalog: return dates + QVariantList{request.from, request.to};
+    case SalesReportVariant::OneGroup: return dates + QVariantList{request.groupId};
+    case SalesReportVariant::GroupTree: break;
+    }
+    return QVariantList{request.groupId} + dates;
+}
+
+bool usesSummary(const SalesReportRequest &request, QSqlDatabase db)
+{
+    bool ok = false;
+    return SalesSummary::isKept(db) && !SalesSummary::hasGaps(db, request.from, request.to, &ok) && ok;
 }
 
 QVariantList values(const SalesReportRequest &request)
@@ -423,8 +508,11 @@ SalesReportOutcome build(const SalesReportRequest &request, QSqlDatabase db)
         return outcome;
     }
     const SalesReportVariant variant = request.variant();
-    Statement st(statement(variant), db);
-    for (const QVariant &v : values(request))
+    // Whole days come from the summary the database keeps; the lines are read only when the
+    // summary is not kept or cannot add up a day of the period.
+    const bool summary = usesSummary(request, db);
+    Statement st(summary ? summaryStatement(variant) : statement(variant), db);
+    for (const QVariant &v : summary ? summaryValues(request) : values(request))
         st.bind(v);
     if (!st.select()) {
         outcome.message = Message::error(SalesReportTexts::Failed);
@@ -454,6 +542,18 @@ QList<DailyTakings> dailyTakings(const SalesReportRequest &request, QSqlDatabase
             + QStringLiteral(" E FROM DOCUMENTS WHERE DOC_TYPE = 3 AND DOC_CHECK_TYPE IN (1, 2) AND DOC_DATE_D BETWEEN ? AND ?) X "
                              "GROUP BY DOC_DATE_D ORDER BY DOC_DATE_D");
         bound = {request.from, request.to};
+    } else if (usesSummary(request, db)) {
+        // The day rows of the summary alone, all three ranges of the period taken as days.
+        sql = (variant == SalesReportVariant::GroupTree ? QStringLiteral("WITH RECURSIVE ") + GroupTreeCte + u','
+                                                        : QStringLiteral("WITH"))
+            + u' ' + SummaryRows
+            + QStringLiteral(" SELECT SS_DAY, CAST(SUM(IIF(SS_CHECK_TYPE = 1, SS_SUM, 0)) AS VARCHAR(24)), "
+                             "CAST(SUM(IIF(SS_CHECK_TYPE = 2, SS_SUM, 0)) AS VARCHAR(24))")
+            + summaryFrom(variant) + QStringLiteral(" GROUP BY SS_DAY HAVING SUM(SS_LINES) > 0 ORDER BY SS_DAY");
+        const QVariantList days = {request.from, request.to, request.to.addDays(1), request.to,
+                                   request.to.addDays(1), request.to};
+        bound = variant == SalesReportVariant::GroupTree ? QVariantList{request.groupId} + days
+                                                         : days + QVariantList{request.groupId};
     } else {
         sql = (variant == SalesReportVariant::GroupTree ? QStringLiteral("WITH RECURSIVE ") + GroupTreeCte + u' ' : QString())
             + QStringLiteral("SELECT DOC_DATE_D, CAST(SUM(IIF(CT = 1, S, 0)) AS VARCHAR(24)), CAST(SUM(IIF(CT = 2, S, 0)) AS VARCHAR(24)) "

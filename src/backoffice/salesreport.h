@@ -118,6 +118,14 @@ const SalesReportSection *section(SalesReportVariant variant, int code);
 // The statement of a variant; its values in binding order come from values().
 QString statement(SalesReportVariant variant);
 QVariantList values(const SalesReportRequest &request);
+// The same report from the per-day and per-month sales summary (db/salessummary.h), with its
+// values; build() uses it whenever the summary is kept and has no gap in the period.
+QString summaryStatement(SalesReportVariant variant);
+QVariantList summaryValues(const SalesReportRequest &request);
+// The summary's date ranges of a period: days before the first whole month, the whole months
+// (by their first day), days after the last whole month; an empty range has its start after its end.
+QVariantList summaryDates(const QDate &from, const QDate &to);
+bool usesSummary(const SalesReportRequest &request, QSqlDatabase db);
 
 // The whole report. A period that ends before it starts is refused with its message.
 SalesReportOutcome build(const SalesReportRequest &request, QSqlDatabase db);

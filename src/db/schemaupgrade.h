@@ -39,6 +39,7 @@ private:
     void indexes();
     void goodIds();
     void goodsListVersion();
+    void salesSummary();
 
     QSqlDatabase m_db;
     SchemaCatalog m_catalog;
