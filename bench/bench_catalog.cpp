@@ -4,6 +4,7 @@
 #include "db/datamodule.h"
 #include "benchsupport.h"
 #include "db/statement.h"
+#include "catalog/goodlistmodel.h"
 #include "catalog/goodsstore.h"
 #include "catalog/ui/tfmgoods.h"
 #include "recordingprompt.h"
@@ -128,6 +129,19 @@ int main(int argc, char **argv)
     }) << "\n";
     window.filterField()->clear();
     window.refreshList();
+    // The list alone, without the window: the filter over a catalog order already read, and a
+    // new list whose first filter reads the order.
+    GoodListModel list(data.db());
+    GoodsQuery filtered;
+    out << "catalog_name_filter_model median_ms=" << medianMs([&](int i) {
+        filtered.filterText = fragments.at(i % fragments.size());
+        list.setQuery(filtered);
+    }) << "\n";
+    out << "catalog_name_filter_first median_ms=" << Bench::medianMs(5, [&](int i) {
+        GoodListModel fresh(data.db());
+        filtered.filterText = fragments.at(i % fragments.size());
+        fresh.setQuery(filtered);
+    }) << "\n";
     out.flush();
 
     // Drag and drop of the group holding 10,000 goods, to and fro between two groups.

@@ -8,6 +8,7 @@
 #include "db/codetables.h"
 
 #include <QMimeData>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -46,6 +47,70 @@ void GoodListModel::closeCursor()
         m_cursor->query().finish();
     m_cursor.reset();
     m_atEnd = true;
+    m_picked = false;
+    m_pickedIds.clear();
+    m_pickedRead = 0;
+}
+
+bool GoodListModel::pickByFilter(const GoodsQuery &query)
+{
+    // The same conditions as the statement's (GoodsFilter::conditions) over the names the
+    // database upper-cased; a good listed once however many country rows it joins.
+    if (!m_order)
+        m_order = std::make_unique<NameSearchCatalog>(m_db);
+    if (!m_order->refresh()) {
+        m_error = m_order->error();
+        return false;
+    }
+    const QList<NameSearchCatalog::Entry> &entries = m_order->entries();
+    QSet<qint64> seen;
+    for (int i : NameSearchCatalog::match(entries, query.wholeCatalog, query.groupId, query.filterText, query.startsWith)) {
+        const qint64 id = entries.at(i).id;
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            m_pickedIds.append(id);
+        }
+    }
+    m_picked = true;
+    m_atEnd = m_pickedIds.isEmpty();
+    return true;
+}
+
+QList<GoodListModel::Row> GoodListModel::readPicked(int count)
+{
+    QList<Row> ready;
+    while (ready.isEmpty() && m_pickedRead < m_pickedIds.size()) {
+        const qsizetype first = m_pickedRead;
+        const qsizetype last = std::min(m_pickedIds.size(), first + qsizetype(count));
+        if (!m_byId || count != BatchSize) {
+            QString sql = GoodColumns::select() + QStringLiteral(" FROM GOODS WHERE GOOD_ISGOOD=1 AND GOOD_ID IN (");
+            for (int i = 0; i < count; ++i)
+                sql += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+            m_byId = std::make_unique<Statement>(sql + u')', m_db);
+        }
+        m_byId->clearBindings();
+        for (qsizetype i = first; i < first + count; ++i)
+            m_byId->bind(m_pickedIds.at(std::min(i, last - 1))); // a short batch repeats its last good
+        if (!m_byId->select()) {
+            m_error = m_byId->error();
+            m_pickedRead = m_pickedIds.size();
+            break;
+        }
+        QHash<qint64, Row> read;
+        while (m_byId->next()) {
+            Row row{GoodColumns::read(*m_byId), GoodColumns::priceNorm(*m_byId)};
+            read.insert(row.good.id, row);
+        }
+        m_byId->query().finish();
+        // A good deleted since the catalog's order was read is left out.
+        for (qsizetype i = first; i < last; ++i) {
+            if (const auto it = read.constFind(m_pickedIds.at(i)); it != read.constEnd())
+                ready.append(*it);
+        }
+        m_pickedRead = last;
+    }
+    m_atEnd = m_pickedRead >= m_pickedIds.size();
+    return ready;
 }
 
 bool GoodListModel::setQuery(const GoodsQuery &query)
@@ -57,6 +122,13 @@ bool GoodListModel::setQuery(const GoodsQuery &query)
     m_query = query;
     m_error.clear();
     m_countries = CountryStore(m_db).names();
+    if (!query.filterText.trimmed().isEmpty()) {
+        const bool ok = pickByFilter(query);
+        if (ok)
+            m_rows = readPicked(BatchSize);
+        endResetModel();
+        return ok;
+    }
     QVariantList values;
     const QString sql = statementFor(query, &values, &m_tieBreak);
     m_cursor = std::make_unique<Statement>(sql, m_db);
@@ -76,6 +148,8 @@ bool GoodListModel::setQuery(const GoodsQuery &query)
 
 QList<GoodListModel::Row> GoodListModel::readRows(int count)
 {
+    if (m_picked)
+        return readPicked(count);
     QList<Row> ready;
     auto flush = [&] {
         if (m_tieBreak)
@@ -176,7 +250,11 @@ Qt::ItemFlags GoodListModel::flags(const QModelIndex &index) const
 
 bool GoodListModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && (!m_atEnd || !m_pending.isEmpty()) && m_cursor;
+    if (parent.isValid())
+        return false;
+    if (m_picked)
+        return m_pickedRead < m_pickedIds.size();
+    return (!m_atEnd || !m_pending.isEmpty()) && m_cursor;
 }
 
 void GoodListModel::fetchMore(const QModelIndex &parent)

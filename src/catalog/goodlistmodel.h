@@ -1,8 +1,11 @@
 #pragma once
 // The goods list of the catalog window: the goods of one group or of the whole catalog, by
 // name and then by price, optionally narrowed by a name filter. Rows are read from an open
-// cursor as the view scrolls them into view, so even the whole catalog shows at once.
+// cursor as the view scrolls them into view, so even the whole catalog shows at once. A name
+// filter is applied to the catalog's order kept in memory (NameSearchCatalog, read again only
+// after the catalog changed) and the rows it picks are read a batch at a time by id.
 #include "catalog/goodsstore.h"
+#include "catalog/namesearchcatalog.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -64,6 +67,9 @@ private:
     };
     // Reads until `count` more rows are ready (or the cursor ends); returns them.
     QList<Row> readRows(int count);
+    // The next `count` goods the filter picked, by id.
+    QList<Row> readPicked(int count);
+    bool pickByFilter(const GoodsQuery &query);
     void closeCursor();
 
     QSqlDatabase m_db;
@@ -75,4 +81,10 @@ private:
     QList<Row> m_pending; // rows of one name waiting for the name to change
     QHash<int, QString> m_countries;
     QString m_error;
+    // A name filter's goods: the ids it picked in list order and how many have been read.
+    std::unique_ptr<NameSearchCatalog> m_order;
+    std::unique_ptr<Statement> m_byId;
+    bool m_picked = false;
+    QList<qint64> m_pickedIds;
+    qsizetype m_pickedRead = 0;
 };

@@ -272,6 +272,50 @@ private slots:
                 QVERIFY2(a->price.rightJustified(12, u'0') <= b->price.rightJustified(12, u'0'), qPrintable(a->name));
         }
         QVERIFY(!model.canFetchMore({}));
+
+        // A name filter, over the whole catalog or a group: the goods and the order the
+        // statement gives, read a batch at a time; a renamed or deleted good is seen at once.
+        const auto byStatement = [&](const GoodsQuery &q) {
+            QVariantList values;
+            Statement st(GoodListModel::statementFor(q, &values), db());
+            for (const QVariant &v : std::as_const(values))
+                st.bind(v);
+            QList<qint64> ids;
+            if (st.select())
+                while (st.next())
+                    ids << st.value(0).toLongLong();
+            return ids;
+        };
+        const auto listed = [&](const GoodsQuery &q) {
+            QList<qint64> ids;
+            if (!model.setQuery(q))
+                return ids;
+            model.fetchAll();
+            for (int r = 0; r < model.rowCount(); ++r)
+                ids << model.good(r)->id;
+            return ids;
+        };
+        GoodsQuery q;
+        q.filterText = QStringLiteral(" товар 1");
+        QVERIFY(model.setQuery(q));
+        QCOMPARE(model.rowCount(), GoodListModel::BatchSize);
+        QVERIFY(model.canFetchMore({}));
+        QCOMPARE(listed(q).size(), 150);
+        QCOMPARE(listed(q), byStatement(q));
+        QVERIFY(Statement(QStringLiteral("UPDATE GOODS SET GOOD_NAME = 'Товар 1А' WHERE GOOD_ID = 1001"), db()).exec());
+        QVERIFY(Statement(QStringLiteral("DELETE FROM GOODS WHERE GOOD_ID = 1100"), db()).exec());
+        const QList<qint64> after = listed(q);
+        QVERIFY(after.contains(1001) && !after.contains(1100));
+        QCOMPARE(after, byStatement(q));
+        q.wholeCatalog = false;
+        q.groupId = 5;
+        q.filterText = QStringLiteral("0");
+        QCOMPARE(listed(q), byStatement(q));
+        q.startsWith = true;
+        q.filterText = QStringLiteral("товар 01");
+        QCOMPARE(listed(q), byStatement(q));
+        q.groupId = 6;
+        QCOMPARE(listed(q), QList<qint64>());
     }
 };
 
