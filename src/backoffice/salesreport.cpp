@@ -234,39 +234,54 @@ QString itemsFromLines(SalesReportVariant variant)
     return sql;
 }
 
-// The rows of the summary that make up the period: the days before its first whole month, the
-// whole months, the days after the last whole month (six dates, see summaryDates()).
-const QString SummaryRows = QStringLiteral(
-    "SS AS (SELECT * FROM SALES_SUMMARY WHERE SS_MONTH = 0 AND SS_DAY BETWEEN ? AND ? "
-    "UNION ALL SELECT * FROM SALES_SUMMARY WHERE SS_MONTH = 1 AND SS_DAY BETWEEN ? AND ? "
-    "UNION ALL SELECT * FROM SALES_SUMMARY WHERE SS_MONTH = 0 AND SS_DAY BETWEEN ? AND ?)");
-
-// The goods' join and condition of a variant over the summary rows.
-QString summaryFrom(SalesReportVariant variant)
+// The rows of the summary that make up the period (ten dates, see summaryDates()): day rows of
+// two ranges, month rows of a range of months, and day rows of two ranges taken away again
+// (the days of a month read as a whole that lie outside the period).
+QString summaryRows()
 {
-    QString sql = QStringLiteral(" FROM SS");
+    const QString columns = QStringLiteral("SS_DAY, SS_CHECK_TYPE, SS_PAYTYPE, SS_GOOD_ID, SS_GOOD_NAME, SS_PRICE, ");
+    const QString added = QStringLiteral("SS_LINES, SS_COUNT, SS_SUM, SS_SUM_MAIN");
+    const QString takenAway = QStringLiteral("-SS_LINES, -SS_COUNT, -SS_SUM, -SS_SUM_MAIN");
+    const auto part = [&](int month, const QString &values) {
+        return QStringLiteral("SELECT ") + columns + values
+             + QStringLiteral(" FROM SALES_SUMMARY WHERE SS_MONTH = %1 AND SS_DAY BETWEEN ? AND ?").arg(month);
+    };
+    return QStringLiteral("SS AS (") + part(0, added) + QStringLiteral(" UNION ALL ") + part(0, added)
+         + QStringLiteral(" UNION ALL ") + part(1, added) + QStringLiteral(" UNION ALL ") + part(0, takenAway)
+         + QStringLiteral(" UNION ALL ") + part(0, takenAway) + u')';
+}
+
+// The goods' join and condition of a variant over rows that carry the good's id as GID.
+QString goodsJoin(SalesReportVariant variant)
+{
+    QString sql;
     if (variant != SalesReportVariant::WholeCatalog)
-        sql += QStringLiteral(" JOIN GOODS G ON G.GOOD_ID = SS.SS_GOOD_ID");
+        sql += QStringLiteral(" JOIN GOODS G ON G.GOOD_ID = A.GID");
     if (variant == SalesReportVariant::GroupTree)
         sql += QStringLiteral(" JOIN GROUPS GR ON GR.GROUP_ID = G.GOOD_PARENTGROUP");
-    sql += variant == SalesReportVariant::WholeCatalog ? QStringLiteral(" WHERE SS.SS_PAYTYPE IN (1, 2, 3, 4)")
-                                                       : QStringLiteral(" WHERE SS.SS_PAYTYPE IN (1, 2, 4)");
     if (variant == SalesReportVariant::OneGroup)
-        sql += QStringLiteral(" AND COALESCE(G.GOOD_PARENTGROUP, 0) = ?");
+        sql += QStringLiteral(" WHERE COALESCE(G.GOOD_PARENTGROUP, 0) = ?");
     return sql;
 }
 
+QString summarySigns(SalesReportVariant variant)
+{
+    return variant == SalesReportVariant::WholeCatalog ? QStringLiteral(" WHERE SS_PAYTYPE IN (1, 2, 3, 4)")
+                                                       : QStringLiteral(" WHERE SS_PAYTYPE IN (1, 2, 4)");
+}
+
 // The same items from the summary: its rows are sums of whole lines, so adding them up per item
-// gives what the lines give.
+// gives what the lines give. They are added up before the goods are joined.
 QString itemsFromSummary(SalesReportVariant variant)
 {
-    return SummaryRows
-         + QStringLiteral(", I AS (SELECT SS_CHECK_TYPE CT, SS_PAYTYPE PT, SS_GOOD_ID GID, SS_GOOD_NAME GNAME, "
-                          "SS_PRICE P, SUM(SS_COUNT) Q, SUM(SS_SUM) S, SUM(SS_SUM_MAIN) SM, SUM(SS_LINES) N, "
-                          "SS_PRICE * SUM(SS_LINES) SP")
-         + summaryFrom(variant)
+    return summaryRows()
+         + QStringLiteral(", I AS (SELECT A.* FROM (SELECT SS_CHECK_TYPE CT, SS_PAYTYPE PT, SS_GOOD_ID GID, "
+                          "SS_GOOD_NAME GNAME, SS_PRICE P, SUM(SS_COUNT) Q, SUM(SS_SUM) S, SUM(SS_SUM_MAIN) SM, "
+                          "SUM(SS_LINES) N, SS_PRICE * SUM(SS_LINES) SP FROM SS")
+         + summarySigns(variant)
          + QStringLiteral(" GROUP BY SS_CHECK_TYPE, SS_PAYTYPE, SS_GOOD_ID, SS_GOOD_NAME, SS_PRICE "
-                          "HAVING SUM(SS_LINES) > 0), ");
+                          "HAVING SUM(SS_LINES) > 0) A")
+         + goodsJoin(variant) + QStringLiteral("), ");
 }
 
 QString buildStatement(SalesReportVariant variant, bool fromSummary)
@@ -464,13 +479,37 @@ QString summaryStatement(SalesReportVariant variant)
 
 QVariantList summaryDates(const QDate &from, const QDate &to)
 {
-    // The first whole month starts at `from` or at the next first of a month; the last one ends
-    // at `to` or at the end of the month before it. Without a whole month: the days alone.
-    const QDate first = from.day() == 1 ? from : QDate(from.year(), from.month(), 1).addMonths(1);
-    const QDate last = to.day() == to.daysInMonth() ? to : QDate(to.year(), to.month(), 1).addDays(-1);
-    if (!first.isValid() || !last.isValid() || first > last)
-        return {from, to, to.addDays(1), to, to.addDays(1), to};
-    return {from, first.addDays(-1), first, last, last.addDays(1), to};
+    // Month by month: a whole month by its row; a month mostly inside the period by its row less
+    // the days outside; a month mostly outside by the days inside. The months read by their rows
+    // are always one run, and at most two runs of days are added and two taken away.
+    QList<std::pair<QDate, QDate>> added, takenAway;
+    QDate firstMonth, lastMonth;
+    for (QDate month(from.year(), from.month(), 1); month.isValid() && month <= to; month = month.addMonths(1)) {
+        const QDate end = month.addMonths(1).addDays(-1);
+        const QDate a = std::max(from, month), b = std::min(to, end);
+        if ((a == month && b == end) || 2 * (a.daysTo(b) + 1) > month.daysInMonth()) {
+            if (!firstMonth.isValid())
+                firstMonth = month;
+            lastMonth = month;
+            if (a > month)
+                takenAway.append({month, a.addDays(-1)});
+            if (b < end)
+                takenAway.append({b.addDays(1), end});
+        } else {
+            added.append({a, b});
+        }
+    }
+    const std::pair<QDate, QDate> none{to.addDays(1), to};
+    while (added.size() < 2)
+        added.append(none);
+    while (takenAway.size() < 2)
+        takenAway.append(none);
+    if (!firstMonth.isValid()) {
+        firstMonth = none.first;
+        lastMonth = none.second;
+    }
+    return {added.at(0).first, added.at(0).second, added.at(1).first,     added.at(1).second,     firstMonth,
+            lastMonth,         takenAway.at(0).first, takenAway.at(0).second, takenAway.at(1).first, takenAway.at(1).second};
 }
 
 QVariantList summaryValues(const SalesReportRequest &request)
@@ -543,15 +582,19 @@ QList<DailyTakings> dailyTakings(const SalesReportRequest &request, QSqlDatabase
                              "GROUP BY DOC_DATE_D ORDER BY DOC_DATE_D");
         bound = {request.from, request.to};
     } else if (usesSummary(request, db)) {
-        // The day rows of the summary alone, all three ranges of the period taken as days.
+        // The day rows of the summary alone: the whole period as the first run of days.
         sql = (variant == SalesReportVariant::GroupTree ? QStringLiteral("WITH RECURSIVE ") + GroupTreeCte + u','
                                                         : QStringLiteral("WITH"))
-            + u' ' + SummaryRows
-            + QStringLiteral(" SELECT SS_DAY, CAST(SUM(IIF(SS_CHECK_TYPE = 1, SS_SUM, 0)) AS VARCHAR(24)), "
-                             "CAST(SUM(IIF(SS_CHECK_TYPE = 2, SS_SUM, 0)) AS VARCHAR(24))")
-            + summaryFrom(variant) + QStringLiteral(" GROUP BY SS_DAY HAVING SUM(SS_LINES) > 0 ORDER BY SS_DAY");
-        const QVariantList days = {request.from, request.to, request.to.addDays(1), request.to,
-                                   request.to.addDays(1), request.to};
+            + u' ' + summaryRows()
+            + QStringLiteral(" SELECT DAY_, CAST(SUM(IIF(CT = 1, S, 0)) AS VARCHAR(24)), CAST(SUM(IIF(CT = 2, S, 0)) AS VARCHAR(24)) "
+                             "FROM (SELECT SS_DAY DAY_, SS_CHECK_TYPE CT, SS_GOOD_ID GID, SUM(SS_SUM) S, SUM(SS_LINES) N FROM SS")
+            + summarySigns(variant)
+            + QStringLiteral(" GROUP BY SS_DAY, SS_CHECK_TYPE, SS_GOOD_ID) A") + goodsJoin(variant)
+            + (variant == SalesReportVariant::OneGroup ? QStringLiteral(" AND") : QStringLiteral(" WHERE"))
+            + QStringLiteral(" A.N > 0 GROUP BY DAY_ HAVING SUM(N) > 0 ORDER BY DAY_");
+        const QDate after = request.to.addDays(1);
+        const QVariantList days = {request.from, request.to, after, request.to, after, request.to,
+                                   after,        request.to, after, request.to};
         bound = variant == SalesReportVariant::GroupTree ? QVariantList{request.groupId} + days
                                                          : days + QVariantList{request.groupId};
     } else {

@@ -122,8 +122,9 @@ QVariantList values(const SalesReportRequest &request);
 // values; build() uses it whenever the summary is kept and has no gap in the period.
 QString summaryStatement(SalesReportVariant variant);
 QVariantList summaryValues(const SalesReportRequest &request);
-// The summary's date ranges of a period: days before the first whole month, the whole months
-// (by their first day), days after the last whole month; an empty range has its start after its end.
+// The summary's date ranges of a period, five pairs: two runs of days added, the run of months
+// read by their month rows (by first days), two runs of days taken away (the days outside the
+// period of a month read whole). An empty run has its start after its end.
 QVariantList summaryDates(const QDate &from, const QDate &to);
 bool usesSummary(const SalesReportRequest &request, QSqlDatabase db);
 

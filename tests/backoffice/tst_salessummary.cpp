@@ -174,6 +174,7 @@ const QList<SalesReportRequest> &periods()
         {day(3, 1), day(3, 31), 0, true},  {day(3, 5), day(3, 20), 0, true}, {day(2, 10), day(4, 30), 0, true},
         {day(2, 1), day(3, 15), 0, true},  {day(1, 1), day(12, 31), 0, true}, {day(3, 1), day(3, 31), 1, true},
         {day(2, 15), day(4, 30), 1, true}, {day(3, 1), day(3, 31), 2, false}, {day(2, 29), day(3, 1), 0, false},
+        {day(3, 2), day(3, 30), 0, true},  {day(3, 16), day(4, 15), 0, true}, {day(3, 2), day(3, 30), 1, true},
     };
     return list;
 }
@@ -242,6 +243,35 @@ private slots:
     }
 
     void afterSales() { agrees(); }
+
+    void periodsByMonthAndDay_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QVariantList>("dates"); // days added twice, months, days taken away twice
+        QTest::newRow("a whole month") << day(3, 1) << day(3, 31)
+                                       << QVariantList{day(4, 1), day(3, 31), day(4, 1), day(3, 31), day(3, 1),
+                                                       day(3, 1), day(4, 1), day(3, 31), day(4, 1), day(3, 31)};
+        QTest::newRow("most of a month") << day(3, 2) << day(3, 30)
+                                         << QVariantList{day(3, 31), day(3, 30), day(3, 31), day(3, 30), day(3, 1),
+                                                         day(3, 1), day(3, 1), day(3, 1), day(3, 31), day(3, 31)};
+        QTest::newRow("a few days") << day(3, 5) << day(3, 9)
+                                    << QVariantList{day(3, 5), day(3, 9), day(3, 10), day(3, 9), day(3, 10),
+                                                    day(3, 9), day(3, 10), day(3, 9), day(3, 10), day(3, 9)};
+        QTest::newRow("over a month's end") << day(3, 16) << day(4, 15)
+                                            << QVariantList{day(4, 1), day(4, 15), day(4, 16), day(4, 15), day(3, 1),
+                                                            day(3, 1), day(3, 1), day(3, 15), day(4, 16), day(4, 15)};
+        QTest::newRow("leap February to April") << day(2, 10) << day(4, 30)
+                                                << QVariantList{day(5, 1), day(4, 30), day(5, 1), day(4, 30), day(2, 1),
+                                                                day(4, 1), day(2, 1), day(2, 9), day(5, 1), day(4, 30)};
+    }
+    void periodsByMonthAndDay()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QVariantList, dates);
+        QCOMPARE(SalesReport::summaryDates(from, to), dates);
+    }
 
     void afterDeletedDocuments()
     {
