@@ -169,25 +169,22 @@ Kind kindOf(const S &s)
     }
 }
 
-// The section code of a line row: items and subtotals by check type, sign and kind; separators
-// and headers by check type and kind.
-QString sectionCase(const QList<S> &sections)
+// The section code of a line row of one kind: items and subtotals by check type and sign
+// (CT * 10 + PT), separators and headers by check type and kind (CT * 10 + KIND); NULL where the
+// variant has no such row; empty when the variant has no row of those kinds at all.
+QString sectionCase(const QList<S> &sections, const QList<Kind> &kinds, const QString &key)
 {
-    QString perSign, perType;
+    QString sql = QStringLiteral("CASE ") + key;
+    bool any = false;
     for (const S &s : sections) {
-        if (s.source != Src::Lines)
-            continue;
         const Kind kind = kindOf(s);
-        if (kind == ItemKind || kind == SubtotalKind)
-            perSign += QStringLiteral(" WHEN %1 THEN %2").arg(s.checkType * 100 + s.paymentSign * 10 + kind).arg(s.code);
-        else
-            perType += QStringLiteral(" WHEN %1 THEN %2").arg(s.checkType * 10 + kind).arg(s.code);
+        if (s.source != Src::Lines || !kinds.contains(kind))
+            continue;
+        const int value = kind == ItemKind || kind == SubtotalKind ? s.checkType * 10 + s.paymentSign : s.checkType * 10 + kind;
+        sql += QStringLiteral(" WHEN %1 THEN %2").arg(value).arg(s.code);
+        any = true;
     }
-    QString sql = QStringLiteral("CASE WHEN K.KIND < 2 THEN CASE I.CT * 100 + I.PT * 10 + K.KIND") + perSign
-                + QStringLiteral(" END");
-    if (!perType.isEmpty())
-        sql += QStringLiteral(" ELSE CASE I.CT * 10 + K.KIND") + perType + QStringLiteral(" END");
-    return sql + QStringLiteral(" END");
+    return any ? sql + QStringLiteral(" END") : QString();
 }
 
 QString labelCase(const QList<S> &sections, const QString &codeColumn)
@@ -237,31 +234,28 @@ QString itemsFromLines(SalesReportVariant variant)
 // The rows of the summary that make up the period (ten dates, see summaryDates()): day rows of
 // two ranges, month rows of a range of months, and day rows of two ranges taken away again
 // (the days of a month read as a whole that lie outside the period).
-QString summaryRows()
+QString summaryRows(SalesReportVariant variant)
 {
+    // The goods of a group, or of a group with its subgroups, are found first and their rows
+    // read by good; the whole catalog reads the rows by date alone.
+    QString sql;
+    if (variant == SalesReportVariant::OneGroup)
+        sql = QStringLiteral("GG AS (SELECT GOOD_ID FROM GOODS WHERE COALESCE(GOOD_PARENTGROUP, 0) = ?), ");
+    if (variant == SalesReportVariant::GroupTree)
+        sql = QStringLiteral("GG AS (SELECT G.GOOD_ID FROM GROUPS GR JOIN GOODS G ON G.GOOD_PARENTGROUP = GR.GROUP_ID), ");
+    const QString from = variant == SalesReportVariant::WholeCatalog
+                           ? QStringLiteral(" FROM SALES_SUMMARY WHERE ")
+                           : QStringLiteral(" FROM GG JOIN SALES_SUMMARY ON SS_GOOD_ID = GG.GOOD_ID AND ");
     const QString columns = QStringLiteral("SS_DAY, SS_CHECK_TYPE, SS_PAYTYPE, SS_GOOD_ID, SS_GOOD_NAME, SS_PRICE, ");
     const QString added = QStringLiteral("SS_LINES, SS_COUNT, SS_SUM, SS_SUM_MAIN");
     const QString takenAway = QStringLiteral("-SS_LINES, -SS_COUNT, -SS_SUM, -SS_SUM_MAIN");
     const auto part = [&](int month, const QString &values) {
-        return QStringLiteral("SELECT ") + columns + values
-             + QStringLiteral(" FROM SALES_SUMMARY WHERE SS_MONTH = %1 AND SS_DAY BETWEEN ? AND ?").arg(month);
+        return QStringLiteral("SELECT ") + columns + values + from
+             + QStringLiteral("SS_MONTH = %1 AND SS_DAY BETWEEN ? AND ?").arg(month);
     };
-    return QStringLiteral("SS AS (") + part(0, added) + QStringLiteral(" UNION ALL ") + part(0, added)
+    return sql + QStringLiteral("SS AS (") + part(0, added) + QStringLiteral(" UNION ALL ") + part(0, added)
          + QStringLiteral(" UNION ALL ") + part(1, added) + QStringLiteral(" UNION ALL ") + part(0, takenAway)
          + QStringLiteral(" UNION ALL ") + part(0, takenAway) + u')';
-}
-
-// The goods' join and condition of a variant over rows that carry the good's id as GID.
-QString goodsJoin(SalesReportVariant variant)
-{
-    QString sql;
-    if (variant != SalesReportVariant::WholeCatalog)
-        sql += QStringLiteral(" JOIN GOODS G ON G.GOOD_ID = A.GID");
-    if (variant == SalesReportVariant::GroupTree)
-        sql += QStringLiteral(" JOIN GROUPS GR ON GR.GROUP_ID = G.GOOD_PARENTGROUP");
-    if (variant == SalesReportVariant::OneGroup)
-        sql += QStringLiteral(" WHERE COALESCE(G.GOOD_PARENTGROUP, 0) = ?");
-    return sql;
 }
 
 QString summarySigns(SalesReportVariant variant)
@@ -271,17 +265,16 @@ QString summarySigns(SalesReportVariant variant)
 }
 
 // The same items from the summary: its rows are sums of whole lines, so adding them up per item
-// gives what the lines give. They are added up before the goods are joined.
+// gives what the lines give.
 QString itemsFromSummary(SalesReportVariant variant)
 {
-    return summaryRows()
-         + QStringLiteral(", I AS (SELECT A.* FROM (SELECT SS_CHECK_TYPE CT, SS_PAYTYPE PT, SS_GOOD_ID GID, "
-                          "SS_GOOD_NAME GNAME, SS_PRICE P, SUM(SS_COUNT) Q, SUM(SS_SUM) S, SUM(SS_SUM_MAIN) SM, "
-                          "SUM(SS_LINES) N, SS_PRICE * SUM(SS_LINES) SP FROM SS")
+    return summaryRows(variant)
+         + QStringLiteral(", I AS (SELECT SS_CHECK_TYPE CT, SS_PAYTYPE PT, SS_GOOD_ID GID, SS_GOOD_NAME GNAME, "
+                          "SS_PRICE P, SUM(SS_COUNT) Q, SUM(SS_SUM) S, SUM(SS_SUM_MAIN) SM, SUM(SS_LINES) N, "
+                          "SS_PRICE * SUM(SS_LINES) SP FROM SS")
          + summarySigns(variant)
          + QStringLiteral(" GROUP BY SS_CHECK_TYPE, SS_PAYTYPE, SS_GOOD_ID, SS_GOOD_NAME, SS_PRICE "
-                          "HAVING SUM(SS_LINES) > 0) A")
-         + goodsJoin(variant) + QStringLiteral("), ");
+                          "HAVING SUM(SS_LINES) > 0), ");
 }
 
 QString buildStatement(SalesReportVariant variant, bool fromSummary)
@@ -291,13 +284,8 @@ QString buildStatement(SalesReportVariant variant, bool fromSummary)
     if (variant == SalesReportVariant::GroupTree)
         sql = QStringLiteral("WITH RECURSIVE ") + GroupTreeCte + QStringLiteral(", ");
     sql += fromSummary ? itemsFromSummary(variant) : itemsFromLines(variant);
-    // Each item once more as part of its subtotal, separator and header: the rows of one
-    // section code then fold together below.
-    sql += QStringLiteral("K AS (SELECT 0 KIND FROM RDB$DATABASE UNION ALL SELECT 1 FROM RDB$DATABASE "
-                          "UNION ALL SELECT 2 FROM RDB$DATABASE UNION ALL SELECT 3 FROM RDB$DATABASE), ");
-    sql += QStringLiteral("R AS (SELECT ") + sectionCase(all)
-         + QStringLiteral(" SECTION, K.KIND, I.PT, I.GID, I.GNAME, I.P, I.Q, I.S, I.SM, I.N, I.SP "
-                          "FROM I LEFT JOIN K ON 1 = 1)");
+    // The separator and header of a check type that has lines.
+    sql += QStringLiteral("K AS (SELECT 2 KIND FROM RDB$DATABASE UNION ALL SELECT 3 FROM RDB$DATABASE)");
     if (variant == SalesReportVariant::WholeCatalog) {
         sql += QStringLiteral(
                    ", M AS (SELECT COALESCE(SUM(IIF(CT = 1, C, 0)), 0) C1, COALESCE(SUM(IIF(CT = 1, E, 0)), 0) E1, "
@@ -313,16 +301,26 @@ QString buildStatement(SalesReportVariant variant, bool fromSummary)
     if (variant == SalesReportVariant::GroupTree)
         sql += QStringLiteral(", AK AS (") + rowsOfConstants(all, Src::Always, QStringLiteral("RDB$DATABASE")) + u')';
 
-    // The report rows: SECTION, GID, GNAME, Q, P, S, SM (numbers in their exact scale).
-    QString rows = QStringLiteral(
-                       "SELECT SECTION, IIF(KIND = 0, GID, NULL) GID, IIF(KIND = 0, GNAME, ")
-                 + labelCase(all, QStringLiteral("SECTION"))
-                 + QStringLiteral(
-                       ") GNAME, CAST(SUM(CASE WHEN KIND = 0 THEN Q WHEN KIND = 1 AND PT = 3 THEN N END) AS NUMERIC(18, 3)) Q, "
-                       "CAST(IIF(KIND = 0, P, NULL) AS NUMERIC(18, 2)) P, "
-                       "CAST(SUM(CASE WHEN KIND = 0 THEN S WHEN KIND = 1 THEN IIF(PT = 3, SP, S) END) AS NUMERIC(18, 2)) S, "
-                       "CAST(SUM(IIF(KIND = 0, SM, NULL)) AS NUMERIC(18, 2)) SM "
-                       "FROM R WHERE SECTION IS NOT NULL GROUP BY 1, 2, 3, 5");
+    // The report rows: SECTION, GID, GNAME, Q, P, S, SM (numbers in their exact scale). An item
+    // is a row of I as it is; a subtotal adds up the items of its type and sign (an advance: the
+    // number of lines and the sum of their prices); a separator and a header stand for a check
+    // type that has lines.
+    QString rows = QStringLiteral("SELECT SECTION, GID, GNAME, CAST(Q AS NUMERIC(18, 3)) Q, CAST(P AS NUMERIC(18, 2)) P, "
+                                  "CAST(S AS NUMERIC(18, 2)) S, CAST(SM AS NUMERIC(18, 2)) SM FROM (SELECT ")
+                 + sectionCase(all, {ItemKind}, QStringLiteral("CT * 10 + PT"))
+                 + QStringLiteral(" SECTION, GID, GNAME, Q, P, S, SM FROM I) IT WHERE SECTION IS NOT NULL");
+    rows += QStringLiteral(" UNION ALL SELECT SECTION, CAST(NULL AS INTEGER), ") + labelCase(all, QStringLiteral("SECTION"))
+          + QStringLiteral(", CAST(SUM(IIF(PT = 3, N, NULL)) AS NUMERIC(18, 3)), CAST(NULL AS NUMERIC(18, 2)), "
+                           "CAST(SUM(IIF(PT = 3, SP, S)) AS NUMERIC(18, 2)), CAST(NULL AS NUMERIC(18, 2)) FROM (SELECT ")
+          + sectionCase(all, {SubtotalKind}, QStringLiteral("CT * 10 + PT"))
+          + QStringLiteral(" SECTION, PT, N, SP, S FROM I) ST WHERE SECTION IS NOT NULL GROUP BY SECTION");
+    const QString perType = sectionCase(all, {SeparatorKind, HeaderKind}, QStringLiteral("C.CT * 10 + K.KIND"));
+    if (!perType.isEmpty()) {
+        rows += QStringLiteral(" UNION ALL SELECT SECTION, CAST(NULL AS INTEGER), ") + labelCase(all, QStringLiteral("SECTION"))
+              + QStringLiteral(", CAST(NULL AS NUMERIC(18, 3)), CAST(NULL AS NUMERIC(18, 2)), CAST(NULL AS NUMERIC(18, 2)), "
+                               "CAST(NULL AS NUMERIC(18, 2)) FROM (SELECT ")
+              + perType + QStringLiteral(" SECTION FROM (SELECT DISTINCT CT FROM I) C CROSS JOIN K) TK WHERE SECTION IS NOT NULL");
+    }
     if (variant == SalesReportVariant::WholeCatalog) {
         rows += QStringLiteral(" UNION ALL SELECT MK.SECTION, CAST(NULL AS INTEGER), ") + labelCase(all, QStringLiteral("MK.SECTION"))
               + QStringLiteral(", CAST(NULL AS NUMERIC(18, 3)), CAST(NULL AS NUMERIC(18, 2)), "
@@ -517,7 +515,7 @@ QVariantList summaryValues(const SalesReportRequest &request)
     const QVariantList dates = summaryDates(request.from, request.to);
     switch (request.variant()) {
     case SalesReportVariant::WholeCatalog: return dates + QVariantList{request.from, request.to};
-    case SalesReportVariant::OneGroup: return dates + QVariantList{request.groupId};
+    case SalesReportVariant::OneGroup:
     case SalesReportVariant::GroupTree: break;
     }
     return QVariantList{request.groupId} + dates;
@@ -585,18 +583,13 @@ QList<DailyTakings> dailyTakings(const SalesReportRequest &request, QSqlDatabase
         // The day rows of the summary alone: the whole period as the first run of days.
         sql = (variant == SalesReportVariant::GroupTree ? QStringLiteral("WITH RECURSIVE ") + GroupTreeCte + u','
                                                         : QStringLiteral("WITH"))
-            + u' ' + summaryRows()
-            + QStringLiteral(" SELECT DAY_, CAST(SUM(IIF(CT = 1, S, 0)) AS VARCHAR(24)), CAST(SUM(IIF(CT = 2, S, 0)) AS VARCHAR(24)) "
-                             "FROM (SELECT SS_DAY DAY_, SS_CHECK_TYPE CT, SS_GOOD_ID GID, SUM(SS_SUM) S, SUM(SS_LINES) N FROM SS")
-            + summarySigns(variant)
-            + QStringLiteral(" GROUP BY SS_DAY, SS_CHECK_TYPE, SS_GOOD_ID) A") + goodsJoin(variant)
-            + (variant == SalesReportVariant::OneGroup ? QStringLiteral(" AND") : QStringLiteral(" WHERE"))
-            + QStringLiteral(" A.N > 0 GROUP BY DAY_ HAVING SUM(N) > 0 ORDER BY DAY_");
+            + u' ' + summaryRows(variant)
+            + QStringLiteral(" SELECT SS_DAY, CAST(SUM(IIF(SS_CHECK_TYPE = 1, SS_SUM, 0)) AS VARCHAR(24)), "
+                             "CAST(SUM(IIF(SS_CHECK_TYPE = 2, SS_SUM, 0)) AS VARCHAR(24)) FROM SS")
+            + summarySigns(variant) + QStringLiteral(" GROUP BY SS_DAY HAVING SUM(SS_LINES) > 0 ORDER BY SS_DAY");
         const QDate after = request.to.addDays(1);
-        const QVariantList days = {request.from, request.to, after, request.to, after, request.to,
-                                   after,        request.to, after, request.to};
-        bound = variant == SalesReportVariant::GroupTree ? QVariantList{request.groupId} + days
-                                                         : days + QVariantList{request.groupId};
+        bound = {request.groupId, request.from, request.to, after, request.to, after, request.to,
+                 after,           request.to,   after,      request.to};
     } else {
         sql = (variant == SalesReportVariant::GroupTree ? QStringLiteral("WITH RECURSIVE ") + GroupTreeCte + u' ' : QString())
             + QStringLiteral("SELECT DOC_DATE_D, CAST(SUM(IIF(CT = 1, S, 0)) AS VARCHAR(24)), CAST(SUM(IIF(CT = 2, S, 0)) AS VARCHAR(24)) "

@@ -21,6 +21,9 @@ const char *const Table =
 // SS_MONTH 0: the row of one day (SS_DAY); 1: the row of a whole month (SS_DAY its first day).
 const char *const Index = "CREATE INDEX IX_SALES_SUMMARY ON SALES_SUMMARY (SS_MONTH, SS_DAY, SS_GOOD_ID)";
 
+// The goods of a group are read by good.
+const char *const GoodIndex = "CREATE INDEX IX_SALES_SUMMARY_GOOD ON SALES_SUMMARY (SS_GOOD_ID, SS_MONTH, SS_DAY)";
+
 const char *const GapsTable = "CREATE TABLE SALES_SUMMARY_GAPS (SSG_DAY DATE NOT NULL)";
 const char *const GapsIndex = "CREATE INDEX IX_SALES_SUMMARY_GAPS ON SALES_SUMMARY_GAPS (SSG_DAY)";
 
@@ -192,6 +195,7 @@ QList<SchemaObject> schemaObjects()
     return {
         {O::Table, QStringLiteral("SALES_SUMMARY"), QString::fromUtf8(Table)},
         {O::Index, QStringLiteral("IX_SALES_SUMMARY"), QString::fromUtf8(Index)},
+        {O::Index, QStringLiteral("IX_SALES_SUMMARY_GOOD"), QString::fromUtf8(GoodIndex)},
         {O::Table, QStringLiteral("SALES_SUMMARY_GAPS"), QString::fromUtf8(GapsTable)},
         {O::Index, QStringLiteral("IX_SALES_SUMMARY_GAPS"), QString::fromUtf8(GapsIndex)},
         {O::Procedure, QStringLiteral("SALES_SUMMARY_LINE"), psql(Procedure)},
