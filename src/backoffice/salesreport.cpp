@@ -284,8 +284,12 @@ QString buildStatement(SalesReportVariant variant, bool fromSummary)
     if (variant == SalesReportVariant::GroupTree)
         sql = QStringLiteral("WITH RECURSIVE ") + GroupTreeCte + QStringLiteral(", ");
     sql += fromSummary ? itemsFromSummary(variant) : itemsFromLines(variant);
-    // The separator and header of a check type that has lines.
-    sql += QStringLiteral("K AS (SELECT 2 KIND FROM RDB$DATABASE UNION ALL SELECT 3 FROM RDB$DATABASE)");
+    // The subtotal of each type and sign, and the separator and header of each type, from the
+    // items added up once more by type and sign.
+    sql += QStringLiteral("K AS (SELECT 1 KIND FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE "
+                          "UNION ALL SELECT 3 FROM RDB$DATABASE), "
+                          "TP AS (SELECT CT, PT, SUM(IIF(PT = 3, N, NULL)) SUBQ, SUM(IIF(PT = 3, SP, S)) SUBS, "
+                          "ROW_NUMBER() OVER (PARTITION BY CT) RC FROM I GROUP BY CT, PT)");
     if (variant == SalesReportVariant::WholeCatalog) {
         sql += QStringLiteral(
                    ", M AS (SELECT COALESCE(SUM(IIF(CT = 1, C, 0)), 0) C1, COALESCE(SUM(IIF(CT = 1, E, 0)), 0) E1, "
@@ -309,18 +313,15 @@ QString buildStatement(SalesReportVariant variant, bool fromSummary)
                                   "CAST(S AS NUMERIC(18, 2)) S, CAST(SM AS NUMERIC(18, 2)) SM FROM (SELECT ")
                  + sectionCase(all, {ItemKind}, QStringLiteral("CT * 10 + PT"))
                  + QStringLiteral(" SECTION, GID, GNAME, Q, P, S, SM FROM I) IT WHERE SECTION IS NOT NULL");
+    const QString perType = sectionCase(all, {SeparatorKind, HeaderKind}, QStringLiteral("TP.CT * 10 + K.KIND"));
     rows += QStringLiteral(" UNION ALL SELECT SECTION, CAST(NULL AS INTEGER), ") + labelCase(all, QStringLiteral("SECTION"))
-          + QStringLiteral(", CAST(SUM(IIF(PT = 3, N, NULL)) AS NUMERIC(18, 3)), CAST(NULL AS NUMERIC(18, 2)), "
-                           "CAST(SUM(IIF(PT = 3, SP, S)) AS NUMERIC(18, 2)), CAST(NULL AS NUMERIC(18, 2)) FROM (SELECT ")
-          + sectionCase(all, {SubtotalKind}, QStringLiteral("CT * 10 + PT"))
-          + QStringLiteral(" SECTION, PT, N, SP, S FROM I) ST WHERE SECTION IS NOT NULL GROUP BY SECTION");
-    const QString perType = sectionCase(all, {SeparatorKind, HeaderKind}, QStringLiteral("C.CT * 10 + K.KIND"));
-    if (!perType.isEmpty()) {
-        rows += QStringLiteral(" UNION ALL SELECT SECTION, CAST(NULL AS INTEGER), ") + labelCase(all, QStringLiteral("SECTION"))
-              + QStringLiteral(", CAST(NULL AS NUMERIC(18, 3)), CAST(NULL AS NUMERIC(18, 2)), CAST(NULL AS NUMERIC(18, 2)), "
-                               "CAST(NULL AS NUMERIC(18, 2)) FROM (SELECT ")
-              + perType + QStringLiteral(" SECTION FROM (SELECT DISTINCT CT FROM I) C CROSS JOIN K) TK WHERE SECTION IS NOT NULL");
-    }
+          + QStringLiteral(", CAST(IIF(KIND = 1, SUBQ, NULL) AS NUMERIC(18, 3)), CAST(NULL AS NUMERIC(18, 2)), "
+                           "CAST(IIF(KIND = 1, SUBS, NULL) AS NUMERIC(18, 2)), CAST(NULL AS NUMERIC(18, 2)) "
+                           "FROM (SELECT CASE K.KIND WHEN 1 THEN ")
+          + sectionCase(all, {SubtotalKind}, QStringLiteral("TP.CT * 10 + TP.PT"))
+          + (perType.isEmpty() ? QString() : QStringLiteral(" ELSE ") + perType)
+          + QStringLiteral(" END SECTION, K.KIND, TP.SUBQ, TP.SUBS FROM TP JOIN K ON K.KIND = 1 OR TP.RC = 1) TK "
+                           "WHERE SECTION IS NOT NULL");
     if (variant == SalesReportVariant::WholeCatalog) {
         rows += QStringLiteral(" UNION ALL SELECT MK.SECTION, CAST(NULL AS INTEGER), ") + labelCase(all, QStringLiteral("MK.SECTION"))
               + QStringLiteral(", CAST(NULL AS NUMERIC(18, 3)), CAST(NULL AS NUMERIC(18, 2)), "
@@ -449,31 +450,22 @@ const SalesReportSection *section(SalesReportVariant variant, int code)
     return nullptr;
 }
 
-QString statement(SalesReportVariant variant)
+namespace {
+// The texts of the six statements, made once.
+QString statementOf(SalesReportVariant variant, bool fromSummary)
 {
-    static const QString a = buildStatement(SalesReportVariant::WholeCatalog, false);
-    static const QString b = buildStatement(SalesReportVariant::OneGroup, false);
-    static const QString c = buildStatement(SalesReportVariant::GroupTree, false);
-    switch (variant) {
-    case SalesReportVariant::WholeCatalog: return a;
-    case SalesReportVariant::OneGroup: return b;
-    case SalesReportVariant::GroupTree: break;
-    }
-    return c;
+    using V = SalesReportVariant;
+    static const QString texts[2][3] = {
+        {buildStatement(V::WholeCatalog, false), buildStatement(V::OneGroup, false), buildStatement(V::GroupTree, false)},
+        {buildStatement(V::WholeCatalog, true), buildStatement(V::OneGroup, true), buildStatement(V::GroupTree, true)}};
+    const int index = variant == V::WholeCatalog ? 0 : variant == V::OneGroup ? 1 : 2;
+    return texts[fromSummary ? 1 : 0][index];
 }
+} // namespace
 
-QString summaryStatement(SalesReportVariant variant)
-{
-    static const QString a = buildStatement(SalesReportVariant::WholeCatalog, true);
-    static const QString b = buildStatement(SalesReportVariant::OneGroup, true);
-    static const QString c = buildStatement(SalesReportVariant::GroupTree, true);
-    switch (variant) {
-    case SalesReportVariant::WholeCatalog: return a;
-    case SalesReportVariant::OneGroup: return b;
-    case SalesReportVariant::GroupTree: break;
-    }
-    return c;
-}
+QString statement(SalesReportVariant variant) { return statementOf(variant, false); }
+
+QString summaryStatement(SalesReportVariant variant) { return statementOf(variant, true); }
 
 QVariantList summaryDates(const QDate &from, const QDate &to)
 {

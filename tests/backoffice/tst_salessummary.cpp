@@ -10,7 +10,7 @@
 #include "db/salessummary.h"
 #include "db/schemaupgrade.h"
 #include "db/statement.h"
-#include "fiscal/checkrecord.h"
+#include "soldlines.h"
 
 #include <QTest>
 #include <QThread>
@@ -24,10 +24,7 @@ namespace {
 
 QDate day(int m, int d) { return QDate(2024, m, d); }
 
-struct Line {
-    qint64 id;
-    QString name, quantity, price, mainPrice;
-};
+using Line = SoldLines::Line;
 
 bool record(QSqlDatabase db, QDate date, int operation, int sign, const QList<Line> &lines, int number)
 {
@@ -42,20 +39,7 @@ bool record(QSqlDatabase db, QDate date, int operation, int sign, const QList<Li
     r.time = QTime(10, 0);
     r.cash = *Money::parse(u"100.00");
     r.total = QStringLiteral("100.00");
-    for (const Line &l : lines) {
-        CheckFullRow row;
-        row[FullColumn::GoodId] = QString::number(l.id);
-        row[FullColumn::Name] = l.name;
-        row[FullColumn::PaymentObject] = QStringLiteral("1");
-        row[FullColumn::BasePrice] = l.mainPrice;
-        row[FullColumn::Price] = l.price;
-        row[FullColumn::Quantity] = l.quantity;
-        row[FullColumn::Unit] = QStringLiteral("0");
-        row[FullColumn::MarkType] = QStringLiteral("0");
-        row[FullColumn::TaxRate] = QStringLiteral("6");
-        r.rows << row;
-    }
-    return CheckRecordWriter::write(r, db).ok();
+    return SoldLines::record(db, r, lines);
 }
 
 // ---- the test's own arithmetic over the stored lines ----------------------------------------
