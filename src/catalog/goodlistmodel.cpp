@@ -8,6 +8,8 @@
 #include "db/codetables.h"
 
 #include <QMimeData>
+#include <QThreadPool>
+#include <atomic>
 #include <QSet>
 #include <algorithm>
 
@@ -52,14 +54,50 @@ void GoodListModel::closeCursor()
     m_pickedRead = 0;
 }
 
+// The catalog's order read by a worker thread; `done` is set once `snapshot` is filled.
+struct GoodListModel::PendingOrder {
+    std::atomic_bool done = false;
+    NameSearchCatalog::Snapshot snapshot;
+};
+
+void GoodListModel::startReadingOrder()
+{
+    auto pending = std::make_shared<PendingOrder>();
+    m_pendingOrder = pending;
+    const QString source = m_db.connectionName();
+    // The pool waits for its work when the program ends; the model may be gone by then and
+    // only the shared state is left.
+    QThreadPool::globalInstance()->start([pending, source] {
+        const QString name = QStringLiteral("goods-order-%1").arg(quintptr(pending.get()));
+        {
+            QSqlDatabase own = QSqlDatabase::cloneDatabase(source, name);
+            if (own.open()) {
+                NameSearchCatalog order(own);
+                if (order.refresh())
+                    pending->snapshot = order.snapshot();
+            }
+            own.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        pending->done = true;
+    });
+}
+
 bool GoodListModel::pickByFilter(const GoodsQuery &query)
 {
     // The same conditions as the statement's (GoodsFilter::conditions) over the names the
-    // database upper-cased; a good listed once however many country rows it joins.
+    // database upper-cased; a good listed once however many country rows it joins. False when
+    // the order is not at hand: the statement answers meanwhile.
     if (!m_order)
         m_order = std::make_unique<NameSearchCatalog>(m_db);
-    if (!m_order->refresh()) {
-        m_error = m_order->error();
+    if (m_pendingOrder && m_pendingOrder->done) {
+        if (m_pendingOrder->snapshot.loaded)
+            m_order->adopt(std::move(m_pendingOrder->snapshot));
+        m_pendingOrder.reset();
+    }
+    if (!m_order->isCurrent()) {
+        if (!m_pendingOrder)
+            startReadingOrder();
         return false;
     }
     const QList<NameSearchCatalog::Entry> &entries = m_order->entries();
@@ -82,26 +120,23 @@ QList<GoodListModel::Row> GoodListModel::readPicked(int count)
     while (ready.isEmpty() && m_pickedRead < m_pickedIds.size()) {
         const qsizetype first = m_pickedRead;
         const qsizetype last = std::min(m_pickedIds.size(), first + qsizetype(count));
-        if (!m_byId || count != BatchSize) {
-            QString sql = GoodColumns::select() + QStringLiteral(" FROM GOODS WHERE GOOD_ISGOOD=1 AND GOOD_ID IN (");
-            for (int i = 0; i < count; ++i)
-                sql += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
-            m_byId = std::make_unique<Statement>(sql + u')', m_db);
-        }
-        m_byId->clearBindings();
+        // A statement of its own each time: nothing of it (nor its transaction) outlives the batch.
+        QString sql = GoodColumns::select() + QStringLiteral(" FROM GOODS WHERE GOOD_ISGOOD=1 AND GOOD_ID IN (");
+        for (int i = 0; i < count; ++i)
+            sql += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+        Statement byId(sql + u')', m_db);
         for (qsizetype i = first; i < first + count; ++i)
-            m_byId->bind(m_pickedIds.at(std::min(i, last - 1))); // a short batch repeats its last good
-        if (!m_byId->select()) {
-            m_error = m_byId->error();
+            byId.bind(m_pickedIds.at(std::min(i, last - 1))); // a short batch repeats its last good
+        if (!byId.select()) {
+            m_error = byId.error();
             m_pickedRead = m_pickedIds.size();
             break;
         }
         QHash<qint64, Row> read;
-        while (m_byId->next()) {
-            Row row{GoodColumns::read(*m_byId), GoodColumns::priceNorm(*m_byId)};
+        while (byId.next()) {
+            Row row{GoodColumns::read(byId), GoodColumns::priceNorm(byId)};
             read.insert(row.good.id, row);
         }
-        m_byId->query().finish();
         // A good deleted since the catalog's order was read is left out.
         for (qsizetype i = first; i < last; ++i) {
             if (const auto it = read.constFind(m_pickedIds.at(i)); it != read.constEnd())
@@ -122,12 +157,10 @@ bool GoodListModel::setQuery(const GoodsQuery &query)
     m_query = query;
     m_error.clear();
     m_countries = CountryStore(m_db).names();
-    if (!query.filterText.trimmed().isEmpty()) {
-        const bool ok = pickByFilter(query);
-        if (ok)
-            m_rows = readPicked(BatchSize);
+    if (!query.filterText.trimmed().isEmpty() && pickByFilter(query)) {
+        m_rows = readPicked(BatchSize);
         endResetModel();
-        return ok;
+        return true;
     }
     QVariantList values;
     const QString sql = statementFor(query, &values, &m_tieBreak);

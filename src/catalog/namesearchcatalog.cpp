@@ -19,12 +19,35 @@ qint64 recordOf(const QVariant &v) { return v.isNull() ? -1 : v.toLongLong(); }
 
 NameSearchCatalog::NameSearchCatalog(QSqlDatabase db) : m_db(db) {}
 
-bool NameSearchCatalog::refresh()
+qint64 NameSearchCatalog::currentVersion(bool *known) const
 {
     // The database counts the commits that change a name, a price, a group or a country.
     Statement version(QStringLiteral("SELECT GEN_ID(GEN_GOODS_LIST, 0) FROM RDB$DATABASE"), m_db);
     const QVariant now = version.scalar();
-    if (m_loaded && !now.isNull() && now.toLongLong() == m_version)
+    *known = !now.isNull();
+    return now.toLongLong();
+}
+
+bool NameSearchCatalog::isCurrent() const
+{
+    bool known = false;
+    const qint64 now = currentVersion(&known);
+    return m_loaded && known && now == m_version;
+}
+
+void NameSearchCatalog::adopt(Snapshot snapshot)
+{
+    m_entries = std::move(snapshot.entries);
+    m_version = snapshot.version;
+    m_loaded = snapshot.loaded;
+    m_error.clear();
+}
+
+bool NameSearchCatalog::refresh()
+{
+    bool known = false;
+    const qint64 now = currentVersion(&known);
+    if (m_loaded && known && now == m_version)
         return true;
     Statement st(CatalogSelect, m_db);
     if (!st.select()) {
@@ -45,8 +68,8 @@ bool NameSearchCatalog::refresh()
         entries.append(e);
     }
     m_entries = std::move(entries);
-    m_version = now.isNull() ? -1 : now.toLongLong(); // without the count every search reads it again
-    m_loaded = !now.isNull();
+    m_version = known ? now : -1; // without the count every search reads it again
+    m_loaded = known;
     m_error.clear();
     return true;
 }

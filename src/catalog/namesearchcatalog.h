@@ -29,6 +29,18 @@ public:
     explicit NameSearchCatalog(QSqlDatabase db);
     // Brings the list up to date; false when the database refused (error() tells why).
     bool refresh();
+    // Whether a list has been read and the catalog has not changed since (reads the count only).
+    bool isCurrent() const;
+
+    // The list as read, to be handed to a catalog of another connection to the same database
+    // (one read by a worker thread on a connection of its own).
+    struct Snapshot {
+        QList<Entry> entries;
+        qint64 version = -1;
+        bool loaded = false;
+    };
+    Snapshot snapshot() const { return {m_entries, m_version, m_loaded}; }
+    void adopt(Snapshot snapshot);
     const QList<Entry> &entries() const { return m_entries; }
     QString error() const { return m_error; }
 
@@ -41,6 +53,8 @@ public:
                             bool startsWith);
 
 private:
+    qint64 currentVersion(bool *known) const;
+
     QSqlDatabase m_db;
     bool m_loaded = false;
     qint64 m_version = -1;

@@ -8,6 +8,7 @@
 #include "catalogfixture.h"
 #include "testdatabase.h"
 
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -286,10 +287,16 @@ private slots:
                     ids << st.value(0).toLongLong();
             return ids;
         };
-        const auto listed = [&](const GoodsQuery &q) {
+        // The first filter is the statement's while the order is read aside; the next ones
+        // are picked from it.
+        const auto listed = [&](const GoodsQuery &q, bool fromOrder) {
             QList<qint64> ids;
-            if (!model.setQuery(q))
-                return ids;
+            QElapsedTimer waited;
+            waited.start();
+            while (model.setQuery(q) && model.pickedFromOrder() != fromOrder && waited.elapsed() < 20000)
+                QTest::qWait(20);
+            if (model.pickedFromOrder() != fromOrder)
+                return QList<qint64>{-1};
             model.fetchAll();
             for (int r = 0; r < model.rowCount(); ++r)
                 ids << model.good(r)->id;
@@ -298,24 +305,28 @@ private slots:
         GoodsQuery q;
         q.filterText = QStringLiteral(" товар 1");
         QVERIFY(model.setQuery(q));
+        QVERIFY(!model.pickedFromOrder());
         QCOMPARE(model.rowCount(), GoodListModel::BatchSize);
         QVERIFY(model.canFetchMore({}));
-        QCOMPARE(listed(q).size(), 150);
-        QCOMPARE(listed(q), byStatement(q));
+        QCOMPARE(listed(q, true).size(), 150);
+        QCOMPARE(model.rowCount(), 150);
+        QCOMPARE(listed(q, true), byStatement(q));
         QVERIFY(Statement(QStringLiteral("UPDATE GOODS SET GOOD_NAME = 'Товар 1А' WHERE GOOD_ID = 1001"), db()).exec());
         QVERIFY(Statement(QStringLiteral("DELETE FROM GOODS WHERE GOOD_ID = 1100"), db()).exec());
-        const QList<qint64> after = listed(q);
+        // A change is seen at once (by the statement until the order is read again).
+        const QList<qint64> after = listed(q, false);
         QVERIFY(after.contains(1001) && !after.contains(1100));
         QCOMPARE(after, byStatement(q));
+        QCOMPARE(listed(q, true), after);
         q.wholeCatalog = false;
         q.groupId = 5;
         q.filterText = QStringLiteral("0");
-        QCOMPARE(listed(q), byStatement(q));
+        QCOMPARE(listed(q, true), byStatement(q));
         q.startsWith = true;
         q.filterText = QStringLiteral("товар 01");
-        QCOMPARE(listed(q), byStatement(q));
+        QCOMPARE(listed(q, true), byStatement(q));
         q.groupId = 6;
-        QCOMPARE(listed(q), QList<qint64>());
+        QCOMPARE(listed(q, true), QList<qint64>());
     }
 };
 
