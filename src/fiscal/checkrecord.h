@@ -1,6 +1,7 @@
 #pragma once
 // The database record of a check the register has printed: the header (DOC_WRITE), one line per
-// printed position (DOC_DETAIL_WRITE) and, for a full-payment check, the stock of each good.
+// printed position (DOC_DETAIL_WRITE), for a full-payment check the stock of each good, and the
+// sold marking codes (MARKCODESOLD).
 // The whole record is written in one transaction, so it is either all there or not at all;
 // a record whose write fails can be kept aside (pendingrecords.h) and written later.
 #include "db/money.h"
@@ -54,7 +55,7 @@ QString wontFit(const QString &what);
 
 namespace CheckRecordWriter {
 
-enum class Outcome { Written, AlreadyPresent, HeaderFailed, LineFailed, StockFailed };
+enum class Outcome { Written, AlreadyPresent, HeaderFailed, LineFailed, StockFailed, SoldCodeFailed };
 
 struct Result {
     Outcome outcome = Outcome::HeaderFailed;
@@ -66,7 +67,8 @@ struct Result {
 };
 
 // Writes the record whole, or nothing, in one transaction: the header, then each line with
-// what it moves. A record already in the database (same check identifier, or for a record
+// what it moves: the stock of its good (db/stockrule.h, a full-payment check only) and the
+// register of sold codes for a marked unit of a sale or a return (db/soldregister.h). A record already in the database (same check identifier, or for a record
 // without one the same document number and fiscal sign) is not written again.
 Result write(const CheckRecord &record, QSqlDatabase db = QSqlDatabase());
 // How a record reaches the database; tests put their own in front of write().
@@ -77,19 +79,6 @@ using Writer = std::function<Result(const CheckRecord &, QSqlDatabase)>;
 QString whatDoesNotFit(const CheckRecord &record);
 // Longest cashier name the record keeps.
 constexpr int CashierNameLength = 50;
-
-// How a row moves the stock of its good, or nothing when the stock stays as it is. The change is
-// applied to the count as it stands when the record is written (several tills move the same
-// goods), rounded to whole units unless the good is counted in fractions.
-struct StockGood {
-    int markType = 0;
-    bool fractionalAllowed = false;
-};
-struct StockMove {
-    Quantity change; // added to the stored count (negative for goods going out)
-    bool whole = true;
-};
-std::optional<StockMove> stockMove(const StockGood &good, const CheckFullRow &row, int operationType);
 
 // Whether a database error is a clash with another connection over the same rows (an update
 // conflict, a deadlock or a lock wait that timed out): the work can be tried again.

@@ -419,6 +419,70 @@ private slots:
         QCOMPARE(stock(2), QString("5.456"));
     }
 
+    // A printed check of marked units: the register of sold codes holds each unit's code and the
+    // stock moves by the unit (shoes) and by the pack (tobacco).
+    void markedSaleLeavesSoldCodesAndStock()
+    {
+        for (const auto &[id, markType] : {std::pair{10, 5}, std::pair{11, 4}}) {
+            Statement add("INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_TYPE, GOOD_W, GOOD_ISGOOD, "
+                          "GOOD_PARENTGROUP, GOOD_COUNT, GOOD_MARKTYPE) VALUES (?, ?, '150.00', 'АТ', 'нет', 1, 0, '20', ?)",
+                          m_db->connection());
+            QVERIFY(add.bind(id).bind(QString("Товар %1").arg(id)).bind(markType).exec());
+        }
+        openShift();
+        CurrentCheck check;
+        check.setTaxSystem(1);
+        const QString gs(QChar(0x1d));
+        const QList<std::tuple<int, int, QString, QString>> units = {
+            {10, 5, "0104650118040018" "21SHOE1XYZabcde" + gs + "91EE10" + gs + "92" + QString(88, 'A'), "0"},
+            {10, 5, "0104650118040018" "21SHOE2XYZabcde" + gs + "91EE10" + gs + "92" + QString(88, 'A'), "0"},
+            {11, 4, "04606203098187MkqfKTBAB6nRyiJ", "1"}};
+        for (int id : {10, 11}) {
+            NewCheckLine nl;
+            nl.goodId = id;
+            nl.name = QString("Товар %1").arg(id);
+            nl.listPrice = money("150.00");
+            nl.paymentObject = "АТ";
+            nl.markType = id == 10 ? 5 : 4;
+            nl.unitCode = "0";
+            nl.taxCode = "6";
+            nl.quantity = Quantity::fromWhole(id == 10 ? 2 : 1);
+            check.writeNewLine(nl);
+        }
+        for (const auto &[id, markType, code, packs] : units) {
+            SerialGtinRow unit;
+            unit[GtinColumn::GoodId] = QString::number(id);
+            unit[GtinColumn::FullCode] = code;
+            unit[GtinColumn::PlannedStatus] = "1";
+            unit[GtinColumn::OnlineValidation] = "0";
+            unit[GtinColumn::Numerator] = "0";
+            unit[GtinColumn::Denominator] = "0";
+            unit[GtinColumn::StockFactor] = packs;
+            unit[GtinColumn::UnitCode] = "0";
+            unit[GtinColumn::Amount] = "1";
+            check.serialGtin().append(unit);
+        }
+        check.recalculate();
+        QVERIFY(settle(check));
+        QCOMPARE(check.checkFull().size(), 3);
+        CheckPrinter printer(boxPrompt());
+        QCOMPARE(printSale(printer, jobFor(check, money("450.00"))), CheckPrinter::Printed);
+        QVERIFY2(printer.recordWritten(), qPrintable(Messages::lastText()));
+        QCOMPARE(journal().count("] КМ "), 3);
+        QCOMPARE(scalarText("SELECT COUNT(*) FROM MARKCODESOLD WHERE FRACTIONALCOUNT = '' OR FRACTIONALCOUNT IS NULL")
+                     .toInt(),
+                 3);
+        Statement codes("SELECT IDENTCODE FROM MARKCODESOLD ORDER BY RECORD_ID", m_db->connection());
+        QVERIFY(codes.select());
+        QStringList stored;
+        while (codes.next())
+            stored << codes.value(0).toString();
+        QCOMPARE(stored, (QStringList{"0104650118040018" "21SHOE1XYZabcde", "0104650118040018" "21SHOE2XYZabcde",
+                                      "04606203098187MkqfKTB"}));
+        QCOMPARE(stock(10), QString("18"));
+        QCOMPARE(stock(11), QString("19"));
+    }
+
     // The database is gone when the check is printed: the record waits beside the database
     // and is written at the next start, once.
     void failedWriteKeptAndWrittenOnce()

@@ -1,0 +1,69 @@
+#pragma once
+// The register of sold marking codes as the database keeps it (table MARKCODESOLD): the key of a
+// code, the stored value, what a printed check leaves in it, and the statements that read and
+// write it. The check record writes its sold codes through this in its own transaction; the
+// tests of a code before a sale or a return build on it (marking/soldcodes.h).
+//
+// A code has no row until its first printed sale. FRACTIONALCOUNT empty: the code is sold
+// completely (a whole unit, or a pack sold up to its size); "s/t": s parts of a pack of t are
+// sold.
+#include "db/checktypes.h"
+#include "db/identcode.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+
+#include <optional>
+
+// What the register holds for a code: nothing when the code was never sold, else its trimmed
+// FRACTIONALCOUNT.
+using StoredSold = std::optional<QString>;
+
+// s/t of a stored or entered fraction: exactly one "/" between two integers.
+struct PackFraction {
+    int sold = 0;
+    int total = 0;
+};
+std::optional<PackFraction> parsePackFraction(const QString &text);
+
+// The value the register keeps after a printed sale (operation 1) or return (operation 2) of the
+// code: count is the row's fraction "n/m", empty (or "0/0", "m/m") for a whole unit or pack. Empty means sold
+// completely after a sale and nothing left sold (the row goes) after a return.
+QString NewSoldCount(const StoredSold &stored, const QString &count, int operation);
+
+// The parts of a pack of `denominator` the register holds as sold: all of them for a code sold
+// completely, s of a stored "s/t" of the same size, 0 otherwise (StockRule::Line::partsSoldBefore).
+int partsSoldBefore(const StoredSold &stored, int denominator);
+
+// --- against the database (the connection is the caller's; a statement joins its transaction) ---
+
+struct SoldLookup {
+    StoredSold stored;
+    QString error;  // empty when the read succeeded
+};
+SoldLookup readSoldCode(QSqlDatabase db, const QString &identCode);
+
+struct SoldCount {
+    QString count;
+    QString error;  // empty when the read succeeded
+};
+SoldCount NewSoldCount(QSqlDatabase db, const QString &identCode, const QString &count, int operation);
+
+// What one printed marked row leaves in the register.
+struct SoldEntry {
+    QString identCode;
+    QString fraction;  // "n/m", empty for a whole unit or pack
+    QString parent;    // identification code of the enclosing pack
+    bool operator==(const SoldEntry &) const = default;
+};
+// The entry of a print-ready row: rows of a marked good whose full code is longer than 28
+// characters; nothing for the others.
+std::optional<SoldEntry> soldEntryOf(const CheckFullRow &row);
+// Writes the entry after a printed check of the operation through SOLD_IC_WRITE_PROC: a sale
+// stores the new count (mode 1); a return stores it when something stays sold (mode 1) and
+// deletes the code otherwise (mode 3). Purchases and their returns write nothing. Runs inside
+// the caller's transaction when one is open; false with the error when a statement fails.
+bool recordSoldCode(QSqlDatabase db, const SoldEntry &entry, int operation, const QDate &date, QString *error = nullptr);
+// The same from the value the caller has just read for the code in its transaction.
+bool recordSoldCode(QSqlDatabase db, const SoldEntry &entry, int operation, const QDate &date,
+                    const StoredSold &stored, QString *error = nullptr);
