@@ -32,13 +32,16 @@ private:
     void documentsDetail();
     void procedureShapes();
     void markCodeSold();
+    void soldCodeIndex();
     void partners();
     void goodsTemp();
     void options();
     void cdnTables();
     void indexes();
     void goodIds();
+    void keySequences();
     void goodsListVersion();
+    void salesSummary();
 
     QSqlDatabase m_db;
     SchemaCatalog m_catalog;

@@ -16,6 +16,39 @@ std::optional<PackFraction> parsePackFraction(const QString &text)
     return f;
 }
 
+bool soldCodeKept(int markType, int unit, bool measured)
+{
+    if (measured && unit == CodeTables::UnitLitre)
+        return false;
+    return !(unit == CodeTables::UnitKilogram && markType != 13);
+}
+
+bool soldCodeKept(const CheckFullRow &row)
+{
+    const int unit = row[FullColumn::Unit].trimmed().toInt();
+    const bool measured = unit == CodeTables::UnitLitre || unit == CodeTables::UnitKilogram;
+    return soldCodeKept(row[FullColumn::MarkType].trimmed().toInt(), unit, measured);
+}
+
+SaleJudgement judgeSale(const StoredSold &stored, int numerator, int denominator)
+{
+    using V = SaleVerdict;
+    if (!stored)
+        return {};
+    if (stored->trimmed().isEmpty())
+        return {V::SoldOut, {}};
+    const auto f = parsePackFraction(*stored);
+    if (!f || f->sold <= 0 || f->total <= 0)
+        return {V::BadValue, {}};
+    if (f->sold >= f->total)
+        return {V::SoldOut, *f};
+    if (numerator == denominator)
+        return {V::WholeAfterParts, *f};
+    if (denominator == f->total)
+        return {qint64(f->sold) + numerator <= f->total ? V::Free : V::TooMany, *f};
+    return {V::OtherPackSize, *f};
+}
+
 QString NewSoldCount(const StoredSold &stored, const QString &count, int operation)
 {
     const auto entered = parsePackFraction(count);
@@ -87,6 +120,34 @@ std::optional<SoldEntry> soldEntryOf(const CheckFullRow &row)
     if (!ok || markType == 0 || full.size() <= 28)
         return std::nullopt;
     return SoldEntry{IdentCodeOf(full), row[FullColumn::Fraction], row[FullColumn::ParentIdentCode]};
+}
+
+bool sellsAgain(const SoldEntry &entry, const StoredSold &stored)
+{
+    const auto part = parsePackFraction(entry.fraction);
+    const bool whole = !part || part->total <= 0 || part->sold >= part->total;
+    return judgeSale(stored, whole ? 0 : part->sold, whole ? 0 : part->total).verdict != SaleVerdict::Free;
+}
+
+QStringList codesSoldBefore(QSqlDatabase db, const QList<CheckFullRow> &rows, int operation, QString *error)
+{
+    QStringList codes;
+    if (operation != CodeTables::Sale)
+        return codes;
+    for (const CheckFullRow &row : rows) {
+        const auto entry = soldEntryOf(row);
+        if (!entry || !soldCodeKept(row))
+            continue;
+        const SoldLookup lookup = readSoldCode(db, entry->identCode);
+        if (!lookup.error.isEmpty()) {
+            if (error)
+                *error = lookup.error;
+            return {};
+        }
+        if (sellsAgain(*entry, lookup.stored))
+            codes << entry->identCode;
+    }
+    return codes;
 }
 
 bool recordSoldCode(QSqlDatabase db, const SoldEntry &entry, int operation, const QDate &date, QString *error)

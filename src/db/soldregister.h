@@ -26,6 +26,21 @@ struct PackFraction {
 };
 std::optional<PackFraction> parsePackFraction(const QString &text);
 
+// Whether the register keeps the codes of such a unit: not a volume good measured in litres, nor a
+// unit weighed in kilograms unless it is dairy (13).
+bool soldCodeKept(int markType, int unit, bool measured);
+// The same for a print-ready row: measured in litres or kilograms by its unit (column 15).
+bool soldCodeKept(const CheckFullRow &row);
+
+// What the register says to selling `numerator` of `denominator` parts of a pack of the code
+// (equal, or 0 and 0, for a whole unit or pack), and the stored s/t it judged by.
+enum class SaleVerdict { Free, SoldOut, BadValue, WholeAfterParts, TooMany, OtherPackSize };
+struct SaleJudgement {
+    SaleVerdict verdict = SaleVerdict::Free;
+    PackFraction stored;
+};
+SaleJudgement judgeSale(const StoredSold &stored, int numerator, int denominator);
+
 // The value the register keeps after a printed sale (operation 1) or return (operation 2) of the
 // code: count is the row's fraction "n/m", empty (or "0/0", "m/m") for a whole unit or pack. Empty means sold
 // completely after a sale and nothing left sold (the row goes) after a return.
@@ -59,6 +74,17 @@ struct SoldEntry {
 // The entry of a print-ready row: rows of a marked good whose full code is longer than 28
 // characters; nothing for the others.
 std::optional<SoldEntry> soldEntryOf(const CheckFullRow &row);
+// The identification codes of a sale's rows (operation 1) that the register refuses to sell again:
+// sold completely, or beyond what is left of their pack — by this till or another one. Empty for
+// other operations and when every code is free; the error is set when the register cannot be read.
+QStringList codesSoldBefore(QSqlDatabase db, const QList<CheckFullRow> &rows, int operation, QString *error = nullptr);
+// The register's answer to the sale of one entry, from the value just read for its code.
+bool sellsAgain(const SoldEntry &entry, const StoredSold &stored);
+
+// The unique index that keeps one row per code in the register: two tills writing the same code
+// at once clash on it, and the second finds the code sold when it tries again.
+inline const QString SoldCodeIndex = QStringLiteral("UX_MARKCODESOLD_IDENT");
+
 // Writes the entry after a printed check of the operation through SOLD_IC_WRITE_PROC: a sale
 // stores the new count (mode 1); a return stores it when something stays sold (mode 1) and
 // deletes the code otherwise (mode 3). Purchases and their returns write nothing. Runs inside

@@ -4,19 +4,21 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QtDebug>
+#include <atomic>
 
 namespace {
 
-// The open transaction of each connection (by name), numbered from 1 as they begin.
+// The open transaction of each connection (by name), numbered from 1 as they begin. A
+// connection is used by the thread that opened it alone, so each thread keeps its own list.
 QHash<QString, quint64> &openTransactions()
 {
-    static QHash<QString, quint64> serials;
+    static thread_local QHash<QString, quint64> serials;
     return serials;
 }
 
 quint64 nextTransactionSerial()
 {
-    static quint64 last = 0;
+    static std::atomic<quint64> last = 0;
     return ++last;
 }
 

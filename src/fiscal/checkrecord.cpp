@@ -4,6 +4,7 @@
 #include "db/statement.h"
 #include "db/ansi.h"
 #include "db/codetables.h"
+#include "db/portionstock.h"
 #include "db/soldregister.h"
 #include "db/stockrule.h"
 
@@ -26,6 +27,21 @@ QString wontFit(const QString &what)
 {
     return QStringLiteral(" Чек не может быть записан в БД:     \r\n ") + what
          + QStringLiteral("     \r\n\r\n Печать чека невозможна.     ");
+}
+namespace {
+QString codeList(const QStringList &codes) { return codes.join(QStringLiteral("     \r\n ")); }
+} // namespace
+
+QString soldBefore(const QStringList &codes)
+{
+    return QStringLiteral(" Этот КМ уже продан ранее (возможно, на другой кассе):     \r\n ") + codeList(codes)
+         + QStringLiteral("     \r\n\r\n Продажа этого КМ невозможна!   ");
+}
+
+QString soldMeanwhile(const QStringList &codes)
+{
+    return QStringLiteral(" Этот КМ одновременно продан на другой кассе:     \r\n ") + codeList(codes)
+         + QStringLiteral("     \r\n\r\n Чек записан в БД. Сообщите администратору.     ");
 }
 } // namespace CheckRecordTexts
 
@@ -278,6 +294,19 @@ bool updateStock(const CheckRecord &r, const CheckFullRow &row, const StoredSold
     return false;
 }
 
+// What the row's good takes from its batches (column 8): a sale takes, a return brings back.
+bool takeFromBatches(const CheckRecord &r, const CheckFullRow &row, QSqlDatabase db, QString &error)
+{
+    if (r.operationType != CodeTables::Sale && r.operationType != CodeTables::SaleReturn)
+        return true;
+    for (const PortionStock::Take &take : PortionStock::takesOf(row[FullColumn::PortionRecordId])) {
+        const Quantity amount = r.operationType == CodeTables::Sale ? take.amount : -take.amount;
+        if (!PortionStock::addTaken(db, take.recordId, amount, &error))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool isConflict(const QString &error)
@@ -285,7 +314,7 @@ bool isConflict(const QString &error)
     const QString text = error.toLower();
     return text.contains(QLatin1String("update conflicts with concurrent update"))
         || text.contains(QLatin1String("deadlock")) || text.contains(QLatin1String("lock conflict"))
-        || text.contains(QLatin1String("lock time-out"));
+        || text.contains(QLatin1String("lock time-out")) || text.contains(SoldCodeIndex.toLower());
 }
 
 namespace {
@@ -398,9 +427,14 @@ Result writeOnce(const CheckRecord &record, QSqlDatabase db)
             }
             sold = lookup.stored;
         }
-        if (movesStock && !updateStock(record, row, sold, db, result.error)) {
+        if (movesStock && (!updateStock(record, row, sold, db, result.error) || !takeFromBatches(record, row, db, result.error))) {
             result.outcome = Outcome::StockFailed;
             return result;
+        }
+        // A code another till sold since this one tested it stays as that till left it.
+        if (entry && record.operationType == CodeTables::Sale && soldCodeKept(row) && sellsAgain(*entry, sold)) {
+            result.soldBefore << entry->identCode;
+            continue;
         }
         if (entry && !recordSoldCode(db, *entry, record.operationType, record.date, sold, &result.error)) {
             result.outcome = Outcome::SoldCodeFailed;

@@ -58,9 +58,7 @@ namespace T = SoldCodeTexts;
 
 bool soldCheckApplies(const TGoodInfo &good)
 {
-    if (good.Weighting == 1 && good.Edizm == CodeTables::UnitLitre)
-        return false;
-    return !(good.Edizm == CodeTables::UnitKilogram && good.MarkType != 13);
+    return soldCodeKept(good.MarkType, good.Edizm, good.Weighting == 1);
 }
 
 SoldCodeCheck judgeSoldCode(const StoredSold &stored, bool detailed, const TGoodInfo &good)
@@ -70,24 +68,22 @@ SoldCodeCheck judgeSoldCode(const StoredSold &stored, bool detailed, const TGood
         return {};
     if (stored->trimmed().isEmpty())
         return {C::SoldOut, T::soldBefore()};
-    const auto f = parsePackFraction(*stored);
     if (!detailed) {
+        const auto f = parsePackFraction(*stored);
         if (f && f->sold == f->total)
             return {C::SoldOut, T::soldBefore()};
         return {};
     }
-    if (!f || f->sold <= 0 || f->total <= 0)
-        return {C::BadValue, T::badStoredValue()};
-    if (f->sold >= f->total)
-        return {C::SoldOut, QString()};
-    if (good.Numerator == good.Denominator)
-        return {C::TooMany, T::wholePackAfterParts(f->sold, f->total)};
-    if (good.Denominator == f->total) {
-        if (qint64(f->sold) + good.Numerator <= f->total)
-            return {};
-        return {C::TooMany, T::moreThanLeft(f->sold, f->total)};
+    const SaleJudgement j = judgeSale(stored, good.Numerator, good.Denominator);
+    switch (j.verdict) {
+    case SaleVerdict::Free: return {};
+    case SaleVerdict::SoldOut: return {C::SoldOut, QString()};
+    case SaleVerdict::BadValue: return {C::BadValue, T::badStoredValue()};
+    case SaleVerdict::WholeAfterParts: return {C::TooMany, T::wholePackAfterParts(j.stored.sold, j.stored.total)};
+    case SaleVerdict::TooMany: return {C::TooMany, T::moreThanLeft(j.stored.sold, j.stored.total)};
+    case SaleVerdict::OtherPackSize: return {C::OtherPackSize, T::otherPackSize(good.Denominator, j.stored.total)};
     }
-    return {C::OtherPackSize, T::otherPackSize(good.Denominator, f->total)};
+    return {};
 }
 
 SoldCodeCheck judgeReturnAgainstSold(const StoredSold &stored, const TGoodInfo &good)

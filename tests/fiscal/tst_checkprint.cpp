@@ -2,6 +2,7 @@
 // embedded database: what the register printed, what the database holds, and every refusal.
 #include "ui/messages.h"
 #include "boxprompt.h"
+#include "db/portionstock.h"
 #include "db/statement.h"
 #include "fiscal/checkprint.h"
 #include "sales/ui/checkprintdialog.h"
@@ -483,6 +484,68 @@ private slots:
                                       "04606203098187MkqfKTB"}));
         QCOMPARE(stock(10), QString("18"));
         QCOMPARE(stock(11), QString("19"));
+
+        // The same units once more (another till's screen, say): refused before anything prints.
+        CheckPrinter again(boxPrompt());
+        QCOMPARE(printSale(again, jobFor(check, money("450.00"))), CheckPrinter::NotPrinted);
+        QCOMPARE(Messages::lastText(), " Этот КМ уже продан ранее (возможно, на другой кассе):     \r\n "
+                                       "010465011804001821SHOE1XYZabcde     \r\n 010465011804001821SHOE2XYZabcde     \r\n "
+                                       "04606203098187MkqfKTB     \r\n\r\n Продажа этого КМ невозможна!   ");
+        QCOMPARE(journal().count("КАССОВЫЙ ЧЕК"), 1);
+        QCOMPARE(stock(10), QString("18"));
+    }
+
+    // A foreign good sold to a legal entity from a chosen batch: the declaration number goes to
+    // the register (tag 1231) and to the record, and the batch gives what was sold; a return of
+    // the same line from the same batch brings it back.
+    void batchOfAForeignGoodToALegalEntity()
+    {
+        QVERIFY(Statement("INSERT INTO PORTIONS (P_GOOD_ID, P_GOOD_COUNT, P_GOOD_COUNT_OFFS, P_DATE, P_DECLAR_NUMBER, "
+                          "P_CONFIRM) VALUES (1, '10', '1.000', '2026-12-01', '10702030/011226/0012345', 1)",
+                          m_db->connection())
+                    .exec());
+        const QString batch = scalarText("SELECT MAX(P_RECORD_ID) FROM PORTIONS");
+        const QString taken = "SELECT P_GOOD_COUNT_OFFS FROM PORTIONS WHERE P_RECORD_ID = " + batch;
+        openShift();
+        for (int operation : {1, 2}) {
+            CurrentCheck check;
+            check.setTaxSystem(1);
+            if (operation == 2) {
+                check.setOperationType(2);
+                check.setReturnFiscalSign("1234567890");
+            }
+            check.setBuyer("ООО 'Ромашка'", "7701234567");
+            NewCheckLine nl;
+            nl.goodId = 1;
+            nl.name = "Молоко 3,2%";
+            nl.listPrice = money("89.90");
+            nl.paymentObject = "Т";
+            nl.country = "156";
+            nl.unitCode = "0";
+            nl.taxCode = "2";
+            nl.quantity = Quantity::fromWhole(2);
+            check.writeNewLine(nl);
+            check.recalculate();
+            PortionHandRow hand;
+            hand[PortionColumn::GoodId] = "1";
+            hand[PortionColumn::RecordId] = batch;
+            hand[PortionColumn::Amount] = "2.000";
+            check.portionsHand().append(hand);
+            SettlementContext context;
+            context.askTaxRate = [](const QString &) { return 21; };
+            context.batchDeclaration = [this](int id) { return PortionStock::declarationOf(m_db->connection(), id); };
+            QVERIFY(Settlement(check, context, boxPrompt()).run().ready);
+            QCOMPARE(check.checkFull().at(0)[FullColumn::CustomsDeclaration], QString("10702030/011226/0012345"));
+            CheckPrinter printer(boxPrompt());
+            QCOMPARE(printSale(printer, jobFor(check, money("179.80"))), CheckPrinter::Printed);
+            QVERIFY2(printer.recordWritten(), qPrintable(Messages::lastText()));
+            QCOMPARE(journal().count("СТРАНА 156 ДЕКЛАРАЦИЯ 10702030/011226/0012345"), operation);
+            QCOMPARE(scalarText("SELECT COUNT(*) FROM DOCUMENTS_DETAIL WHERE DD_DECLARE_NUMBER = '10702030/011226/0012345'")
+                         .toInt(),
+                     operation);
+            QCOMPARE(scalarText(taken), operation == 1 ? QString("3.000") : QString("1.000"));
+        }
+        QCOMPARE(stock(1), QString("10"));
     }
 
     // The database is gone when the check is printed: the record waits beside the database

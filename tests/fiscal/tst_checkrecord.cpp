@@ -1,6 +1,8 @@
 // The record of a printed check with marked units, on a real embedded database: the register of
 // sold codes and the stock after a sale and a return, a record replayed from its pending file
 // (exactly once), and a record undone whole when a sold code cannot be written.
+#include "db/portionstock.h"
+#include "db/soldregister.h"
 #include "db/statement.h"
 #include "fiscal/checkrecord.h"
 #include "fiscal/pendingrecords.h"
@@ -219,6 +221,90 @@ private slots:
         QCOMPARE(stock(Shoes), QStringLiteral("10"));
         QCOMPARE(stock(Tobacco), QStringLiteral("20"));
         QCOMPARE(stock(Water), QStringLiteral("5"));
+    }
+
+    // Two tills on one database and one unit scanned at both. The first record wins; a till
+    // that tests the code afterwards is refused before printing; a record written at the same
+    // moment clashes on the register's key, and once the first is committed it finds the code
+    // sold, leaves the register as it is and says so.
+    void twoTillsCannotSellOneCode()
+    {
+        QSqlDatabase tillB = m_db->module().connection(QStringLiteral("till B"));
+        QVERIFY(tillB.isOpen());
+        const CheckRecord saleA = check(1, {unit(Shoes, 5, shoeCode(1))});
+        const CheckRecord saleB = check(1, {unit(Shoes, 5, shoeCode(1))});
+        const QString ident = shoeCode(1).left(31);
+        QCOMPARE(codesSoldBefore(tillB, saleB.rows, 1), QStringList());
+        {
+            Transaction b(tillB);
+            QVERIFY(b.isActive());
+            QCOMPARE(readSoldCode(tillB, ident).stored, StoredSold());
+            QVERIFY(CheckRecordWriter::write(saleA, db()).ok());
+            QString error;
+            QVERIFY(!recordSoldCode(tillB, *soldEntryOf(saleB.rows.at(0)), 1, saleB.date, &error));
+            QVERIFY2(CheckRecordWriter::isConflict(error), qPrintable(error));
+        }
+        QCOMPARE(codesSoldBefore(tillB, saleB.rows, 1), QStringList{ident});
+        QCOMPARE(CheckRecordTexts::soldBefore({ident}),
+                 " Этот КМ уже продан ранее (возможно, на другой кассе):     \r\n " + ident
+                     + "     \r\n\r\n Продажа этого КМ невозможна!   ");
+        // A return is never refused: the unit comes back.
+        QCOMPARE(codesSoldBefore(tillB, saleB.rows, 2), QStringList());
+
+        const CheckRecordWriter::Result b = CheckRecordWriter::write(saleB, tillB);
+        QCOMPARE(b.outcome, CheckRecordWriter::Outcome::Written);
+        QCOMPARE(b.soldBefore, QStringList{ident});
+        QCOMPARE(soldCodes(), QStringList{ident + u'='});
+        QCOMPARE(documents(), 2);
+        QCOMPARE(stock(Shoes), QStringLiteral("8"));
+    }
+
+    // Parts of one pack: what is left may be sold, more than that may not.
+    void partsBeyondThePackAreRefused()
+    {
+        QVERIFY(CheckRecordWriter::write(check(1, {unit(Water, 15, waterPack, "0", "6/10")}), db()).ok());
+        QCOMPARE(codesSoldBefore(db(), {unit(Water, 15, waterPack, "0", "4/10")}, 1), QStringList());
+        QCOMPARE(codesSoldBefore(db(), {unit(Water, 15, waterPack, "0", "5/10")}, 1), QStringList{waterPack.left(26)});
+        QCOMPARE(codesSoldBefore(db(), {unit(Water, 15, waterPack)}, 1), QStringList{waterPack.left(26)});
+    }
+
+    // Batches named in column 8: a sale takes from each what was chosen, a return brings it back,
+    // a prepayment takes nothing; what was taken never goes below 0.
+    void batchesTakenAndBroughtBack()
+    {
+        QVERIFY(addGood(20, 0, "нет", "10"));
+        QList<int> batches;
+        for (const char *offs : {"", "4.000"}) {
+            Statement add(QStringLiteral("INSERT INTO PORTIONS (P_GOOD_ID, P_GOOD_COUNT, P_GOOD_COUNT_OFFS, P_CONFIRM) "
+                                         "VALUES (20, '5', ?, 1)"),
+                          db());
+            QVERIFY(add.bind(QString::fromLatin1(offs)).exec());
+            batches << scalar(QStringLiteral("SELECT MAX(P_RECORD_ID) FROM PORTIONS")).toInt();
+        }
+        const auto taken = [&](int i) {
+            return scalar(QStringLiteral("SELECT P_GOOD_COUNT_OFFS FROM PORTIONS WHERE P_RECORD_ID = ")
+                          + QString::number(batches.at(i)));
+        };
+        const auto line = [&](int operation, const char *quantity, const QList<PortionStock::Take> &takes, int method = 4) {
+            CheckFullRow r = unit(20, 0, QString());
+            r[FullColumn::Quantity] = QString::fromLatin1(quantity);
+            r[FullColumn::PortionRecordId] = PortionStock::takesText(takes);
+            CheckRecord c = check(operation, {r});
+            c.paymentMethod = method;
+            return c;
+        };
+        const Quantity two = Quantity::fromWhole(2), one = Quantity::fromWhole(1);
+        QCOMPARE(PortionStock::takesOf(PortionStock::takesText({{batches[0], two}, {batches[1], one}})),
+                 (QList<PortionStock::Take>{{batches[0], two}, {batches[1], one}}));
+        QVERIFY(CheckRecordWriter::write(line(1, "3", {{batches[0], two}, {batches[1], one}}), db()).ok());
+        QCOMPARE(taken(0), QStringLiteral("2.000"));
+        QCOMPARE(taken(1), QStringLiteral("5.000"));
+        QCOMPARE(stock(20), QStringLiteral("7"));
+        QVERIFY(CheckRecordWriter::write(line(1, "1", {{batches[0], one}}, 1), db()).ok());
+        QCOMPARE(taken(0), QStringLiteral("2.000"));
+        QVERIFY(CheckRecordWriter::write(line(2, "3", {{batches[0], Quantity::fromWhole(3)}}), db()).ok());
+        QCOMPARE(taken(0), QStringLiteral("0.000"));
+        QCOMPARE(stock(20), QStringLiteral("10"));
     }
 };
 

@@ -238,7 +238,7 @@ void EditCommands::openOperationDialog()
 
 void EditCommands::openBuyerDialog()
 {
-    TfmBuyer dialog(*m_attributes, m_screen.check()->header(), {}, &m_screen);
+    TfmBuyer dialog(*m_attributes, m_screen.check()->header(), m_buyerChooser, &m_screen);
     dialog.exec();
 }
 
