@@ -9,6 +9,7 @@
 #include "marking/ui/localmodulewindow.h"
 #include "marking/ui/markingtypewindow.h"
 #include "sales/currentcheck.h"
+#include "sales/ui/editcommandswiring.h"
 #include "sales/ui/tfmreg.h"
 #include "sales/ui/weightbutton.h"
 #include "settings/ui/companywindow.h"
@@ -17,6 +18,7 @@
 #include "users/currentcashier.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QPushButton>
 #include <functional>
 
@@ -39,11 +41,19 @@ void wireOfficeWindows(TfmReg &window, QSqlDatabase db, const QString &keyFolder
     for (const auto &[name, kind] : {std::pair{"MStock1", DocKind::Inventory}, std::pair{"MStock2", DocKind::Receipt},
                                      std::pair{"MStock3", DocKind::Overplus}, std::pair{"MStock4", DocKind::WriteOff}}) {
         const DocKind docKind = kind;
-        open(name, [db, parent, docKind] {
-            BackofficeWindows::openStockDocuments(db, docKind, CurrentCashier::instance().fullName, parent);
+        const CurrentCashier *cashier = window.session().cashier;
+        open(name, [db, parent, docKind, cashier] {
+            BackofficeWindows::openStockDocuments(db, docKind, cashier->fullName, parent);
         });
     }
     open("MPartners", [db, parent] { BackofficeWindows::openPartners(db, parent); });
+    // The buyer dialog's "...": the partner chooser over the active buyers, above the dialog.
+    if (EditCommands *commands = EditCommands::of(window)) {
+        commands->setBuyerChooser([db, parent] {
+            QWidget *modal = QApplication::activeModalWidget();
+            return BackofficeWindows::chooseBuyer(db, modal ? modal : parent);
+        });
+    }
     open("MSalesReport", [db, parent] { BackofficeWindows::openSalesReport(db, parent); });
     open(UiName::ActPriceTags, [db, parent] { BackofficeWindows::openPriceTags(db, parent); });
     // Batches of the current check line: "Доступные партии" (the screen shows the entries for a

@@ -14,13 +14,11 @@
 EmulatedRegister::EmulatedRegister()
 {
     qputenv("TIREL_KKT_DIR", m_dir.path().toUtf8());
-    FiscalDriver::releaseShared();
-    FiscalDriver::setSharedLibraryName(FiscalDriver::defaultLibraryName());
 }
 
 EmulatedRegister::~EmulatedRegister()
 {
-    FiscalDriver::releaseShared();
+    m_driver.release();
     qunsetenv("TIREL_KKT_DIR");
 }
 
