@@ -83,7 +83,7 @@ void wireOfficeWindows(TfmReg &window, QSqlDatabase db, const QString &keyFolder
     // The scale: one live connection for the run, shown on the status bar, read by "ВЕС",
     // connected from the menu or the indicator's own menu, tested in the settings dialog.
     auto *scale = new ScaleConnection(&window);
-    if (QWidget *panel = window.findChild<QWidget *>(QLatin1String(UiName::PanelScale))) {
+    if (QWidget *panel = window.scalePanel()) {
         auto *indicator = new ScaleIndicator(panel, *scale);
         QObject::connect(indicator, &ScaleIndicator::connectRequested, &window,
                          [scale, db, keyFolder, parent] { TfmConnectScale::open(*scale, db, keyFolder, parent); });

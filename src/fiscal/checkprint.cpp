@@ -236,7 +236,7 @@ bool CheckPrinter::connectRegister()
 {
     if (m_driver->open() == LIBFPTR_OK)
         return true;
-    KktStatus::instance().markDisconnected();
+    m_session.driver->status().markDisconnected();
     return refuse(noLink());
 }
 

@@ -280,7 +280,7 @@ void cancelOpenReceipt(Prompt &prompt, const Session &session)
         return;
     }
     if (driver->open() != LIBFPTR_OK) {
-        KktStatus::instance().markDisconnected();
+        session.driver->status().markDisconnected();
         prompt.error(CheckPrintTexts::noLink());
         return;
     }

@@ -7,6 +7,7 @@
 // by default it is the register emulator. One object serves a run of the program: the DriverSlot
 // that the program creates and hands to whoever works with the register.
 #include "fiscal/fptrconstants.h"
+#include "fiscal/kktstatus.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -107,8 +108,11 @@ public:
     void release();
     // The library the next object is loaded from.
     void setLibraryName(const QString &libraryName) { m_libraryName = libraryName; }
+    // Whether this driver's register answered the last connection attempt.
+    KktStatus &status() { return m_status; }
 
 private:
     QString m_libraryName;
+    KktStatus m_status;
     std::unique_ptr<FiscalDriver> m_driver;
 };

@@ -1,11 +1,5 @@
 #include "fiscal/kktstatus.h"
 
-KktStatus &KktStatus::instance()
-{
-    static KktStatus status;
-    return status;
-}
-
 QString KktStatus::notConnectedText()
 {
     return QStringLiteral("не подключена");

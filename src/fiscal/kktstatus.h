@@ -1,6 +1,7 @@
 #pragma once
 // Whether the register answered the last connection attempt, and the text of the register
 // label that goes with it. Every command that calls Open updates it; windows follow changed().
+// One lives in each DriverSlot: the status belongs to the register of that driver.
 #include <QObject>
 #include <QString>
 
@@ -8,7 +9,7 @@ class KktStatus : public QObject
 {
     Q_OBJECT
 public:
-    static KktStatus &instance();
+    KktStatus();
 
     static QString notConnectedText();
 
@@ -22,8 +23,6 @@ signals:
     void changed();
 
 private:
-    KktStatus();
-
     bool m_connected = false;
     QString m_labelText;
 };

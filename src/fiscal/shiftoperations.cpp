@@ -22,11 +22,11 @@ bool validCashier(const KktCashier &cashier, Prompt &prompt)
     return false;
 }
 
-bool reachRegister(FiscalDriver &driver, const QString &noLinkText, Prompt &prompt)
+bool reachRegister(FiscalDriver &driver, KktStatus &status, const QString &noLinkText, Prompt &prompt)
 {
     if (driver.open() == LIBFPTR_OK)
         return true;
-    KktStatus::instance().markDisconnected();
+    status.markDisconnected();
     prompt.error(noLinkText);
     return false;
 }
@@ -73,7 +73,7 @@ QString cashierText(const QString &name)
 
 bool connectRegister(Prompt &prompt, DriverSlot &slot)
 {
-    KktStatus &status = KktStatus::instance();
+    KktStatus &status = slot.status();
     FiscalDriver *driver = slot.get();
     if (!driver) {
         status.markDisconnected();
@@ -97,7 +97,7 @@ bool connectRegister(Prompt &prompt, DriverSlot &slot)
 
 bool probeRegister(DriverSlot &slot)
 {
-    KktStatus &status = KktStatus::instance();
+    KktStatus &status = slot.status();
     FiscalDriver *driver = slot.get();
     if (driver && driver->open() == LIBFPTR_OK && driver->queryStatus() == LIBFPTR_OK) {
         status.markConnected(driver->getParamString(LIBFPTR_PARAM_MODEL_NAME),
@@ -113,7 +113,7 @@ bool openShift(Prompt &prompt, DriverSlot &slot, const KktCashier &cashier, cons
     if (!validCashier(cashier, prompt))
         return false;
     FiscalDriver *driver = slot.existing();
-    if (!driver || !reachRegister(*driver, QStringLiteral("Нет связи с ККТ.     "), prompt))
+    if (!driver || !reachRegister(*driver, slot.status(), QStringLiteral("Нет связи с ККТ.     "), prompt))
         return false;
     if (!succeeded(*driver, driver->queryStatus(), fiveSpaces, prompt))
         return false;
@@ -137,7 +137,7 @@ bool closeShift(Prompt &prompt, DriverSlot &slot, const KktCashier &cashier, con
     if (!validCashier(cashier, prompt))
         return false;
     FiscalDriver *driver = slot.existing();
-    if (!driver || !reachRegister(*driver, QStringLiteral("Не связи с ККТ.    "), prompt))
+    if (!driver || !reachRegister(*driver, slot.status(), QStringLiteral("Не связи с ККТ.    "), prompt))
         return false;
     driver->resetError();
     if (!succeeded(*driver, driver->queryStatus(), fourSpaces, prompt))
@@ -157,7 +157,7 @@ bool closeShift(Prompt &prompt, DriverSlot &slot, const KktCashier &cashier, con
 bool xReport(Prompt &prompt, DriverSlot &slot, const KktCashier &cashier, const KktWait &wait)
 {
     FiscalDriver *driver = slot.existing();
-    if (!driver || !reachRegister(*driver, QStringLiteral("  Нет связи с ККТ.     "), prompt))
+    if (!driver || !reachRegister(*driver, slot.status(), QStringLiteral("  Нет связи с ККТ.     "), prompt))
         return false;
     sendCashier(*driver, cashier);
     driver->setParam(LIBFPTR_PARAM_REPORT_TYPE, int(LIBFPTR_RT_X));
@@ -168,7 +168,7 @@ bool xReport(Prompt &prompt, DriverSlot &slot, const KktCashier &cashier, const 
 bool cashIncome(Prompt &prompt, DriverSlot &slot, const KktCashier &cashier, const AmountAsker &askAmount)
 {
     FiscalDriver *driver = slot.existing();
-    if (driver && !reachRegister(*driver, QStringLiteral(" Нет связи с ККТ.     "), prompt))
+    if (driver && !reachRegister(*driver, slot.status(), QStringLiteral(" Нет связи с ККТ.     "), prompt))
         return false;
     if (!validCashier(cashier, prompt) || !driver)
         return false;

@@ -93,7 +93,7 @@ private slots:
         m_dir = std::make_unique<QTemporaryDir>();
         qputenv("TIREL_KKT_DIR", m_dir->path().toUtf8());
         m_driver = std::make_unique<DriverSlot>();
-        KktStatus::instance().markDisconnected();
+        m_driver->status().markDisconnected();
         m_control = std::make_unique<FiscalDriver>();
         QVERIFY(control().isLoaded());
         control().open();
@@ -116,8 +116,8 @@ private slots:
     {
         QVERIFY(KktCommands::connectRegister(boxPrompt(), *m_driver));
         QVERIFY(shown().isEmpty());
-        QVERIFY(KktStatus::instance().connected());
-        QCOMPARE(KktStatus::instance().labelText(), QString("ЭМУЛЯТОР ККТ  № 00000000000001"));
+        QVERIFY(m_driver->status().connected());
+        QCOMPARE(m_driver->status().labelText(), QString("ЭМУЛЯТОР ККТ  № 00000000000001"));
         QVERIFY(m_driver->existing());
     }
 
@@ -128,17 +128,17 @@ private slots:
         expectOnly(Kind::Error, "Не могу подключиться к драйверу ККТ.     \r\n"
                                 "Проверьте, установлен ли Драйвер ККТ АТОЛ версии 10.     ");
         QVERIFY(!m_driver->existing());
-        QCOMPARE(KktStatus::instance().labelText(), QString("не подключена"));
+        QCOMPARE(m_driver->status().labelText(), QString("не подключена"));
     }
 
     void connectToSilentRegister()
     {
-        KktStatus::instance().markConnected("M", "1");
+        m_driver->status().markConnected("M", "1");
         control().setSetting("Connection/Connected", false);
         QVERIFY(!KktCommands::connectRegister(boxPrompt(), *m_driver));
         expectOnly(Kind::Error, "Не могу подключиться к ККТ.     ");
-        QVERIFY(!KktStatus::instance().connected());
-        QCOMPARE(KktStatus::instance().labelText(), QString("не подключена"));
+        QVERIFY(!m_driver->status().connected());
+        QCOMPARE(m_driver->status().labelText(), QString("не подключена"));
     }
 
     void registerAtStart_data()
@@ -163,7 +163,7 @@ private slots:
         QLabel lblKKT;
         QCOMPARE(showRegisterAtStart(*m_driver, &lblKKT), connected);
         QCOMPARE(lblKKT.text(), label);
-        QCOMPARE(KktStatus::instance().connected(), connected);
+        QCOMPARE(m_driver->status().connected(), connected);
         QVERIFY(shown().isEmpty());
     }
 
@@ -236,8 +236,8 @@ private slots:
         case 3: QVERIFY(!KktCommands::cashIncome(boxPrompt(), *m_driver, ivanov, [] { return QString("100"); })); break;
         }
         expectOnly(Kind::Error, message);
-        QVERIFY(!KktStatus::instance().connected());
-        QCOMPARE(KktStatus::instance().labelText(), QString("не подключена"));
+        QVERIFY(!m_driver->status().connected());
+        QCOMPARE(m_driver->status().labelText(), QString("не подключена"));
     }
 
     void openShiftThatIsOpen_data()

@@ -2,6 +2,7 @@
 
 #include "catalog/exchange/exchangetexts.h"
 #include "db/codetables.h"
+#include "db/markedline.h"
 #include "db/money.h"
 
 #include <QRegularExpression>
@@ -79,7 +80,7 @@ constexpr int MaxBarcode = 40;
 
 bool isComment(QStringView trimmed) { return trimmed.isEmpty() || trimmed.startsWith(u"//"); }
 
-bool markTypeAccepted(int code) { return code == 0 || code == 4 || code == 5 || (code >= 9 && code <= 50); }
+bool markTypeAccepted(int code) { return code == 0 || code == 4 || code == 5 || (code >= 9 && code <= LastKnownMarkType); }
 
 std::optional<int> integer(QStringView text)
 {

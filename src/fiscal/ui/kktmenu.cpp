@@ -71,7 +71,7 @@ bool showRegisterAtStart(DriverSlot &driver, QLabel *lblKKT)
 {
     const bool connected = KktCommands::probeRegister(driver);
     if (lblKKT)
-        lblKKT->setText(KktStatus::instance().labelText());
+        lblKKT->setText(driver.status().labelText());
     return connected;
 }
 
@@ -111,7 +111,7 @@ KktMenu::KktMenu(const Session &session, QWidget *parent, QLabel *lblKKT,
     connect(m_version, &QAction::triggered, this, [this, &driver] { KktCommands::showDriverVersion(m_prompt, driver); });
 
     connect(m_menu, &QMenu::aboutToShow, this, &KktMenu::updateActions);
-    connect(&KktStatus::instance(), &KktStatus::changed, this, [this] {
+    connect(&m_session.driver->status(), &KktStatus::changed, this, [this] {
         showStatus();
         updateActions();
     });
@@ -122,7 +122,7 @@ KktMenu::KktMenu(const Session &session, QWidget *parent, QLabel *lblKKT,
 void KktMenu::updateActions()
 {
     const bool locked = m_markedCheck && m_markedCheck();
-    const bool connected = KktStatus::instance().connected();
+    const bool connected = m_session.driver->status().connected();
     m_connect->setEnabled(!locked);
     m_cancelReceipt->setEnabled(!locked);
     for (QAction *action : {m_openShift, m_closeShift, m_xReport, m_cashIn})
@@ -132,7 +132,7 @@ void KktMenu::updateActions()
 void KktMenu::showStatus()
 {
     if (m_lblKKT)
-        m_lblKKT->setText(KktStatus::instance().labelText());
+        m_lblKKT->setText(m_session.driver->status().labelText());
 }
 
 KktCashier KktMenu::cashier() const

@@ -3,7 +3,6 @@
 #include "db/codetables.h"
 #include "sales/ui/countinput.h"
 #include "sales/ui/tfmreg.h"
-#include "ui/uinames.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -15,9 +14,6 @@
 
 namespace {
 
-const char *const OperationCaptionName = "lblOperationCaption";
-const char *const OperationItemNames[] = {"MOperSale", "MOperSaleReturn", "MOperExpense", "MOperExpenseReturn"};
-const char *const PaymentItemNames[] = {"MPayPrepayment100", "MPayPrepayment", "MPayAdvance", RegName::ActPayFull};
 const char *const TaxSystemColor = "color: green";
 const char *const CommandsName = "editCommands";
 
@@ -68,7 +64,7 @@ void EditCommands::wireButtons()
         m_screen.check()->setCurrentRow(row);
         m_lineEdits->changeName();
     });
-    if (QMenu *grid = m_screen.findChild<QMenu *>(QLatin1String(UiName::MenuGrid)))
+    if (QMenu *grid = m_screen.gridMenu())
         connect(grid, &QMenu::aboutToShow, this, &EditCommands::adjustGridMenu);
 }
 
@@ -88,9 +84,9 @@ void EditCommands::adjustGridMenu()
 
 void EditCommands::wireOperation()
 {
-    for (int code = CodeTables::Sale; code <= CodeTables::ExpenseReturn; ++code)
-        if (QAction *a = m_screen.action(OperationItemNames[code - 1]))
-            connect(a, &QAction::triggered, this, [this, code] {
+    if (QMenu *operations = m_screen.operationMenu())
+        for (QAction *a : operations->actions())
+            connect(a, &QAction::triggered, this, [this, code = a->data().toInt()] {
                 m_attributes->changeOperation(code, OperationSource::MainMenu);
             });
     m_operationPopup = new QMenu(&m_screen);
@@ -100,8 +96,7 @@ void EditCommands::wireOperation()
                 [this, code] { m_attributes->changeOperation(code, OperationSource::PopupMenu); });
     for (const QString &hidden : {QStringLiteral("Чек корр. прихода"), QStringLiteral("Чек корр. расхода")})
         m_operationPopup->addAction(hidden)->setVisible(false);
-    for (const char *name : {RegName::OperationType, OperationCaptionName}) {
-        auto *label = m_screen.findChild<QLabel *>(QLatin1String(name));
+    for (QLabel *label : {m_screen.operationTypeLabel(), m_screen.operationCaptionLabel()}) {
         if (!label)
             continue;
         label->installEventFilter(this);
@@ -114,9 +109,8 @@ void EditCommands::wireOperation()
 
 bool EditCommands::eventFilter(QObject *watched, QEvent *event)
 {
-    const QString name = watched->objectName();
     if (event->type() == QEvent::MouseButtonDblClick
-        && (name == QLatin1String(RegName::OperationType) || name == QLatin1String(OperationCaptionName))) {
+        && (watched == m_screen.operationTypeLabel() || watched == m_screen.operationCaptionLabel())) {
         openOperationDialog();
         return true;
     }
@@ -127,7 +121,7 @@ bool EditCommands::eventFilter(QObject *watched, QEvent *event)
 
 void EditCommands::wirePaymentMethod()
 {
-    if (QMenu *signs = m_screen.findChild<QMenu *>(QLatin1String(UiName::MenuPaymentSign)))
+    if (QMenu *signs = m_screen.paymentSignMenu())
         for (QAction *a : signs->actions())
             connect(a, &QAction::triggered, this, [this, a] { paymentMethodClicked(a); });
     connect(m_screen.check(), &CurrentCheck::headerChanged, this, &EditCommands::showPaymentMethod);
@@ -143,16 +137,16 @@ void EditCommands::paymentMethodClicked(QAction *item)
 void EditCommands::showPaymentMethod()
 {
     const PaymentMethodView view = m_attributes->paymentMethodView();
-    if (auto *label = m_screen.findChild<QLabel *>(QLatin1String(RegName::PaymentSign))) {
+    if (QLabel *label = m_screen.paymentSignLabel()) {
         label->setText(view.labelText);
         label->setToolTip(view.hint);
         label->setVisible(view.labelVisible);
     }
     // The marks are set with the handlers detached, so setting them runs no rule.
-    for (int code = CodeTables::Prepayment100; code <= CodeTables::FullPayment; ++code)
-        if (QAction *a = m_screen.action(PaymentItemNames[code - 1])) {
+    if (QMenu *signs = m_screen.paymentSignMenu())
+        for (QAction *a : signs->actions()) {
             const QSignalBlocker blocker(a);
-            a->setChecked(code == view.tickedItem);
+            a->setChecked(a->data().toInt() == view.tickedItem);
         }
 }
 
@@ -176,7 +170,7 @@ void EditCommands::wireTaxSystem()
         connect(a, &QAction::triggered, this, [this, chosen] { chooseTaxSystem(chosen); });
     }
     connect(m_taxPopup, &QMenu::aboutToShow, this, [this] { m_taxPopup->actions().last()->setVisible(false); });
-    if (auto *label = m_screen.findChild<QLabel *>(QLatin1String(RegName::TaxSystem))) {
+    if (auto *label = m_screen.taxSystemLabel()) {
         label->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(label, &QWidget::customContextMenuRequested, this, [this, label](const QPoint &pos) {
             m_taxPopup->popup(label->mapToGlobal(pos));
@@ -192,7 +186,7 @@ void EditCommands::chooseTaxSystem(int code)
 
 void EditCommands::showTaxSystem()
 {
-    auto *label = m_screen.findChild<QLabel *>(QLatin1String(RegName::TaxSystem));
+    auto *label = m_screen.taxSystemLabel();
     if (!label)
         return;
     label->setText(m_attributes->taxSystemLabel());

@@ -52,7 +52,7 @@ void settle(TfmReg &window)
     CurrentCheck &check = *window.check();
     const SettingsStore settings(window.session().db());
     SettlementContext context;
-    if (const auto *label = window.findChild<QLabel *>(QLatin1String(RegName::TaxSystem)))
+    if (const auto *label = window.taxSystemLabel())
         context.taxSystemLabel = label->text();
     context.usnWithNds = settings.read(QLatin1String(SettingKey::USNWithNDS));
     context.askTaxRate = [&window](const QString &prompt) { return TfmTaxRate::ask(prompt, &window).value_or(0); };

@@ -430,7 +430,7 @@ void TfmReg::buildMenus()
                  operationNames[code - 1])
             ->setData(code);
     QMenu *signs = doc->addMenu(QStringLiteral("&Признак способа расчета"));
-    signs->setObjectName(QStringLiteral("MPaySign"));
+    signs->setObjectName(QLatin1String(UiName::MenuPaymentSign));
     const QStringList signNames = {QStringLiteral("Предоплата &100%"), QStringLiteral("Предоплата (&частичная)"),
                                    QStringLiteral("&Аванс"), QStringLiteral("&Полный расчет")};
     const char *signObjects[] = {"MPayPrepayment100", "MPayPrepayment", "MPayAdvance", RegName::ActPayFull};
@@ -512,7 +512,7 @@ void TfmReg::buildMenus()
 void TfmReg::buildGridMenu()
 {
     m_gridMenu = new QMenu(this);
-    m_gridMenu->setObjectName(QStringLiteral("PMGrid"));
+    m_gridMenu->setObjectName(QLatin1String(UiName::MenuGrid));
     menuItem(m_gridMenu, QStringLiteral("Аннулировать позицию"), "PMCancelLine");
     menuItem(m_gridMenu, QStringLiteral("Аннулировать чек"), "PMCancelCheck");
     menuItem(m_gridMenu, QStringLiteral("Изменить цену"), "PMChangePrice");
@@ -758,7 +758,7 @@ bool TfmReg::isMainWindowKey(QObject *watched) const
         return false;
     QWidget *top = widget->window();
     // The lock notice never keeps the focus, but a key may still be addressed to it.
-    return top == this || (top && top->objectName() == QLatin1String("fmLockedMessage") && top->parentWidget() == this);
+    return top == this || (top && top->objectName() == QLatin1String(UiName::LockedMessage) && top->parentWidget() == this);
 }
 
 bool TfmReg::eventFilter(QObject *watched, QEvent *event)
@@ -1120,7 +1120,7 @@ void TfmReg::refreshHeader()
         const QSignalBlocker blocker(m_legalEntity);
         m_legalEntity->setChecked(h.legalEntityTicked);
     }
-    for (QAction *a : menu("MPaySign")->actions())
+    for (QAction *a : menu(UiName::MenuPaymentSign)->actions())
         a->setChecked(a->data().toInt() == h.paymentMethod);
 }
 

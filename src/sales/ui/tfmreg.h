@@ -9,8 +9,10 @@
 #include "sales/namesearch.h"
 #include "sales/showsequence.h"
 #include "ui/messages.h"
+#include "ui/uinames.h"
 #include "users/ui/mainwindowaccess.h"
 
+#include <QLabel>
 #include <QMainWindow>
 #include <QSqlDatabase>
 #include <memory>
@@ -52,6 +54,7 @@ inline constexpr const char *ReturnSign = "edFPD";
 inline constexpr const char *LegalEntity = "chLE";
 inline constexpr const char *SellerEmail = "edEmail";
 inline constexpr const char *OperationType = "lblOperationType";
+inline constexpr const char *OperationCaption = "lblOperationCaption";
 inline constexpr const char *TaxSystem = "lblTaxSystem";
 inline constexpr const char *PaymentSign = "lblPSR";
 inline constexpr const char *Clock = "lblClock";
@@ -65,6 +68,7 @@ inline constexpr const char *StatusPanel3 = "StatusPanel3";
 inline constexpr const char *ClearPanel = "pnlClear";
 inline constexpr const char *KeyboardPanel = "pnlKeyboard";
 // Main menu items that stand for buttons or later commands
+inline constexpr const char *MenuOperation = "MOperation"; // its items carry the operation code
 inline constexpr const char *MenuHelp = "MHelp";
 inline constexpr const char *ActCheckDiscount = "MCheckDiscount";
 inline constexpr const char *ActLineDiscount = "MLineDiscount";
@@ -106,6 +110,16 @@ public:
     QPushButton *button(const char *objectName) const;
     QAction *action(const char *objectName) const;
     QMenu *menu(const char *objectName) const;
+    // The parts the command wiring attaches to. The items of the operation and payment-sign
+    // menus carry their code (QAction::data()).
+    QMenu *operationMenu() const { return menu(RegName::MenuOperation); }
+    QMenu *paymentSignMenu() const { return menu(UiName::MenuPaymentSign); }
+    QMenu *gridMenu() const { return m_gridMenu; }
+    QLabel *operationTypeLabel() const { return namedLabel(RegName::OperationType); }
+    QLabel *operationCaptionLabel() const { return namedLabel(RegName::OperationCaption); }
+    QLabel *taxSystemLabel() const { return namedLabel(RegName::TaxSystem); }
+    QLabel *paymentSignLabel() const { return namedLabel(RegName::PaymentSign); }
+    QWidget *scalePanel() const { return findChild<QWidget *>(QLatin1String(UiName::PanelScale)); }
     // The entry line (a number typed by the cashier).
     QString entryText() const;
     void setEntryText(const QString &text);
@@ -149,6 +163,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QLabel *namedLabel(const char *objectName) const { return findChild<QLabel *>(QLatin1String(objectName)); }
     void build();
     QWidget *buildTopBar();
     QWidget *buildRightColumn();
