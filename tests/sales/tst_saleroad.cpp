@@ -51,19 +51,8 @@ class TestSaleRoad : public QObject {
                 for (QChar c : QStringLiteral("10"))
                     discount->pressKey(c);
                 discount->pressEnter();
-            } else if (auto *payment = qobject_cast<TfmPayment *>(modal)) {
-                PaymentForm &form = payment->form();
-                form.setTicked(PayField::Electronic, true);
-                if (form.activeField() != PayField::Electronic)
-                    form.toggleActive(PayField::Electronic);
-                form.clearActive();
-                form.typeText(QStringLiteral("500"));
-                payment->pressOk();
-            } else if (auto *info = qobject_cast<TfmCheckInfo *>(modal)) {
-                if (info->printer().recordWritten() || info->printer().recordKept()) {
-                    printed = true;
-                    info->cancelButton()->click();
-                }
+            } else {
+                payAndPrint(modal, QStringLiteral("500"), printed);
             }
         });
         timer.start(20);
@@ -86,25 +75,14 @@ private slots:
 
     void logInAndOpenTheShift()
     {
-        UserStore users;
-        int id = 0;
-        QCOMPARE(users.createFirstAdministrator(QStringLiteral("Иванова Мария"), QStringLiteral("secret"), &id),
-                 SaveResult::Ok);
-        CashierRecord who;
-        QCOMPARE(users.checkPassword(id, QStringLiteral(" secret "), &who), LoginResult::Ok);
-        CurrentCashier::instance().set(who, QStringLiteral("fmAuthor"));
-        QVERIFY2(KktCommands::connectRegister(boxPrompt()), qPrintable(Messages::lastText()));
-        QVERIFY2(KktCommands::openShift(boxPrompt(), KktCashier{who.fullName, who.inn}), qPrintable(Messages::lastText()));
+        const QString refused = logInAndOpenShift();
+        QVERIFY2(refused.isEmpty(), qPrintable(refused));
     }
 
     void sellOnTheSalesScreen()
     {
-        m_window = std::make_unique<TfmReg>(TfmReg::Options{}, nullptr, m_shop->db().connection());
-        m_window->setKeyboardLayout(std::make_unique<FixedKeyboardLayout>(KeyboardLayout::English));
-        m_window->resize(1024, 768);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        QCoreApplication::processEvents();
+        m_window = showSalesScreen(m_shop->db().connection());
+        QVERIFY(m_window);
 
         scan(QStringLiteral("4601234567893"));                // milk, 89.90
         scan(QStringLiteral("2200123012343"));                // cheese by weight: 1.234 kg at 899.00

@@ -6,11 +6,13 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
 
 class TfmReg;
+class QWidget;
 
 class EmulatedRegister {
 public:
@@ -49,3 +51,13 @@ private:
 
 // A scanner's burst of digits ended by Enter on the sales screen, then the typing pause.
 void scanOnSalesScreen(TfmReg &window, const QString &code);
+
+// The first administrator (Иванова Мария) logs in and opens the register's shift; the message
+// that stopped it, or empty.
+QString logInAndOpenShift();
+// The sales screen over the database, shown at 1024 x 768 with the English keyboard layout.
+std::unique_ptr<TfmReg> showSalesScreen(QSqlDatabase db);
+// The cashier's answer to the payment dialog (electronic: that amount, the rest cash; empty:
+// all of it electronic) and to the check-information window once the check is printed
+// (printed is set then). False when modal is neither.
+bool payAndPrint(QWidget *modal, const QString &electronic, bool &printed);

@@ -1,0 +1,217 @@
+// Marked goods on the real sales screen from the scanner to the printed check: a tobacco pack and
+// a carton by their codes, a dairy good weighed by its code, 3 of 10 parts of a pack, and a good
+// scanned first by its EAN (the serial-number dialog) and then by its DataMatrix. The
+// permissive-mode check asks a marking service on loopback, the fiscal storage is the emulated
+// register's; the tape, the stock and the register of sold codes are read back.
+#include "db/settingsstore.h"
+#include "db/statement.h"
+#include "emulatedregister.h"
+#include "markedcatalog.h"
+#include "sales/currentcheck.h"
+#include "sales/markedgoods.h"
+#include "sales/ui/fractionalsalewindow.h"
+#include "sales/ui/markedgoodswindows.h"
+#include "sales/ui/tfmreg.h"
+#include "ui/messages.h"
+#include "ui/scanbuffer.h"
+
+#include <QApplication>
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+using namespace MarkedCatalog;
+
+// The marking service: every code it is asked about may be sold.
+struct MarkingService {
+    QHttpServer server;
+    quint16 port = 0;
+    int requests = 0;
+
+    MarkingService()
+    {
+        server.route(QStringLiteral("/api/v1/codes/check"), [this](const QHttpServerRequest &) {
+            ++requests;
+            const QJsonObject code{{"found", true},        {"valid", true},          {"verified", true},
+                                   {"utilised", true},     {"sold", false},          {"realizable", true},
+                                   {"isBlocked", false},   {"grayZone", false},      {"ogvs", QJsonArray{}},
+                                   {"expireDate", "2099-01-01T00:00:00.000Z"},        {"smp", 100},
+                                   {"mrp", 100}};
+            const QJsonObject element{{"reqId", "3f2a9c4e-1b7d-4e8a-9c21-5d6f7a8b9c0d"},
+                                      {"reqTimestamp", 1781500000123LL},
+                                      {"codes", QJsonArray{code}}};
+            return QHttpServerResponse(QByteArrayLiteral("application/json"),
+                                       QJsonDocument(QJsonObject{{"codesResponse", QJsonArray{element}}})
+                                           .toJson(QJsonDocument::Compact),
+                                       QHttpServerResponder::StatusCode::Ok);
+        });
+        port = server.listen(QHostAddress::LocalHost);
+    }
+};
+
+QString stock(int goodId)
+{
+    Statement st(QStringLiteral("SELECT GOOD_COUNT FROM GOODS WHERE GOOD_ID=?"));
+    st.bind(goodId);
+    return st.scalar().toString().trimmed();
+}
+
+// A scanner's burst: every character as a key with its text, then Enter.
+void typeCode(QWidget *target, const QString &code)
+{
+    for (QChar c : code) {
+        const Qt::Key key = c.isLetterOrNumber() && c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, target, key, QString(c), Qt::NoModifier);
+    }
+    QTest::keyClick(target, Qt::Key_Return);
+}
+
+} // namespace
+
+class TestMarkedSaleRoad : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DemoShop> m_shop;
+    std::unique_ptr<MarkingService> m_service;
+    std::unique_ptr<TfmReg> m_window;
+    QString m_dialogCode;       // what the serial-number dialog is given when it opens
+    bool m_dialogSeen = false;
+    bool m_printed = false;
+    bool m_acting = false;
+
+    void scan(const QString &code)
+    {
+        typeCode(m_window->grid(), code);
+        m_window->scanBuffer()->expire();
+    }
+
+    // Answers each modal window of the road as it comes up, the way the cashier would.
+    void actOnModalWindows(QTimer &timer)
+    {
+        QObject::connect(&timer, &QTimer::timeout, this, [this] {
+            if (m_acting)
+                return;
+            m_acting = true;
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *serial = qobject_cast<TfmQuerySerialNumber *>(modal)) {
+                if (!m_dialogCode.isEmpty()) {
+                    m_dialogSeen = true;
+                    const QString code = std::exchange(m_dialogCode, QString());
+                    typeCode(serial->btnCancel, code);
+                }
+            } else if (auto *fraction = qobject_cast<TfmQueryFractionalCount *>(modal)) {
+                fraction->memCountSold->setText(QStringLiteral("3"));
+                fraction->memTotalPack->setText(QStringLiteral("10"));
+                fraction->btnOk->click();
+            } else {
+                payAndPrint(modal, QString(), m_printed);
+            }
+            m_acting = false;
+        });
+        timer.start(20);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Messages::setAnswerer([](Messages::Kind kind, const QString &) { return kind == Messages::Kind::Question; });
+        m_shop = std::make_unique<DemoShop>();
+        QVERIFY2(m_shop->error().isEmpty(), qPrintable(m_shop->error()));
+        m_service = std::make_unique<MarkingService>();
+        QVERIFY(m_service->port != 0);
+        QSqlDatabase db = m_shop->db().connection();
+        const QString notAdded = MarkedCatalog::add(db);
+        QVERIFY2(notAdded.isEmpty(), qPrintable(notAdded));
+        SettingsStore settings(db);
+        QVERIFY(settings.write(QLatin1String(SettingKey::URL_Tspiot),
+                               QStringLiteral("http://127.0.0.1:%1/api/v1/codes/check").arg(m_service->port)));
+    }
+
+    void cleanupTestCase()
+    {
+        m_window.reset();
+        m_service.reset();
+        m_shop.reset();
+        Messages::clearAnswerer();
+    }
+
+    void logInAndOpenTheShift()
+    {
+        const QString refused = logInAndOpenShift();
+        QVERIFY2(refused.isEmpty(), qPrintable(refused));
+    }
+
+    void sellMarkedGoods()
+    {
+        m_window = showSalesScreen(m_shop->db().connection());
+        QVERIFY(m_window);
+        CurrentCheck *check = m_window->check();
+        Messages::clearShown();
+
+        QTimer answers;
+        actOnModalWindows(answers);
+        scan(pack);
+        scan(carton);
+        scan(kefirWeighed);
+        scan(antiseptic);
+        m_dialogCode = water;
+        scan(waterEan);
+        QVERIFY(m_dialogSeen);
+        scan(water2);
+        QVERIFY2(Messages::shown().isEmpty(), qPrintable(Messages::lastText()));
+
+        QCOMPARE(check->activeRows().size(), 5);
+        QCOMPARE(check->serialGtin().size(), 6);
+        QCOMPARE(check->line(check->findById(Water)).quantity, Quantity::fromWhole(2));
+        QCOMPARE(check->line(check->findById(Kefir)).quantity.toText(), QStringLiteral("0.750"));
+        QCOMPARE(check->line(check->findById(Antiseptic)).quantity, Quantity::fromWhole(3));
+        QCOMPARE(check->line(check->findById(Antiseptic)).listPrice.toText(), QStringLiteral("10.00"));
+        // Every unit was asked about in the marking service and in the fiscal storage.
+        QCOMPARE(m_service->requests, 6);
+        int begins = 0;
+        for (const QJsonObject &call : m_shop->kkt().markingCalls())
+            begins += call.value("call").toString() == QLatin1String("begin");
+        QCOMPARE(begins, 6);
+
+        m_window->button(RegName::BtnSettle)->click();
+        answers.stop();
+        QVERIFY2(m_printed, qPrintable(Messages::lastText()));
+        QVERIFY(!check->hasLines());
+    }
+
+    void tapeShowsEveryUnitWithItsCode()
+    {
+        const QString text = m_shop->kkt().lastReceipt();
+        QVERIFY2(!text.isEmpty(), qPrintable(m_shop->kkt().tape()));
+        // The first 24 characters of each code come before any group separator.
+        for (const QString &code : {pack, carton, kefirWeighed, antiseptic, water, water2})
+            QVERIFY2(text.contains(QStringLiteral("КМ ") + code.left(24)), qPrintable(code + u'\n' + text));
+        QCOMPARE(text.count(QStringLiteral("[М+] КМ ")), 6);
+        QCOMPARE(text.count(QStringLiteral("ОТРАСЛЕВОЙ РЕКВИЗИТ ФОИВ 030 21.11.2023 № 1944")), 6);
+        QCOMPARE(text.count(QStringLiteral("ОТРАСЛЕВОЙ РЕКВИЗИТ UUID=3f2a9c4e-1b7d-4e8a-9c21-5d6f7a8b9c0d&Time=1781500000123")), 6);
+        QVERIFY(text.contains(QStringLiteral("ДОЛЯ 3/10")));
+        QVERIFY(text.contains(QStringLiteral("0.75 кг x 200.00")));
+        QVERIFY(text.contains(QStringLiteral("СТАТУС ТОВАРА 2 МЕРНЫЙ ТОВАР В СТАДИИ РЕАЛИЗАЦИИ")));
+        QVERIFY(text.contains(QStringLiteral("УВЕДОМЛЕНИЕ О РЕАЛИЗАЦИИ МАРКИРОВАННОГО ТОВАРА")));
+    }
+
+    void stockMovesByPacks()
+    {
+        QCOMPARE(stock(Pack), QStringLiteral("99"));
+        QCOMPARE(stock(Carton), QStringLiteral("90"));
+        QCOMPARE(stock(Kefir), QStringLiteral("99.250"));
+    }
+};
+
+QTEST_MAIN(TestMarkedSaleRoad)
+#include "tst_markedsaleroad.moc"
