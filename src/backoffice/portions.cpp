@@ -190,28 +190,3 @@ Result accept(const QString &typed)
 
 } // namespace DeclarationNumber
 
-namespace PortionStock {
-
-bool addTaken(QSqlDatabase db, int recordId, Quantity amount, QString *error)
-{
-    Statement read(QStringLiteral("SELECT P_GOOD_COUNT_OFFS FROM PORTIONS WHERE P_RECORD_ID=?"), db);
-    read.bind(recordId);
-    if (!read.select()) {
-        if (error)
-            *error = read.error();
-        return false;
-    }
-    if (!read.next())
-        return true; // the batch is gone: nothing to count
-    const Quantity taken = std::max(quantityOr0(read.value(0)) + amount, Quantity());
-    read.query().finish();
-    Statement write(QStringLiteral("UPDATE PORTIONS SET P_GOOD_COUNT_OFFS=? WHERE P_RECORD_ID=?"), db);
-    write.bind(taken.toText()).bind(recordId);
-    if (write.exec())
-        return true;
-    if (error)
-        *error = write.error();
-    return false;
-}
-
-} // namespace PortionStock

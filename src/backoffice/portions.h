@@ -8,6 +8,7 @@
 #include "catalog/catalogprompt.h"
 #include "db/money.h"
 #include "db/checktypes.h"
+#include "db/portionstock.h"
 
 #include <QDate>
 #include <QList>
@@ -112,10 +113,3 @@ struct Result {
 };
 Result accept(const QString &typed);
 } // namespace DeclarationNumber
-
-namespace PortionStock {
-// What a printed check takes from a batch: adds `amount` (negative for a return) to the batch's
-// taken quantity P_GOOD_COUNT_OFFS, never below 0, written with 3 decimals. Runs on the caller's
-// connection and joins its transaction.
-bool addTaken(QSqlDatabase db, int recordId, Quantity amount, QString *error = nullptr);
-} // namespace PortionStock

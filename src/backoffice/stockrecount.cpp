@@ -51,26 +51,11 @@ struct CheckMoves {
     }
 };
 
-std::optional<bool> fractionalAllowed(QSqlDatabase db, qint64 goodId, QString *error)
-{
-    Statement st(QStringLiteral("SELECT CASE WHEN UPPER(GOOD_W)='ДА' OR GOOD_W='1' THEN 1 ELSE 0 END "
-                                "FROM GOODS WHERE GOOD_ID=?"),
-                 db);
-    st.bind(goodId);
-    if (!st.select()) {
-        *error = st.error();
-        return std::nullopt;
-    }
-    const bool allowed = st.next() && st.value(0).toInt() == 1;
-    st.query().finish();
-    return allowed;
-}
-
 // Check lines of the good dated `since` or later; lines of packs sold in parts also before it,
 // for the parts of each pack sold up to then.
 std::optional<Quantity> checkMovesSince(QSqlDatabase db, qint64 goodId, const QDate &since, QString *error)
 {
-    const auto fractional = fractionalAllowed(db, goodId, error);
+    const auto fractional = StockRule::fractionalAllowed(db, goodId, error);
     if (!fractional)
         return std::nullopt;
     Statement st(QStringLiteral(
@@ -131,7 +116,7 @@ bool setCount(QSqlDatabase db, qint64 goodId, Quantity base, const QDate &since,
     const bool weighable = !weight.next() || weight.value(0).toInt() != 0;
     weight.query().finish();
     // A good sold in parts keeps its thousandths, as the stock rule writes them at a sale.
-    const auto fractional = fractionalAllowed(db, goodId, error);
+    const auto fractional = StockRule::fractionalAllowed(db, goodId, error);
     if (!fractional)
         return false;
     const Quantity count = base + *moves;
@@ -177,20 +162,14 @@ bool readDocument(QSqlDatabase db, int documentId, QDate *date, QList<DocumentLi
 StockRule::Line checkLine(int operationType, int paymentMethod, int markType, int unit, const QString &quantity,
                           const QString &fraction, const QString &markCode)
 {
-    StockRule::Line line;
-    line.operationType = operationType;
-    line.paymentMethod = paymentMethod;
-    line.markType = markType;
-    line.unit = unit;
-    line.quantity = Quantity::parse(quantity.trimmed()).value_or(Quantity());
-    if (const auto f = parsePackFraction(fraction.trimmed()); f && f->sold > 0 && f->total > 0) {
-        line.numerator = f->sold;
-        line.denominator = f->total;
-    }
-    if (markType == MarkTypes::Tobacco && !markCode.isEmpty()) {
-        if (const auto parts = parseMarkCodeParts(markCode, markType))
-            line.packCount = parts->packCount;
-    }
+    CheckFullRow row;
+    row[FullColumn::MarkType] = QString::number(markType);
+    row[FullColumn::Unit] = QString::number(unit);
+    row[FullColumn::Quantity] = quantity;
+    row[FullColumn::Fraction] = fraction;
+    StockRule::Line line = StockRule::lineOf(row, operationType, paymentMethod);
+    // The stored line keeps the code, not the pack count the check carried: the code tells it.
+    line.packCount = packCountOfCode(markCode, markType);
     return line;
 }
 

@@ -156,6 +156,19 @@ BEGIN
 END)SQL")));
 }
 
+QString portionTakenBlock()
+{
+    return detachColons(withFunctions(sql(R"SQL(EXECUTE BLOCK (CHANGE VARCHAR(20) = ?, RID INTEGER = ?)
+AS)SQL"),
+                                      {kQtyFunction}, sql(R"SQL(
+BEGIN
+  UPDATE PORTIONS
+     SET P_GOOD_COUNT_OFFS = CAST(MAXVALUE(COALESCE(QTY(P_GOOD_COUNT_OFFS), 0) + QTY(:CHANGE),
+                                           CAST(0 AS DECIMAL(18,3))) AS VARCHAR(20))
+   WHERE P_RECORD_ID = :RID;
+END)SQL")));
+}
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -1236,6 +1249,45 @@ QString programProcedureName(int number)
 QString goodIdProcedure()
 {
     return detachColons(maxGoodIdFromSequence());
+}
+
+namespace {
+
+// The base text with its "largest id plus one" replaced by the sequence.
+QString keyedBySequence(const QString &base, const QString &variable, const QString &column, const QString &table,
+                        const QString &sequence)
+{
+    const QString largest = QStringLiteral("(SELECT COALESCE(MAX(%1), 0) FROM %2)").arg(column, table);
+    const QString old = QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2 INTO :%3;").arg(column, table, variable);
+    const QString drawn = QStringLiteral("%1 = GEN_ID(%2, 1);\n"
+                                         "    IF (%1 <= %3) THEN\n"
+                                         "      %1 = GEN_ID(%2, %3 - %1 + 1);")
+                              .arg(variable, sequence, largest);
+    Q_ASSERT(base.contains(old));
+    return QString(base).replace(old, drawn);
+}
+
+} // namespace
+
+QList<SequenceKeyed> sequenceKeyedProcedures()
+{
+    const QList<SequenceKeyed> keyed = {
+        {QStringLiteral("USERS_IO_PROC"), QStringLiteral("GEN_USER_ID"),
+         keyedBySequence(usersIoProc(), QStringLiteral("O_USER_ID"), QStringLiteral("USER_ID"), QStringLiteral("USERS"),
+                         QStringLiteral("GEN_USER_ID"))},
+        {QStringLiteral("BARCODE_IO_PROC"), QStringLiteral("GEN_COUNTRY_ID"),
+         keyedBySequence(barcodeIoProc(), QStringLiteral("O_RETURNPARAM1"), QStringLiteral("COUNTRY_ID_RECORD"),
+                         QStringLiteral("COUNTRIES"), QStringLiteral("GEN_COUNTRY_ID"))},
+        {QStringLiteral("SUPPLIERS_EDIT"), QStringLiteral("GEN_SUPPLIER_ID"),
+         keyedBySequence(suppliersEdit(), QStringLiteral("O_SID"), QStringLiteral("SU_ID"), QStringLiteral("SUPPLIERS"),
+                         QStringLiteral("GEN_SUPPLIER_ID"))},
+    };
+    QList<SequenceKeyed> texts;
+    for (SequenceKeyed k : keyed) {
+        k.text = detachColons(k.text);
+        texts.append(k);
+    }
+    return texts;
 }
 
 QStringList baseProcedures()

@@ -12,6 +12,7 @@
 // Variable references are written ": name", so a text may run through QSqlQuery::prepare()
 // (which would rewrite ":name" into a bound-value marker) as well as through exec().
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 namespace SchemaProcedures {
@@ -29,10 +30,26 @@ QString programProcedureName(int number);
 // first and then replaces the base text with this one).
 QString goodIdProcedure();
 
+// The procedures that give a new user (USERS_IO_PROC), country (BARCODE_IO_PROC) and partner
+// (SUPPLIERS_EDIT) its id, with the id drawn from a sequence of its own instead of the largest id
+// plus one, which two tills adding at once would both take. A sequence behind the table (rows
+// added by an older release) is moved past the largest id by the call that finds it behind.
+struct SequenceKeyed {
+    QString procedure;
+    QString sequence;
+    QString text;
+};
+QList<SequenceKeyed> sequenceKeyedProcedures();
+
 // One statement that moves the stock of a good by a signed quantity, relative to its count as it
 // stands, with three bound values: the change (text), 0 for a whole count or 1 for a weighed
 // one, the good's id. Written back as the stock texts of the procedures are.
 QString stockChangeBlock();
+
+// One statement that adds a signed quantity to what was taken from a batch (PORTIONS
+// P_GOOD_COUNT_OFFS), relative to the quantity as it stands and never below 0, written with 3
+// decimals; two bound values: the change (text), the batch's record id.
+QString portionTakenBlock();
 
 // The procedures of a new database file. They use only the base tables and base columns, so
 // they compile before the upgrade has run.

@@ -1,4 +1,5 @@
 #include "db/schemaupgrade.h"
+#include "db/soldregister.h"
 
 #include "db/statement.h"
 #include "db/schemaprocedures.h"
@@ -126,10 +127,12 @@ bool SchemaUpgrade::run()
     indexes();
     // A pack of up to 999999 parts is sold in parts: "999999/999999" must fit.
     widenText(QStringLiteral("MARKCODESOLD"), QStringLiteral("FRACTIONALCOUNT"), 20);
+    soldCodeIndex();
     // The organisation's registration number and telephone, kept by the company window.
     addColumn(QStringLiteral("COMPANY_INFO"), QStringLiteral("COMPANY_OGRN"), QStringLiteral("VARCHAR(15)"));
     addColumn(QStringLiteral("COMPANY_INFO"), QStringLiteral("COMPANY_PHONE"), QStringLiteral("VARCHAR(40)"));
     goodIds();
+    keySequences();
     // The sales report finds the checks of a period by date and their lines by document; a
     // database made elsewhere may lack the indexes a new file is created with.
     if (!m_catalog.hasIndex(QStringLiteral("IX_DOCUMENTS_TYPE_DATE")))
@@ -213,6 +216,20 @@ void SchemaUpgrade::markCodeSold()
     }
     if (!tr.commit())
         fail(QStringLiteral("MARKCODESOLD"), tr.error());
+}
+
+// One row per code: several tills on one database must not both record a code as newly sold.
+// Rows doubled by older releases keep the newest (the one the register's reads take).
+void SchemaUpgrade::soldCodeIndex()
+{
+    if (m_catalog.hasIndex(SoldCodeIndex) || !m_catalog.hasTable(QStringLiteral("MARKCODESOLD")))
+        return;
+    const bool deduplicated = ddl(QStringLiteral(
+        "DELETE FROM MARKCODESOLD M WHERE M.IDENTCODE IS NOT NULL AND EXISTS (SELECT 1 FROM MARKCODESOLD N "
+        "WHERE N.IDENTCODE = M.IDENTCODE AND (COALESCE(N.RECORD_ID, -1) > COALESCE(M.RECORD_ID, -1) "
+        "OR (COALESCE(N.RECORD_ID, -1) = COALESCE(M.RECORD_ID, -1) AND N.RDB$DB_KEY > M.RDB$DB_KEY)))"));
+    if (deduplicated)
+        ddl(QStringLiteral("CREATE UNIQUE INDEX %1 ON MARKCODESOLD (IDENTCODE);").arg(SoldCodeIndex));
 }
 
 void SchemaUpgrade::partners()
@@ -315,6 +332,20 @@ void SchemaUpgrade::goodIds()
     // The largest id is read by every new good and group: a descending index answers at once.
     if (!m_catalog.hasIndex(QStringLiteral("IX_GOODS_ID_DESC")))
         ddl(QStringLiteral("CREATE DESCENDING INDEX IX_GOODS_ID_DESC ON GOODS (GOOD_ID);"));
+}
+
+void SchemaUpgrade::keySequences()
+{
+    // New users, countries and partners take their ids from sequences, as groups do: two tills
+    // adding at once never get the same id.
+    for (const SchemaProcedures::SequenceKeyed &k : SchemaProcedures::sequenceKeyedProcedures()) {
+        if (!m_catalog.hasSequence(k.sequence) && !ddl(QStringLiteral("CREATE SEQUENCE %1;").arg(k.sequence)))
+            continue;
+        Statement source(QStringLiteral("SELECT RDB$PROCEDURE_SOURCE FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME=?"), m_db);
+        source.bind(k.procedure);
+        if (!source.scalar().toString().contains(k.sequence, Qt::CaseInsensitive))
+            ddl(k.text);
+    }
 }
 
 void SchemaUpgrade::goodsListVersion()

@@ -32,12 +32,14 @@ private:
     void documentsDetail();
     void procedureShapes();
     void markCodeSold();
+    void soldCodeIndex();
     void partners();
     void goodsTemp();
     void options();
     void cdnTables();
     void indexes();
     void goodIds();
+    void keySequences();
     void goodsListVersion();
 
     QSqlDatabase m_db;

@@ -1,6 +1,8 @@
 #include "db/stockrule.h"
 
 #include "db/codetables.h"
+#include "db/soldregister.h"
+#include "db/statement.h"
 
 namespace StockRule {
 
@@ -40,6 +42,27 @@ Quantity partMove(const Line &l, int direction)
 
 } // namespace
 
+Line lineOf(const CheckFullRow &row, int operationType, int paymentMethod)
+{
+    const auto integerOr0 = [&row](FullColumn column) {
+        bool ok = false;
+        const int value = row[column].trimmed().toInt(&ok);
+        return ok ? value : 0;
+    };
+    Line line;
+    line.operationType = operationType;
+    line.paymentMethod = paymentMethod;
+    line.markType = integerOr0(FullColumn::MarkType);
+    line.unit = integerOr0(FullColumn::Unit);
+    line.quantity = Quantity::parse(row[FullColumn::Quantity].trimmed()).value_or(Quantity());
+    if (const auto f = parsePackFraction(row[FullColumn::Fraction].trimmed()); f && f->sold > 0 && f->total > 0) {
+        line.numerator = f->sold;
+        line.denominator = f->total;
+    }
+    line.packCount = integerOr0(FullColumn::StockFactor);
+    return line;
+}
+
 std::optional<Move> moveOf(const Line &l, bool fractionalAllowed)
 {
     const auto direction = directionOf(l.operationType);
@@ -69,6 +92,22 @@ std::optional<Move> moveOf(const Line &l, bool fractionalAllowed)
     if (!partOfPack)
         return signedMove(Quantity::fromWhole(1), true);
     return Move{partMove(l, *direction), true};
+}
+
+std::optional<bool> fractionalAllowed(QSqlDatabase db, qint64 goodId, QString *error)
+{
+    Statement st(QStringLiteral("SELECT CASE WHEN UPPER(GOOD_W)='ДА' OR GOOD_W='1' THEN 1 ELSE 0 END "
+                                "FROM GOODS WHERE GOOD_ID=?"),
+                 db);
+    st.bind(goodId);
+    if (!st.select()) {
+        if (error)
+            *error = st.error();
+        return std::nullopt;
+    }
+    const bool allowed = st.next() && st.value(0).toInt() == 1;
+    st.query().finish();
+    return allowed;
 }
 
 QString countAfter(const QString &stored, const Move &move)

@@ -2,8 +2,10 @@
 // How one line of a check moves the stock of its good (GOODS.GOOD_COUNT). The record of a printed
 // check and the recount of stock documents both ask this one rule, so the stock never depends on
 // which of them counted a line.
+#include "db/checktypes.h"
 #include "db/money.h"
 
+#include <QSqlDatabase>
 #include <QString>
 
 #include <optional>
@@ -33,6 +35,11 @@ struct Move {
     bool operator==(const Move &) const = default;
 };
 
+// The line of a print-ready row of a check of the operation and payment method: mark type
+// (column 9), unit (15), quantity (5), the part of a pack "n/m" (18) and a tobacco code's pack
+// count (12). partsSoldBefore is left 0 for the caller that knows the register.
+Line lineOf(const CheckFullRow &row, int operationType, int paymentMethod);
+
 // The change the line makes to its good's stock; nothing when the stock stays as it is.
 // fractionalAllowed: the good is weighed or sold in parts (GOOD_W "да" or "1").
 //  - unmarked: the quantity (3 decimals for a fractional good, whole otherwise);
@@ -41,6 +48,10 @@ struct Move {
 //    quantity; pieces by one, or by the part n/m of a pack sold in parts;
 //  - any other mark type: no change.
 std::optional<Move> moveOf(const Line &line, bool fractionalAllowed);
+
+// Whether the good is counted in fractions (GOOD_W "да" in any case, or "1"); false for a good
+// that is not there; nothing, with the error, when the read fails.
+std::optional<bool> fractionalAllowed(QSqlDatabase db, qint64 goodId, QString *error);
 
 // The stored count after the move, as GOOD_COUNT keeps it; an unreadable stored count counts 0.
 QString countAfter(const QString &stored, const Move &move);

@@ -1,5 +1,7 @@
 #include "fiscal/checkprint.h"
 
+#include "db/soldregister.h"
+
 #include "db/prompt.h"
 #include "db/codetables.h"
 #include "fiscal/checkreconcile.h"
@@ -199,7 +201,8 @@ CheckPrinter::State CheckPrinter::print(const CheckPrintJob &job)
         return m_state;
     m_job = job;
     m_recordWritten = m_recordKept = false;
-    if (!checkBeforeDriver() || !prepareRecord() || !connectRegister() || !settleEarlierCheck() || !readStatus()
+    if (!checkBeforeDriver() || !prepareRecord() || !connectRegister() || !settleEarlierCheck() || !codesStillFree()
+        || !readStatus()
         || !loginCashier() || !setReceiptHeader() || !openReceipt())
         return m_state;
     for (const CheckFullRow &row : std::as_const(m_job.rows))
@@ -257,6 +260,17 @@ bool CheckPrinter::settleEarlierCheck()
         return refuseAndClose(cannotOpenNew(earlier.report()));
     if (!earlier.report().isEmpty())
         m_prompt.info(earlier.report());
+    return true;
+}
+
+// The register of sold codes once more, as it stands right before the receipt opens: another
+// till may have sold a code since it was scanned here. A database out of reach does not stop the
+// sale (its record waits).
+bool CheckPrinter::codesStillFree()
+{
+    const QStringList sold = codesSoldBefore(QSqlDatabase(), m_record.rows, m_record.operationType);
+    if (!sold.isEmpty())
+        return refuseAndClose(CheckRecordTexts::soldBefore(sold));
     return true;
 }
 
@@ -432,7 +446,8 @@ bool CheckPrinter::registerPosition(const CheckFullRow &row)
     m_driver->setParam(1214, m_job.paymentMethod);
     if (m_job.buyerFlag && !row[FullColumn::Country].trimmed().isEmpty()) {
         m_driver->setParam(1230, row[FullColumn::Country]);
-        m_driver->setParam(1231, row[FullColumn::CustomsDeclaration]);
+        if (!row[FullColumn::CustomsDeclaration].trimmed().isEmpty())
+            m_driver->setParam(1231, row[FullColumn::CustomsDeclaration].trimmed());
     }
     if (!industry.isEmpty())
         m_driver->setParam(1260, industry);
@@ -566,6 +581,8 @@ void CheckPrinter::writeRecord()
     const Filing filing = fileClosedCheck(m_record, m_files, QSqlDatabase(), m_writer);
     if (filing.outcome == Filing::Written || filing.outcome == Filing::AlreadyPresent) {
         m_recordWritten = true;
+        if (!filing.soldBefore.isEmpty())
+            m_prompt.warning(CheckRecordTexts::soldMeanwhile(filing.soldBefore));
         return;
     }
     // Kept as pending, or, when even that failed, left in the journal: written at the next start.

@@ -102,6 +102,7 @@ private:
     bool prepareRecord();
     bool connectRegister();
     bool settleEarlierCheck();
+    bool codesStillFree();
     bool readStatus();
     bool loginCashier();
     bool setReceiptHeader();

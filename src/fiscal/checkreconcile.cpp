@@ -90,6 +90,7 @@ Filing fileClosedCheck(const CheckRecord &record, const CheckFiles &files, QSqlD
     if (result.ok()) {
         filing.outcome = result.outcome == CheckRecordWriter::Outcome::Written ? Filing::Written
                                                                               : Filing::AlreadyPresent;
+        filing.soldBefore = result.soldBefore;
     } else if (PendingRecords::keep(record, files.pendingFolder, &filing.error)) {
         filing.outcome = Filing::Kept;
         filing.error = result.error;

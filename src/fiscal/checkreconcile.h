@@ -50,6 +50,7 @@ RegisterVerdict askRegister(FiscalDriver &driver, qint64 before);
 struct Filing {
     enum Outcome { Written, AlreadyPresent, Kept, Failed } outcome = Failed;
     QString error;
+    QStringList soldBefore; // of a written record: CheckRecordWriter::Result::soldBefore
     bool durable() const { return outcome != Failed; }
 };
 Filing fileClosedCheck(const CheckRecord &record, const CheckFiles &files, QSqlDatabase db,

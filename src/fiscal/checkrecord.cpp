@@ -4,6 +4,9 @@
 #include "db/statement.h"
 #include "db/ansi.h"
 #include "db/codetables.h"
+#include "db/portionstock.h"
+#include "db/soldregister.h"
+#include "db/stockrule.h"
 
 #include <QJsonArray>
 #include <QRandomGenerator>
@@ -24,6 +27,21 @@ QString wontFit(const QString &what)
 {
     return QStringLiteral(" Чек не может быть записан в БД:     \r\n ") + what
          + QStringLiteral("     \r\n\r\n Печать чека невозможна.     ");
+}
+namespace {
+QString codeList(const QStringList &codes) { return codes.join(QStringLiteral("     \r\n ")); }
+} // namespace
+
+QString soldBefore(const QStringList &codes)
+{
+    return QStringLiteral(" Этот КМ уже продан ранее (возможно, на другой кассе):     \r\n ") + codeList(codes)
+         + QStringLiteral("     \r\n\r\n Продажа этого КМ невозможна!   ");
+}
+
+QString soldMeanwhile(const QStringList &codes)
+{
+    return QStringLiteral(" Этот КМ одновременно продан на другой кассе:     \r\n ") + codeList(codes)
+         + QStringLiteral("     \r\n\r\n Чек записан в БД. Сообщите администратору.     ");
 }
 } // namespace CheckRecordTexts
 
@@ -252,87 +270,51 @@ bool writeLine(int documentId, const CheckRecord &r, const CheckFullRow &row, QS
     return false;
 }
 
-// Sales and returns of purchases take goods out; returns of sales and purchases bring them in.
-bool subtracts(int operationType)
-{
-    return operationType == CodeTables::Sale || operationType == CodeTables::ExpenseReturn;
-}
-
-bool marksCountedByUnit(int markType, bool subtracting)
-{
-    if (markType == 16)
-        return subtracting;
-    return markType == 5 || (markType >= 9 && markType <= 13) || markType == 15 || (markType >= 17 && markType <= 50);
-}
-
-QString wholeText(Quantity q) { return q.rounded<0>().toText(); }
-
-bool updateStock(const CheckRecord &r, const CheckFullRow &row, QSqlDatabase db, QString &error)
+// The stock of the row's good, moved by the one stock rule. `sold` is what the register of sold
+// codes held for the row's code before this row (for a pack sold in parts).
+bool updateStock(const CheckRecord &r, const CheckFullRow &row, const StoredSold &sold, QSqlDatabase db,
+                 QString &error)
 {
     const int goodId = integerOr0(row[FullColumn::GoodId]);
-    Statement read(QStringLiteral("SELECT COALESCE(GOOD_MARKTYPE,0) AS GOOD_MARKTYPE,  CASE WHEN UPPER(GOOD_W)='ДА' OR "
-                                  "GOOD_W='1' THEN 1  ELSE 0 END AS FRACTIONAL_ALLOW  FROM GOODS WHERE GOOD_ID=?"),
-                   db);
-    read.bind(goodId);
-    if (!read.select()) {
-        error = read.error();
+    // A free-price line or a good deleted meanwhile: the update below finds no row.
+    const auto fractionalAllowed = StockRule::fractionalAllowed(db, goodId, &error);
+    if (!fractionalAllowed)
         return false;
-    }
-    if (!read.next())
-        return true; // a free-price line or a good deleted meanwhile: no stock to move
-    StockGood good;
-    good.markType = read.value(0).toInt();
-    good.fractionalAllowed = read.value(1).toInt() == 1;
-    read.query().finish();
-    const auto move = stockMove(good, row, r.operationType);
+    StockRule::Line line = StockRule::lineOf(row, r.operationType, r.paymentMethod);
+    line.partsSoldBefore = partsSoldBefore(sold, line.denominator);
+    const auto move = StockRule::moveOf(line, *fractionalAllowed);
     if (!move)
         return true;
     // Relative to the count as it stands: another till may have moved it since the check began.
     Statement write(SchemaProcedures::stockChangeBlock(), db);
-    write.bind(move->change.toText()).bind(move->whole ? 0 : 1).bind(goodId);
+    write.bind(move->delta.toText()).bind(move->threeDecimals ? 1 : 0).bind(goodId);
     if (write.exec())
         return true;
     error = write.error();
     return false;
 }
 
-} // namespace
-
-std::optional<StockMove> stockMove(const StockGood &good, const CheckFullRow &row, int operationType)
+// What the row's good takes from its batches (column 8): a sale takes, a return brings back.
+bool takeFromBatches(const CheckRecord &r, const CheckFullRow &row, QSqlDatabase db, QString &error)
 {
-    const bool subtracting = subtracts(operationType);
-    const int rowMarkType = integerOr0(row[FullColumn::MarkType]);
-    const auto moved = [&](Quantity q, bool whole) { return StockMove{subtracting ? -q : q, whole}; };
-    const auto quantity = Quantity::parse(row[FullColumn::Quantity]);
-    if (rowMarkType == 0) {
-        if (!quantity)
-            return std::nullopt;
-        return moved(*quantity, !good.fractionalAllowed);
+    if (r.operationType != CodeTables::Sale && r.operationType != CodeTables::SaleReturn)
+        return true;
+    for (const PortionStock::Take &take : PortionStock::takesOf(row[FullColumn::PortionRecordId])) {
+        const Quantity amount = r.operationType == CodeTables::Sale ? take.amount : -take.amount;
+        if (!PortionStock::addTaken(db, take.recordId, amount, &error))
+            return false;
     }
-    if (rowMarkType == 4) {
-        const QString factor = row[FullColumn::StockFactor].trimmed();
-        if (!good.fractionalAllowed && factor == QLatin1String("1"))
-            return moved(Quantity::fromWhole(1), true);
-        if (factor == QLatin1String("10"))
-            return moved(Quantity::fromWhole(10), true);
-        return std::nullopt;
-    }
-    if (!marksCountedByUnit(rowMarkType, subtracting) || !quantity)
-        return std::nullopt;
-    const int unit = integerOr0(row[FullColumn::Unit]);
-    if (unit == CodeTables::UnitPiece && !good.fractionalAllowed)
-        return moved(*quantity, true);
-    if (unit == CodeTables::UnitKilogram)
-        return moved(*quantity, false);
-    return std::nullopt;
+    return true;
 }
+
+} // namespace
 
 bool isConflict(const QString &error)
 {
     const QString text = error.toLower();
     return text.contains(QLatin1String("update conflicts with concurrent update"))
         || text.contains(QLatin1String("deadlock")) || text.contains(QLatin1String("lock conflict"))
-        || text.contains(QLatin1String("lock time-out"));
+        || text.contains(QLatin1String("lock time-out")) || text.contains(SoldCodeIndex.toLower());
 }
 
 namespace {
@@ -384,6 +366,9 @@ QString whatDoesNotFit(const CheckRecord &r)
             || tooLong(row[FullColumn::MarkCode], 150) || tooLong(row[FullColumn::CustomsDeclaration], 32)
             || tooLong(row[FullColumn::Fraction], 15) || tooLong(row[FullColumn::PaymentObject], 5))
             return QStringLiteral("слишком длинный реквизит товара") + where + u'.';
+        // The register of sold codes keys a code and its pack by at most 40 characters.
+        if (const auto entry = soldEntryOf(row); entry && (entry->identCode.size() > 40 || entry->parent.size() > 40))
+            return QStringLiteral("слишком длинный код маркировки") + where + u'.';
         const int country = integerOr0(row[FullColumn::Country]);
         if (country < 0 || country > 32767)
             return QStringLiteral("некорректный код страны") + where + u'.';
@@ -429,8 +414,30 @@ Result writeOnce(const CheckRecord &record, QSqlDatabase db)
             result.outcome = Outcome::LineFailed;
             return result;
         }
-        if (movesStock && !updateStock(record, row, db, result.error)) {
+        // What the register held for the unit's code before this check: the parts of a pack
+        // sold before move the stock, and the new sold count starts from it.
+        const auto entry = soldEntryOf(row);
+        StoredSold sold;
+        if (entry) {
+            const SoldLookup lookup = readSoldCode(db, entry->identCode);
+            if (!lookup.error.isEmpty()) {
+                result.outcome = Outcome::SoldCodeFailed;
+                result.error = lookup.error;
+                return result;
+            }
+            sold = lookup.stored;
+        }
+        if (movesStock && (!updateStock(record, row, sold, db, result.error) || !takeFromBatches(record, row, db, result.error))) {
             result.outcome = Outcome::StockFailed;
+            return result;
+        }
+        // A code another till sold since this one tested it stays as that till left it.
+        if (entry && record.operationType == CodeTables::Sale && soldCodeKept(row) && sellsAgain(*entry, sold)) {
+            result.soldBefore << entry->identCode;
+            continue;
+        }
+        if (entry && !recordSoldCode(db, *entry, record.operationType, record.date, sold, &result.error)) {
+            result.outcome = Outcome::SoldCodeFailed;
             return result;
         }
     }

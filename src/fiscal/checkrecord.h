@@ -1,6 +1,7 @@
 #pragma once
 // The database record of a check the register has printed: the header (DOC_WRITE), one line per
-// printed position (DOC_DETAIL_WRITE) and, for a full-payment check, the stock of each good.
+// printed position (DOC_DETAIL_WRITE), for a full-payment check the stock of each good and what
+// it took from the good's batches (PORTIONS), and the sold marking codes (MARKCODESOLD).
 // The whole record is written in one transaction, so it is either all there or not at all;
 // a record whose write fails can be kept aside (pendingrecords.h) and written later.
 #include "db/money.h"
@@ -50,11 +51,15 @@ QString lineFailed();
 QString stockFailed();
 // The record would not fit its columns: told before anything is sent to the register.
 QString wontFit(const QString &what);
+// Marking codes of the check that the register holds as sold: told before printing.
+QString soldBefore(const QStringList &codes);
+// Marking codes another till sold while this check was being printed: told after printing.
+QString soldMeanwhile(const QStringList &codes);
 } // namespace CheckRecordTexts
 
 namespace CheckRecordWriter {
 
-enum class Outcome { Written, AlreadyPresent, HeaderFailed, LineFailed, StockFailed };
+enum class Outcome { Written, AlreadyPresent, HeaderFailed, LineFailed, StockFailed, SoldCodeFailed };
 
 struct Result {
     Outcome outcome = Outcome::HeaderFailed;
@@ -62,12 +67,17 @@ struct Result {
     QString error;
     // Another till held the same rows until the retries ran out: the record can be written later.
     bool conflict = false;
+    // Codes of the sale the register already held as sold when the record was written (another
+    // till printed them at the same moment): the register is left as it was for them.
+    QStringList soldBefore;
     bool ok() const { return outcome == Outcome::Written || outcome == Outcome::AlreadyPresent; }
 };
 
 // Writes the record whole, or nothing, in one transaction: the header, then each line with
-// what it moves. A record already in the database (same check identifier, or for a record
-// without one the same document number and fiscal sign) is not written again.
+// what it moves: for a full-payment check the stock of its good (db/stockrule.h) and its batches
+// (column 8, db/portionstock.h); for a marked unit of a sale or a return the register of sold
+// codes (db/soldregister.h). A record already in the database (same check identifier, or for a
+// record without one the same document number and fiscal sign) is not written again.
 Result write(const CheckRecord &record, QSqlDatabase db = QSqlDatabase());
 // How a record reaches the database; tests put their own in front of write().
 using Writer = std::function<Result(const CheckRecord &, QSqlDatabase)>;
@@ -78,21 +88,9 @@ QString whatDoesNotFit(const CheckRecord &record);
 // Longest cashier name the record keeps.
 constexpr int CashierNameLength = 50;
 
-// How a row moves the stock of its good, or nothing when the stock stays as it is. The change is
-// applied to the count as it stands when the record is written (several tills move the same
-// goods), rounded to whole units unless the good is counted in fractions.
-struct StockGood {
-    int markType = 0;
-    bool fractionalAllowed = false;
-};
-struct StockMove {
-    Quantity change; // added to the stored count (negative for goods going out)
-    bool whole = true;
-};
-std::optional<StockMove> stockMove(const StockGood &good, const CheckFullRow &row, int operationType);
-
 // Whether a database error is a clash with another connection over the same rows (an update
-// conflict, a deadlock or a lock wait that timed out): the work can be tried again.
+// conflict, a deadlock, a lock wait that timed out, or one code written by two tills at once):
+// the work can be tried again.
 bool isConflict(const QString &error);
 // How often write() tries a record that clashes with another till before it gives up.
 constexpr int ConflictAttempts = 8;

@@ -262,13 +262,14 @@ std::optional<qint64> DecodeMrpCode(QStringView text)
     return value;
 }
 
-QString IdentCodeOf(const QString &fullCode)
+int packCountOfCode(const QString &fullCode, int markType)
 {
-    if (fullCode.size() == 29)
-        return fullCode.left(21);
-    if (fullCode.size() <= 28)
-        return fullCode;
-    return fullCode.left(fullCode.indexOf(GroupSeparator));
+    if (markType != MarkTypes::Tobacco)
+        return 0;
+    QString scanned = fullCode;
+    scanned.remove(GroupSeparator);
+    const auto parts = parseMarkCodeParts(scanned, markType);
+    return parts ? parts->packCount : 0;
 }
 
 bool IsCodeInCheck(const QString &identCode, const QList<SerialGtinRow> &units)

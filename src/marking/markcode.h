@@ -6,15 +6,12 @@
 #include "db/money.h"
 #include "marking/marktypes.h"
 #include "db/checktypes.h"
+#include "db/identcode.h"
 
 #include <QJsonObject>
 #include <QStringView>
 
 #include <optional>
-
-// The group separator of GS1 codes (character 29). A keyboard-emulating scanner never sends it:
-// the parser puts it back where the layout has one.
-inline constexpr QChar GroupSeparator = QChar(0x1d);
 
 // What a layout read out of a code.
 struct MarkCodeParts {
@@ -50,10 +47,10 @@ int ParseMarkCode(const QString &code, int markType, TGoodInfo &info, TDMFormats
 // price alphabet, in kopecks. Nothing for another length or a character outside the alphabet.
 std::optional<qint64> DecodeMrpCode(QStringView text);
 
-// The identification code of a full code: the first 21 characters of a 29-character code,
-// everything before the first group separator of a longer one, a code of 28 characters or
-// fewer whole.
-QString IdentCodeOf(const QString &fullCode);
+// What a tobacco code stands for, read from a full code as stored (group separators allowed):
+// 1 a pack, 10 a carton; 0 for another mark type or a code no tobacco layout accepts. The
+// marked-unit list carries it for the stock of the check (column 12 of the print-ready row).
+int packCountOfCode(const QString &fullCode, int markType);
 
 // True when a marked unit of the check has this identification code (exact, case-sensitive).
 bool IsCodeInCheck(const QString &identCode, const QList<SerialGtinRow> &units);

@@ -2,6 +2,7 @@
 
 #include "db/statement.h"
 #include "db/codetables.h"
+#include "marking/markcode.h"
 #include "sales/currentcheck.h"
 
 #include <QHash>
@@ -232,7 +233,7 @@ void ReturnFromCheck::carryLine(const RecordedLine &line, Quantity quantity)
     const bool fractional = fraction.size() == 2 && !isMeasured(line.unit);
     unit[GtinColumn::Numerator] = fractional ? fraction.at(0).trimmed() : QStringLiteral("0");
     unit[GtinColumn::Denominator] = fractional ? fraction.at(1).trimmed() : QStringLiteral("0");
-    unit[GtinColumn::StockFactor] = QStringLiteral("0");
+    unit[GtinColumn::StockFactor] = QString::number(packCountOfCode(line.markCode, line.markType));
     unit[GtinColumn::UnitCode] = line.unit ? QString::number(*line.unit) : QStringLiteral("0");
     unit[GtinColumn::Amount] = isMeasured(line.unit) ? quantity.toText()
                              : fractional            ? QStringLiteral("0")

@@ -2,6 +2,7 @@
 
 #include "db/prompt.h"
 #include "db/codetables.h"
+#include "db/portionstock.h"
 
 #include <QHash>
 
@@ -165,6 +166,7 @@ SettlementResult Settlement::run()
     m_taxSystem = h.taxSystem;
     m_check.checkFull().clear();
     m_rows.clear();
+    m_goodsWithBatches.clear();
     if (!checkOperationAndMethod() || !checkTaxSystem() || !checkMarkedAllowed() || !checkNames() || !checkUnits()
         || !confirm() || !buildRows() || !assignTaxRates())
         return result;
@@ -314,11 +316,35 @@ bool Settlement::buildFullPaymentRows()
 {
     for (int row : rowsWithSum()) {
         const CheckLine &line = m_check.line(row);
+        const qsizetype built = m_rows.size();
         const bool ok = line.markType == 0 ? buildUnmarkedRow(row, line) : buildMarkedRows(row, line);
         if (!ok)
             return false;
+        setBatches(m_rows.begin() + built, line);
     }
     return true;
+}
+
+void Settlement::setBatches(QList<BuiltRow>::iterator first, const CheckLine &line)
+{
+    QList<PortionStock::Take> takes;
+    const QString id = QString::number(line.goodId);
+    // A good's batches are taken once, however many lines it has.
+    const bool firstLine = line.goodId != 0 && !m_goodsWithBatches.contains(line.goodId);
+    for (const PortionHandRow &hand : m_check.portionsHand()) {
+        if (firstLine && hand[PortionColumn::GoodId].trimmed() == id)
+            takes += PortionStock::takesOf(hand[PortionColumn::RecordId] + u':' + hand[PortionColumn::Amount]);
+    }
+    if (!takes.isEmpty())
+        m_goodsWithBatches.insert(line.goodId);
+    QString declaration = line.customsDeclaration.trimmed();
+    if (declaration.isEmpty() && !takes.isEmpty() && m_context.batchDeclaration)
+        declaration = m_context.batchDeclaration(takes.first().recordId);
+    for (auto it = first; it != m_rows.end(); ++it) {
+        it->row[FullColumn::CustomsDeclaration] = declaration;
+        if (it == first)
+            it->row[FullColumn::PortionRecordId] = PortionStock::takesText(takes);
+    }
 }
 
 bool Settlement::buildUnmarkedRow(int row, const CheckLine &line)

@@ -5,6 +5,7 @@
 #include "sales/currentcheck.h"
 
 #include <QString>
+#include <QSet>
 #include <functional>
 
 class Prompt;
@@ -46,6 +47,9 @@ struct SettlementContext {
     std::function<int(const QString &prompt)> askTaxRate;
     // Caption of a mark type for the refusal of a marked line (the code itself when empty).
     std::function<QString(int markType)> markTypeCaption;
+    // The customs declaration number of a batch (PORTIONS record id), for a line whose batches
+    // were chosen and whose own declaration cell is empty. None: such a line carries none.
+    std::function<QString(int recordId)> batchDeclaration;
 };
 
 struct SettlementResult {
@@ -80,6 +84,9 @@ private:
     bool buildFullPaymentRows();
     bool buildUnmarkedRow(int row, const CheckLine &line);
     bool buildMarkedRows(int row, const CheckLine &line);
+    // Columns 7 and 8 of the line's rows: its declaration number and the batches chosen for its
+    // good (on the good's first row only).
+    void setBatches(QList<BuiltRow>::iterator first, const CheckLine &line);
     bool assignTaxRates();
     std::optional<QString> generalTaxRate(const BuiltRow &built);
     bool usnTaxRate(int &mode);
@@ -93,4 +100,5 @@ private:
     int m_method = 0;
     int m_taxSystem = 0;
     QList<BuiltRow> m_rows;
+    QSet<qint64> m_goodsWithBatches;
 };

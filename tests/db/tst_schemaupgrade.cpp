@@ -217,6 +217,45 @@ private slots:
         QVERIFY(Statement("SELECT O_MAX_GOOD_ID FROM MAX_GOOD_ID_PROC", c).scalar().toInt() > second);
     }
 
+    // New users, countries and partners: ids from sequences, past whatever rows an older release
+    // (or one still running on another till) added with the largest id plus one.
+    void newIdsComeFromSequences_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("olderRow"); // %1: the id
+        QTest::newRow("user") << "EXECUTE PROCEDURE USERS_IO_PROC(1, NULL, 'Петров', '', '', '', '', '1')"
+                              << "INSERT INTO USERS (USER_ID, USER_FIO) VALUES (%1, 'older')";
+        QTest::newRow("country") << "EXECUTE PROCEDURE BARCODE_IO_PROC(4, 0, 'Страна', '999')"
+                                 << "INSERT INTO COUNTRIES (COUNTRY_ID_RECORD, COUNTRY_CODE, COUNTRY_NAME) "
+                                    "VALUES (%1, 998, 'older')";
+        QTest::newRow("partner") << "EXECUTE PROCEDURE SUPPLIERS_EDIT(1, NULL, 'ООО ''Ромашка''', 'Ромашка', '', '', '', 1)"
+                                 << "INSERT INTO SUPPLIERS (SU_ID, SU_NAMESHORT) VALUES (%1, 'older')";
+    }
+
+    void newIdsComeFromSequences()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, olderRow);
+        OldDatabase old;
+        QVERIFY(old.ok);
+        QSqlDatabase c = old.module->db();
+        QVERIFY(exec(olderRow.arg(40), c));
+        QVERIFY(SchemaUpgrade(c).run());
+        const auto newId = [&] {
+            Statement st(call, c);
+            return st.exec() && st.next() ? st.value(0).toInt() : -1;
+        };
+        const int first = newId();
+        const int second = newId();
+        QVERIFY2(first > 40, qPrintable(QString::number(first)));
+        QVERIFY(second > first);
+        QVERIFY(exec(olderRow.arg(second + 10), c));
+        QVERIFY(newId() > second + 10);
+        // A second upgrade keeps the procedures and their sequences where they are.
+        QVERIFY(SchemaUpgrade(c).run());
+        QVERIFY(newId() > second + 11);
+    }
+
     void failedStepIsLoggedAndTheOthersRun()
     {
         OldDatabase old(false);
@@ -245,8 +284,14 @@ private slots:
         QSqlDatabase c = old.module->db();
         QVERIFY(exec("CREATE TABLE MARKCODESOLD (IDENTCODE VARCHAR(40), FRACTIONALCOUNT VARCHAR(10))", c));
         QVERIFY(exec("INSERT INTO MARKCODESOLD (IDENTCODE, FRACTIONALCOUNT) VALUES ('old', '3/10')", c));
+        // An older release could leave a code twice: one row stays, and a code is kept once since.
+        QVERIFY(exec("INSERT INTO MARKCODESOLD (IDENTCODE, FRACTIONALCOUNT) VALUES ('twice', '1/10')", c));
+        QVERIFY(exec("INSERT INTO MARKCODESOLD (IDENTCODE, FRACTIONALCOUNT) VALUES ('twice', '2/10')", c));
         QVERIFY(SchemaUpgrade(c).run());
+        QCOMPARE(Statement("SELECT COUNT(*) FROM MARKCODESOLD WHERE IDENTCODE='twice'", c).scalar().toInt(), 1);
+        QVERIFY(SchemaCatalog(c).hasIndex("UX_MARKCODESOLD_IDENT"));
         QVERIFY(exec("INSERT INTO MARKCODESOLD (IDENTCODE) VALUES ('new')", c));
+        QVERIFY(!Statement("INSERT INTO MARKCODESOLD (IDENTCODE) VALUES ('new')", c).exec());
         Statement st("SELECT RECORD_ID FROM MARKCODESOLD WHERE IDENTCODE='new'", c);
         QVERIFY(st.scalar().toInt() >= 1);
         // The fraction of a large pack fits, and what was stored stays.

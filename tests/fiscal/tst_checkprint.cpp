@@ -2,6 +2,7 @@
 // embedded database: what the register printed, what the database holds, and every refusal.
 #include "ui/messages.h"
 #include "boxprompt.h"
+#include "db/portionstock.h"
 #include "db/statement.h"
 #include "fiscal/checkprint.h"
 #include "sales/ui/checkprintdialog.h"
@@ -417,6 +418,132 @@ private slots:
         QVERIFY(journal().contains("ФП ВОЗВРАЩАЕМОГО ДОКУМЕНТА: 1234567890"));
         QCOMPARE(stock(1), QString("12"));
         QCOMPARE(stock(2), QString("5.456"));
+    }
+
+    // A printed check of marked units: the register of sold codes holds each unit's code and the
+    // stock moves by the unit (shoes) and by the pack (tobacco).
+    void markedSaleLeavesSoldCodesAndStock()
+    {
+        for (const auto &[id, markType] : {std::pair{10, 5}, std::pair{11, 4}}) {
+            Statement add("INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_TYPE, GOOD_W, GOOD_ISGOOD, "
+                          "GOOD_PARENTGROUP, GOOD_COUNT, GOOD_MARKTYPE) VALUES (?, ?, '150.00', 'АТ', 'нет', 1, 0, '20', ?)",
+                          m_db->connection());
+            QVERIFY(add.bind(id).bind(QString("Товар %1").arg(id)).bind(markType).exec());
+        }
+        openShift();
+        CurrentCheck check;
+        check.setTaxSystem(1);
+        const QString gs(QChar(0x1d));
+        const QList<std::tuple<int, int, QString, QString>> units = {
+            {10, 5, "0104650118040018" "21SHOE1XYZabcde" + gs + "91EE10" + gs + "92" + QString(88, 'A'), "0"},
+            {10, 5, "0104650118040018" "21SHOE2XYZabcde" + gs + "91EE10" + gs + "92" + QString(88, 'A'), "0"},
+            {11, 4, "04606203098187MkqfKTBAB6nRyiJ", "1"}};
+        for (int id : {10, 11}) {
+            NewCheckLine nl;
+            nl.goodId = id;
+            nl.name = QString("Товар %1").arg(id);
+            nl.listPrice = money("150.00");
+            nl.paymentObject = "АТ";
+            nl.markType = id == 10 ? 5 : 4;
+            nl.unitCode = "0";
+            nl.taxCode = "6";
+            nl.quantity = Quantity::fromWhole(id == 10 ? 2 : 1);
+            check.writeNewLine(nl);
+        }
+        for (const auto &[id, markType, code, packs] : units) {
+            SerialGtinRow unit;
+            unit[GtinColumn::GoodId] = QString::number(id);
+            unit[GtinColumn::FullCode] = code;
+            unit[GtinColumn::PlannedStatus] = "1";
+            unit[GtinColumn::OnlineValidation] = "0";
+            unit[GtinColumn::Numerator] = "0";
+            unit[GtinColumn::Denominator] = "0";
+            unit[GtinColumn::StockFactor] = packs;
+            unit[GtinColumn::UnitCode] = "0";
+            unit[GtinColumn::Amount] = "1";
+            check.serialGtin().append(unit);
+        }
+        check.recalculate();
+        QVERIFY(settle(check));
+        QCOMPARE(check.checkFull().size(), 3);
+        CheckPrinter printer(boxPrompt());
+        QCOMPARE(printSale(printer, jobFor(check, money("450.00"))), CheckPrinter::Printed);
+        QVERIFY2(printer.recordWritten(), qPrintable(Messages::lastText()));
+        QCOMPARE(journal().count("] КМ "), 3);
+        QCOMPARE(scalarText("SELECT COUNT(*) FROM MARKCODESOLD WHERE FRACTIONALCOUNT = '' OR FRACTIONALCOUNT IS NULL")
+                     .toInt(),
+                 3);
+        Statement codes("SELECT IDENTCODE FROM MARKCODESOLD ORDER BY RECORD_ID", m_db->connection());
+        QVERIFY(codes.select());
+        QStringList stored;
+        while (codes.next())
+            stored << codes.value(0).toString();
+        QCOMPARE(stored, (QStringList{"0104650118040018" "21SHOE1XYZabcde", "0104650118040018" "21SHOE2XYZabcde",
+                                      "04606203098187MkqfKTB"}));
+        QCOMPARE(stock(10), QString("18"));
+        QCOMPARE(stock(11), QString("19"));
+
+        // The same units once more (another till's screen, say): refused before anything prints.
+        CheckPrinter again(boxPrompt());
+        QCOMPARE(printSale(again, jobFor(check, money("450.00"))), CheckPrinter::NotPrinted);
+        QCOMPARE(Messages::lastText(), " Этот КМ уже продан ранее (возможно, на другой кассе):     \r\n "
+                                       "010465011804001821SHOE1XYZabcde     \r\n 010465011804001821SHOE2XYZabcde     \r\n "
+                                       "04606203098187MkqfKTB     \r\n\r\n Продажа этого КМ невозможна!   ");
+        QCOMPARE(journal().count("КАССОВЫЙ ЧЕК"), 1);
+        QCOMPARE(stock(10), QString("18"));
+    }
+
+    // A foreign good sold to a legal entity from a chosen batch: the declaration number goes to
+    // the register (tag 1231) and to the record, and the batch gives what was sold; a return of
+    // the same line from the same batch brings it back.
+    void batchOfAForeignGoodToALegalEntity()
+    {
+        QVERIFY(Statement("INSERT INTO PORTIONS (P_GOOD_ID, P_GOOD_COUNT, P_GOOD_COUNT_OFFS, P_DATE, P_DECLAR_NUMBER, "
+                          "P_CONFIRM) VALUES (1, '10', '1.000', '2026-12-01', '10702030/011226/0012345', 1)",
+                          m_db->connection())
+                    .exec());
+        const QString batch = scalarText("SELECT MAX(P_RECORD_ID) FROM PORTIONS");
+        const QString taken = "SELECT P_GOOD_COUNT_OFFS FROM PORTIONS WHERE P_RECORD_ID = " + batch;
+        openShift();
+        for (int operation : {1, 2}) {
+            CurrentCheck check;
+            check.setTaxSystem(1);
+            if (operation == 2) {
+                check.setOperationType(2);
+                check.setReturnFiscalSign("1234567890");
+            }
+            check.setBuyer("ООО 'Ромашка'", "7701234567");
+            NewCheckLine nl;
+            nl.goodId = 1;
+            nl.name = "Молоко 3,2%";
+            nl.listPrice = money("89.90");
+            nl.paymentObject = "Т";
+            nl.country = "156";
+            nl.unitCode = "0";
+            nl.taxCode = "2";
+            nl.quantity = Quantity::fromWhole(2);
+            check.writeNewLine(nl);
+            check.recalculate();
+            PortionHandRow hand;
+            hand[PortionColumn::GoodId] = "1";
+            hand[PortionColumn::RecordId] = batch;
+            hand[PortionColumn::Amount] = "2.000";
+            check.portionsHand().append(hand);
+            SettlementContext context;
+            context.askTaxRate = [](const QString &) { return 21; };
+            context.batchDeclaration = [this](int id) { return PortionStock::declarationOf(m_db->connection(), id); };
+            QVERIFY(Settlement(check, context, boxPrompt()).run().ready);
+            QCOMPARE(check.checkFull().at(0)[FullColumn::CustomsDeclaration], QString("10702030/011226/0012345"));
+            CheckPrinter printer(boxPrompt());
+            QCOMPARE(printSale(printer, jobFor(check, money("179.80"))), CheckPrinter::Printed);
+            QVERIFY2(printer.recordWritten(), qPrintable(Messages::lastText()));
+            QCOMPARE(journal().count("СТРАНА 156 ДЕКЛАРАЦИЯ 10702030/011226/0012345"), operation);
+            QCOMPARE(scalarText("SELECT COUNT(*) FROM DOCUMENTS_DETAIL WHERE DD_DECLARE_NUMBER = '10702030/011226/0012345'")
+                         .toInt(),
+                     operation);
+            QCOMPARE(scalarText(taken), operation == 1 ? QString("3.000") : QString("1.000"));
+        }
+        QCOMPARE(stock(1), QString("10"));
     }
 
     // The database is gone when the check is printed: the record waits beside the database

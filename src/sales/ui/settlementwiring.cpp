@@ -2,6 +2,7 @@
 
 #include "ui/uinames.h"
 #include "db/settingsstore.h"
+#include "db/portionstock.h"
 #include "sales/ui/checkprintdialog.h"
 #include "fiscal/pendingrecords.h"
 #include "sales/ui/attributedialogs.h"
@@ -55,6 +56,8 @@ void settle(TfmReg &window)
         context.taxSystemLabel = label->text();
     context.usnWithNds = settings.read(QLatin1String(SettingKey::USNWithNDS));
     context.askTaxRate = [&window](const QString &prompt) { return TfmTaxRate::ask(prompt, &window).value_or(0); };
+    // The same connection the printed check's record is written on.
+    context.batchDeclaration = [](int recordId) { return PortionStock::declarationOf(QSqlDatabase(), recordId); };
     const SettlementResult result = Settlement(check, context, window.prompt()).run();
     if (!result.ready)
         return;

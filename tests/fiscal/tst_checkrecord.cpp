@@ -1,0 +1,312 @@
+// The record of a printed check with marked units, on a real embedded database: the register of
+// sold codes and the stock after a sale and a return, a record replayed from its pending file
+// (exactly once), and a record undone whole when a sold code cannot be written.
+#include "db/portionstock.h"
+#include "db/soldregister.h"
+#include "db/statement.h"
+#include "fiscal/checkrecord.h"
+#include "fiscal/pendingrecords.h"
+#include "testdatabase.h"
+
+#include <QDir>
+#include <QtTest>
+
+namespace {
+
+const QChar gs(0x1d);
+// Shoes: GS1 codes with a 13-character serial, cut at the first separator for the register.
+QString shoeCode(int n)
+{
+    const QString serial = QStringLiteral("SHOE%1XYZabcde").arg(n);
+    return QStringLiteral("0104650118040018") + QStringLiteral("21") + serial + gs + QStringLiteral("91EE10") + gs
+         + QStringLiteral("92") + QString(88, u'A');
+}
+const QString tobaccoPack = QStringLiteral("04606203098187MkqfKTBAB6nRyiJ"); // 29 characters
+const QString tobaccoCarton = QStringLiteral("010460620309818721Hb7Y6r-") + gs + QStringLiteral("8005122000") + gs
+                            + QStringLiteral("93AbCd") + QStringLiteral("tail");
+const QString waterPack = QStringLiteral("0104603934000793215aAbCdE7") + gs + QStringLiteral("93WxYz");
+
+enum Good { Shoes = 10, Tobacco = 11, Water = 12 };
+
+} // namespace
+
+class TestCheckRecord : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> m_db;
+
+    QSqlDatabase db() const { return m_db->connection(); }
+    QString scalar(const QString &sql) { return Statement(sql, db()).scalar().toString(); }
+    QString stock(int id) { return scalar(QStringLiteral("SELECT GOOD_COUNT FROM GOODS WHERE GOOD_ID = ") + QString::number(id)); }
+    int documents() { return scalar(QStringLiteral("SELECT COUNT(*) FROM DOCUMENTS WHERE DOC_TYPE = 3")).toInt(); }
+
+    // The register as "code=value" (value "" for a code sold completely), ordered by code.
+    QStringList soldCodes()
+    {
+        Statement s(QStringLiteral("SELECT IDENTCODE, FRACTIONALCOUNT, PARENT FROM MARKCODESOLD ORDER BY IDENTCODE"), db());
+        QStringList rows;
+        if (!s.select())
+            return {s.error()};
+        while (s.next())
+            rows << s.value(0).toString() + u'=' + s.value(1).toString().trimmed()
+                        + (s.value(2).toString().isEmpty() ? QString() : QStringLiteral(" in ") + s.value(2).toString());
+        rows.sort();
+        return rows;
+    }
+
+    static QStringList sorted(QStringList rows)
+    {
+        rows.sort();
+        return rows;
+    }
+
+    bool addGood(int id, int markType, const char *fractional, const char *count)
+    {
+        Statement s(QStringLiteral("INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_TYPE, GOOD_W, GOOD_ISGOOD, "
+                                   "GOOD_PARENTGROUP, GOOD_COUNT, GOOD_MARKTYPE) VALUES (?, ?, '100.00', 'Т', ?, 1, 0, ?, ?)"),
+                    db());
+        s.bind(id).bind(QStringLiteral("Товар ") + QString::number(id)).bind(QString::fromUtf8(fractional))
+            .bind(QString::fromLatin1(count)).bind(markType);
+        return s.exec();
+    }
+
+    // A print-ready row of one marked unit, as settlement builds it.
+    static CheckFullRow unit(int goodId, int markType, const QString &code, const QString &stockFactor = QStringLiteral("0"),
+                             const QString &fraction = QString(), const QString &parent = QString())
+    {
+        CheckFullRow r;
+        r[FullColumn::GoodId] = QString::number(goodId);
+        r[FullColumn::Name] = QStringLiteral("Товар ") + QString::number(goodId);
+        r[FullColumn::PaymentObject] = QStringLiteral("33");
+        r[FullColumn::BasePrice] = QStringLiteral("100.00");
+        r[FullColumn::Price] = QStringLiteral("100.00");
+        r[FullColumn::Quantity] = fraction.isEmpty() ? QStringLiteral("1") : fraction.section(u'/', 0, 0);
+        r[FullColumn::MarkType] = QString::number(markType);
+        r[FullColumn::StockFactor] = stockFactor;
+        r[FullColumn::MarkCode] = code;
+        r[FullColumn::TaxRate] = QStringLiteral("6");
+        r[FullColumn::Unit] = QStringLiteral("0");
+        r[FullColumn::Fraction] = fraction;
+        r[FullColumn::ParentIdentCode] = parent;
+        return r;
+    }
+
+    static CheckRecord check(int operation, const QList<CheckFullRow> &rows)
+    {
+        static int number = 100;
+        CheckRecord r;
+        r.checkId = CheckRecord::newCheckId();
+        r.operationType = operation;
+        r.paymentMethod = 4;
+        r.taxSystem = 1;
+        r.cashier = QStringLiteral("Иванов");
+        r.documentNumber = ++number;
+        r.fiscalSign = QString::number(3000000000LL + number);
+        r.date = QDate(2026, 12, 13);
+        r.time = QTime(10, 30);
+        r.total = QStringLiteral("100.00");
+        r.cash = *Money::parse(QStringLiteral("100.00"));
+        r.rows = rows;
+        return r;
+    }
+
+    static CheckRecord markedSale()
+    {
+        return check(1, {unit(Shoes, 5, shoeCode(1)), unit(Shoes, 5, shoeCode(2)),
+                         unit(Tobacco, 4, tobaccoPack, QStringLiteral("1")),
+                         unit(Tobacco, 4, tobaccoCarton, QStringLiteral("10")),
+                         unit(Water, 15, waterPack, QStringLiteral("0"), QStringLiteral("3/10"), QStringLiteral("box"))});
+    }
+
+    static QStringList soldAfterMarkedSale()
+    {
+        return sorted({tobaccoCarton.left(25) + u'=', tobaccoPack.left(21) + u'=', waterPack.left(26) + QStringLiteral("=3/10 in box"),
+                       shoeCode(1).left(31) + u'=', shoeCode(2).left(31) + u'='});
+    }
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<TestDatabase>();
+        QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
+        QVERIFY(addGood(Shoes, 5, "нет", "10"));
+        QVERIFY(addGood(Tobacco, 4, "нет", "20"));
+        QVERIFY(addGood(Water, 15, "да", "5"));
+    }
+
+    void cleanup() { m_db.reset(); }
+
+    // A sale leaves each code in the register and moves the stock by the one stock rule: shoes by
+    // the piece, tobacco by the pack and the carton, 3 parts of a pack of 10 by 0.3. A return
+    // brings the units back and frees what is no longer sold.
+    void saleAndReturnOfMarkedUnits()
+    {
+        const CheckRecordWriter::Result sale = CheckRecordWriter::write(markedSale(), db());
+        QVERIFY2(sale.outcome == CheckRecordWriter::Outcome::Written, qPrintable(sale.error));
+        QCOMPARE(soldCodes(), soldAfterMarkedSale());
+        QCOMPARE(stock(Shoes), QStringLiteral("8"));
+        QCOMPARE(stock(Tobacco), QStringLiteral("9"));
+        QCOMPARE(stock(Water), QStringLiteral("4.700"));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM DOCUMENTS_DETAIL")).toInt(), 5);
+
+        // 7 more parts of the same pack: sold completely, the stock down by exactly one pack.
+        const auto rest = CheckRecordWriter::write(
+            check(1, {unit(Water, 15, waterPack, QStringLiteral("0"), QStringLiteral("7/10"), QStringLiteral("box"))}), db());
+        QVERIFY2(rest.ok(), qPrintable(rest.error));
+        QCOMPARE(stock(Water), QStringLiteral("4.000"));
+
+        const CheckRecordWriter::Result back = CheckRecordWriter::write(
+            check(2, {unit(Shoes, 5, shoeCode(1)), unit(Tobacco, 4, tobaccoCarton, QStringLiteral("10")),
+                      unit(Water, 15, waterPack, QStringLiteral("0"), QStringLiteral("2/10"))}),
+            db());
+        QVERIFY2(back.outcome == CheckRecordWriter::Outcome::Written, qPrintable(back.error));
+        QCOMPARE(soldCodes(), sorted({tobaccoPack.left(21) + u'=', waterPack.left(26) + QStringLiteral("=8/10"),
+                                      shoeCode(2).left(31) + u'='}));
+        QCOMPARE(stock(Shoes), QStringLiteral("9"));
+        QCOMPARE(stock(Tobacco), QStringLiteral("19"));
+        QCOMPARE(stock(Water), QStringLiteral("4.200"));
+    }
+
+    // Prepayments move no stock, but the units are sold: the register keeps them.
+    void prepaymentKeepsCodesAndStock()
+    {
+        CheckRecord r = check(1, {unit(Shoes, 5, shoeCode(3))});
+        r.paymentMethod = 1;
+        QVERIFY(CheckRecordWriter::write(r, db()).ok());
+        QCOMPARE(soldCodes(), QStringList{shoeCode(3).left(31) + u'='});
+        QCOMPARE(stock(Shoes), QStringLiteral("10"));
+    }
+
+    // A record that waited in its file is written with its codes and stock, once, however often
+    // the replay runs or the file comes back.
+    void replayedRecordWritesCodesOnce()
+    {
+        QTemporaryDir dir;
+        const CheckFiles files = CheckFiles::in(dir.path());
+        QVERIFY(QDir().mkpath(files.pendingFolder));
+        const CheckRecord sale = markedSale();
+        QVERIFY(PendingRecords::keep(sale, files.pendingFolder));
+        const QString file = QDir(files.pendingFolder).entryList(QDir::Files).value(0);
+        QVERIFY(QFile::copy(QDir(files.pendingFolder).filePath(file), dir.filePath(QStringLiteral("copy.json"))));
+
+        PendingRecords::ReplayResult result = PendingRecords::replay(files, db());
+        QCOMPARE(result.written, 1);
+        QCOMPARE(result.remaining, 0);
+        QCOMPARE(soldCodes(), soldAfterMarkedSale());
+        QCOMPARE(stock(Water), QStringLiteral("4.700"));
+
+        QVERIFY(QFile::copy(dir.filePath(QStringLiteral("copy.json")), QDir(files.pendingFolder).filePath(file)));
+        result = PendingRecords::replay(files, db());
+        QCOMPARE(result.written, 0);
+        QCOMPARE(result.alreadyPresent, 1);
+        QCOMPARE(documents(), 1);
+        QCOMPARE(soldCodes(), soldAfterMarkedSale());
+        QCOMPARE(stock(Shoes), QStringLiteral("8"));
+        QCOMPARE(stock(Tobacco), QStringLiteral("9"));
+        QCOMPARE(stock(Water), QStringLiteral("4.700"));
+    }
+
+    // The register cannot take a code (its key is longer than the register's column): nothing of
+    // the record stays — no document, no line, no stock change, no code written before it.
+    void failedSoldCodeUndoesTheRecord()
+    {
+        CheckRecord r = markedSale();
+        r.rows.append(unit(Shoes, 5, QStringLiteral("0104650118040018") + QString(60, u'Z')));
+        const CheckRecordWriter::Result result = CheckRecordWriter::write(r, db());
+        QCOMPARE(result.outcome, CheckRecordWriter::Outcome::SoldCodeFailed);
+        QVERIFY(!result.error.isEmpty());
+        QCOMPARE(documents(), 0);
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM DOCUMENTS_DETAIL")).toInt(), 0);
+        QCOMPARE(soldCodes(), QStringList());
+        QCOMPARE(stock(Shoes), QStringLiteral("10"));
+        QCOMPARE(stock(Tobacco), QStringLiteral("20"));
+        QCOMPARE(stock(Water), QStringLiteral("5"));
+    }
+
+    // Two tills on one database and one unit scanned at both. The first record wins; a till
+    // that tests the code afterwards is refused before printing; a record written at the same
+    // moment clashes on the register's key, and once the first is committed it finds the code
+    // sold, leaves the register as it is and says so.
+    void twoTillsCannotSellOneCode()
+    {
+        QSqlDatabase tillB = m_db->module().connection(QStringLiteral("till B"));
+        QVERIFY(tillB.isOpen());
+        const CheckRecord saleA = check(1, {unit(Shoes, 5, shoeCode(1))});
+        const CheckRecord saleB = check(1, {unit(Shoes, 5, shoeCode(1))});
+        const QString ident = shoeCode(1).left(31);
+        QCOMPARE(codesSoldBefore(tillB, saleB.rows, 1), QStringList());
+        {
+            Transaction b(tillB);
+            QVERIFY(b.isActive());
+            QCOMPARE(readSoldCode(tillB, ident).stored, StoredSold());
+            QVERIFY(CheckRecordWriter::write(saleA, db()).ok());
+            QString error;
+            QVERIFY(!recordSoldCode(tillB, *soldEntryOf(saleB.rows.at(0)), 1, saleB.date, &error));
+            QVERIFY2(CheckRecordWriter::isConflict(error), qPrintable(error));
+        }
+        QCOMPARE(codesSoldBefore(tillB, saleB.rows, 1), QStringList{ident});
+        QCOMPARE(CheckRecordTexts::soldBefore({ident}),
+                 " Этот КМ уже продан ранее (возможно, на другой кассе):     \r\n " + ident
+                     + "     \r\n\r\n Продажа этого КМ невозможна!   ");
+        // A return is never refused: the unit comes back.
+        QCOMPARE(codesSoldBefore(tillB, saleB.rows, 2), QStringList());
+
+        const CheckRecordWriter::Result b = CheckRecordWriter::write(saleB, tillB);
+        QCOMPARE(b.outcome, CheckRecordWriter::Outcome::Written);
+        QCOMPARE(b.soldBefore, QStringList{ident});
+        QCOMPARE(soldCodes(), QStringList{ident + u'='});
+        QCOMPARE(documents(), 2);
+        QCOMPARE(stock(Shoes), QStringLiteral("8"));
+    }
+
+    // Parts of one pack: what is left may be sold, more than that may not.
+    void partsBeyondThePackAreRefused()
+    {
+        QVERIFY(CheckRecordWriter::write(check(1, {unit(Water, 15, waterPack, "0", "6/10")}), db()).ok());
+        QCOMPARE(codesSoldBefore(db(), {unit(Water, 15, waterPack, "0", "4/10")}, 1), QStringList());
+        QCOMPARE(codesSoldBefore(db(), {unit(Water, 15, waterPack, "0", "5/10")}, 1), QStringList{waterPack.left(26)});
+        QCOMPARE(codesSoldBefore(db(), {unit(Water, 15, waterPack)}, 1), QStringList{waterPack.left(26)});
+    }
+
+    // Batches named in column 8: a sale takes from each what was chosen, a return brings it back,
+    // a prepayment takes nothing; what was taken never goes below 0.
+    void batchesTakenAndBroughtBack()
+    {
+        QVERIFY(addGood(20, 0, "нет", "10"));
+        QList<int> batches;
+        for (const char *offs : {"", "4.000"}) {
+            Statement add(QStringLiteral("INSERT INTO PORTIONS (P_GOOD_ID, P_GOOD_COUNT, P_GOOD_COUNT_OFFS, P_CONFIRM) "
+                                         "VALUES (20, '5', ?, 1)"),
+                          db());
+            QVERIFY(add.bind(QString::fromLatin1(offs)).exec());
+            batches << scalar(QStringLiteral("SELECT MAX(P_RECORD_ID) FROM PORTIONS")).toInt();
+        }
+        const auto taken = [&](int i) {
+            return scalar(QStringLiteral("SELECT P_GOOD_COUNT_OFFS FROM PORTIONS WHERE P_RECORD_ID = ")
+                          + QString::number(batches.at(i)));
+        };
+        const auto line = [&](int operation, const char *quantity, const QList<PortionStock::Take> &takes, int method = 4) {
+            CheckFullRow r = unit(20, 0, QString());
+            r[FullColumn::Quantity] = QString::fromLatin1(quantity);
+            r[FullColumn::PortionRecordId] = PortionStock::takesText(takes);
+            CheckRecord c = check(operation, {r});
+            c.paymentMethod = method;
+            return c;
+        };
+        const Quantity two = Quantity::fromWhole(2), one = Quantity::fromWhole(1);
+        QCOMPARE(PortionStock::takesOf(PortionStock::takesText({{batches[0], two}, {batches[1], one}})),
+                 (QList<PortionStock::Take>{{batches[0], two}, {batches[1], one}}));
+        QVERIFY(CheckRecordWriter::write(line(1, "3", {{batches[0], two}, {batches[1], one}}), db()).ok());
+        QCOMPARE(taken(0), QStringLiteral("2.000"));
+        QCOMPARE(taken(1), QStringLiteral("5.000"));
+        QCOMPARE(stock(20), QStringLiteral("7"));
+        QVERIFY(CheckRecordWriter::write(line(1, "1", {{batches[0], one}}, 1), db()).ok());
+        QCOMPARE(taken(0), QStringLiteral("2.000"));
+        QVERIFY(CheckRecordWriter::write(line(2, "3", {{batches[0], Quantity::fromWhole(3)}}), db()).ok());
+        QCOMPARE(taken(0), QStringLiteral("0.000"));
+        QCOMPARE(stock(20), QStringLiteral("10"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCheckRecord)
+#include "tst_checkrecord.moc"
