@@ -88,6 +88,7 @@ class TestMarkedSaleRoad : public QObject {
     bool m_dialogSeen = false;
     bool m_printed = false;
     bool m_acting = false;
+    QString m_partsSold = QStringLiteral("3");
 
     void scan(const QString &code)
     {
@@ -110,9 +111,12 @@ class TestMarkedSaleRoad : public QObject {
                     typeCode(serial->btnCancel, code);
                 }
             } else if (auto *fraction = qobject_cast<TfmQueryFractionalCount *>(modal)) {
-                fraction->memCountSold->setText(QStringLiteral("3"));
+                fraction->memCountSold->setText(m_partsSold);
                 fraction->memTotalPack->setText(QStringLiteral("10"));
                 fraction->btnOk->click();
+                // Refused: the dialog stays open after its message; the cashier gives up.
+                if (fraction->isVisible())
+                    fraction->btnCancel->click();
             } else {
                 payAndPrint(modal, QString(), m_printed);
             }
@@ -210,6 +214,44 @@ private slots:
         QCOMPARE(stock(Pack), QStringLiteral("99"));
         QCOMPARE(stock(Carton), QStringLiteral("90"));
         QCOMPARE(stock(Kefir), QStringLiteral("99.250"));
+    }
+
+    void registerOfSoldCodesHoldsEveryCode()
+    {
+        Statement st(QStringLiteral("SELECT IDENTCODE, FRACTIONALCOUNT FROM MARKCODESOLD"));
+        QVERIFY(st.select());
+        QStringList rows;
+        while (st.next())
+            rows << st.value(0).toString().trimmed() + u'|' + st.value(1).toString().trimmed();
+        rows.sort();
+        QCOMPARE(rows, (QStringList{QStringLiteral("0104606203098194215d=Rt8K|"),
+                                    QStringLiteral("0104607000000013215Mg1'K|"),
+                                    QStringLiteral("010460700000002021bN5w8kP0aQz1r|3/10"),
+                                    QStringLiteral("010460700000003721Wq5w8kP0aQz1r|"),
+                                    QStringLiteral("010460700000003721Wq5w8kP0aQz1s|"),
+                                    QStringLiteral("046062030981877Ar,Ua-|")}));
+    }
+
+    // Every code sold is refused when it is scanned again; the pack sold in parts keeps its
+    // other 7 parts and refuses more than that.
+    void soldCodesAreRefusedAgain()
+    {
+        CurrentCheck *check = m_window->check();
+        QTimer answers;
+        actOnModalWindows(answers);
+        for (const QString &code : {pack, carton, kefirWeighed, water, water2}) {
+            Messages::clearShown();
+            scan(code);
+            QCOMPARE(Messages::lastText(), QStringLiteral("Этот КМ, по данным БД, уже продан ранее.   "));
+            QVERIFY(!check->hasLines());
+        }
+        Messages::clearShown();
+        m_partsSold = QStringLiteral("8");
+        scan(antiseptic);
+        QCOMPARE(Messages::lastText(), QStringLiteral("Указанное Вами количество больше допустимого.   \r\n"
+                                                      "Ранее было продано 3/10 упаковки   \r\nс этим кодом идентификации.   "));
+        QVERIFY(!check->hasLines());
+        answers.stop();
     }
 };
 
