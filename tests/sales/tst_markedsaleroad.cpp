@@ -89,6 +89,8 @@ class TestMarkedSaleRoad : public QObject {
     bool m_printed = false;
     bool m_acting = false;
     QString m_partsSold = QStringLiteral("3");
+    std::function<void(TfmQuerySerialNumber *)> m_onSerial;
+    std::function<void(TfmCountInputMarkGood *)> m_onRemoval;
 
     void scan(const QString &code)
     {
@@ -104,7 +106,12 @@ class TestMarkedSaleRoad : public QObject {
                 return;
             m_acting = true;
             QWidget *modal = QApplication::activeModalWidget();
-            if (auto *serial = qobject_cast<TfmQuerySerialNumber *>(modal)) {
+            if (auto *serial = qobject_cast<TfmQuerySerialNumber *>(modal); serial && m_onSerial) {
+                m_dialogSeen = true;
+                std::exchange(m_onSerial, nullptr)(serial);
+            } else if (auto *removal = qobject_cast<TfmCountInputMarkGood *>(modal); removal && m_onRemoval) {
+                std::exchange(m_onRemoval, nullptr)(removal);
+            } else if (serial) {
                 if (!m_dialogCode.isEmpty()) {
                     m_dialogSeen = true;
                     const QString code = std::exchange(m_dialogCode, QString());
@@ -155,12 +162,77 @@ private slots:
         QVERIFY2(refused.isEmpty(), qPrintable(refused));
     }
 
-    void sellMarkedGoods()
+    void openTheSalesScreen()
     {
         m_window = showSalesScreen(m_shop->db().connection());
         QVERIFY(m_window);
+    }
+
+    // The serial-number dialog drops a code whose Enter comes after the pause, stays open, and
+    // closes on Escape without adding anything.
+    void serialNumberDialogDropsALateEnter()
+    {
+        QTimer answers;
+        actOnModalWindows(answers);
+        bool stayedOpen = false;
+        m_dialogSeen = false;
+        m_onSerial = [&stayedOpen](TfmQuerySerialNumber *dialog) {
+            for (QChar c : pack)
+                QTest::sendKeyEvent(QTest::Click, dialog->btnCancel, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            dialog->reader().buffer().expire();
+            QTest::keyClick(dialog->btnCancel, Qt::Key_Return);
+            stayedOpen = dialog->isVisible();
+            QTest::keyClick(dialog->btnCancel, Qt::Key_Escape);
+        };
+        Messages::clearShown();
+        scan(packGtin);
+        answers.stop();
+        QVERIFY(m_dialogSeen);
+        QVERIFY(stayedOpen);
+        QVERIFY(Messages::shown().isEmpty());
+        QVERIFY(!m_window->check()->hasLines());
+    }
+
+    // "Изменить количество" of a marked line: a code not in the line is refused, a unit scanned
+    // leaves the line, the last one takes the line with it.
+    void quantityWindowTakesUnitsOut()
+    {
+        CurrentCheck *check = m_window->check();
+        QTimer answers;
+        actOnModalWindows(answers);
+        scan(pack);
+        scan(pack2);
+        QCOMPARE(check->line(1).quantity, Quantity::fromWhole(2));
+        QStringList refusals;
+        QStringList counts;
+        int closedWith = 0;
+        m_onRemoval = [&](TfmCountInputMarkGood *window) {
+            connect(window, &QDialog::finished, this, [&closedWith](int result) { closedWith = result; });
+            Messages::clearShown();
+            for (QChar c : packOtherPrice)
+                QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            window->reader().buffer().expire();  // the pause takes the collected code
+            refusals << Messages::lastText();
+            counts << window->lblCount->text();
+            typeCode(window, pack);
+            counts << window->lblCount->text();
+            typeCode(window, pack2);
+        };
+        m_window->button(RegName::BtnQuantity)->click();
+        answers.stop();
+        QCOMPARE(refusals, QStringList{QStringLiteral(" Такой серийный номер в чеке отсутствует.     ")});
+        QCOMPARE(counts, (QStringList{QStringLiteral("2"), QStringLiteral("1")}));
+        QCOMPARE(closedWith, TfmCountInputMarkGood::LineDeleted);
+        QVERIFY(!check->hasLines());
+        QVERIFY(check->serialGtin().isEmpty());
+    }
+
+    void sellMarkedGoods()
+    {
         CurrentCheck *check = m_window->check();
         Messages::clearShown();
+        const int requestsBefore = m_service->requests;
+        const int beginsBefore = int(m_shop->kkt().markingCalls().size());
 
         QTimer answers;
         actOnModalWindows(answers);
@@ -181,9 +253,9 @@ private slots:
         QCOMPARE(check->line(check->findById(Antiseptic)).quantity, Quantity::fromWhole(3));
         QCOMPARE(check->line(check->findById(Antiseptic)).listPrice.toText(), QStringLiteral("10.00"));
         // Every unit was asked about in the marking service and in the fiscal storage.
-        QCOMPARE(m_service->requests, 6);
+        QCOMPARE(m_service->requests - requestsBefore, 6);
         int begins = 0;
-        for (const QJsonObject &call : m_shop->kkt().markingCalls())
+        for (const QJsonObject &call : m_shop->kkt().markingCalls().mid(beginsBefore))
             begins += call.value("call").toString() == QLatin1String("begin");
         QCOMPARE(begins, 6);
 
