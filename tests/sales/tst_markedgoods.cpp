@@ -12,6 +12,7 @@
 #include "sales/currentcheck.h"
 #include "sales/fractionalsale.h"
 #include "sales/goodsadder.h"
+#include "sales/goodslookup.h"
 #include "sales/markedgoods.h"
 #include "sales/settlement.h"
 
@@ -229,6 +230,22 @@ private slots:
         QCOMPARE(lastError(), QStringLiteral("Этот код маркировки уже добавлен в чек.   "));
         QCOMPARE(units(), 2);
         QCOMPARE(m_check->line(1).quantity, Quantity::fromWhole(2));
+    }
+
+    // The name search, the code button and a choice window hand a marked good to the dialog.
+    void otherWaysInOpenTheDialog()
+    {
+        const QList<FoundGood> found = GoodsLookup(db()).byId(Pack);
+        QCOMPARE(found.size(), 1);
+        m_checks->dialogCodes = {pack};
+        QCOMPARE(m_adder->addFromNameSearch(found.first()), AddOutcome::Added);
+        m_checks->dialogCodes = {pack2};
+        QCOMPARE(m_adder->addByCode(QString::number(Pack)), AddOutcome::Added);
+        m_checks->dialogCodes = {packOtherPrice};
+        QVERIFY(!m_adder->acceptChoice(ChoiceMode::Barcode, found.first()));
+        QCOMPARE(m_checks->calls.count(QStringLiteral("dialog")), 3);
+        QCOMPARE(units(), 2);
+        QCOMPARE(m_check->goodInfo().ID, 0);
     }
 
     // In the dialog, a code of another mark type's layout is refused and another may be scanned;

@@ -12,6 +12,7 @@
 #include "sales/ui/fractionalsalewindow.h"
 #include "sales/ui/markedgoodswindows.h"
 #include "sales/ui/tfmreg.h"
+#include "ui/keyboardlayout.h"
 #include "ui/messages.h"
 #include "ui/scanbuffer.h"
 
@@ -38,10 +39,15 @@ struct MarkingService {
     quint16 port = 0;
     int requests = 0;
 
+    int status = 200;
+
     MarkingService()
     {
         server.route(QStringLiteral("/api/v1/codes/check"), [this](const QHttpServerRequest &) {
             ++requests;
+            if (status != 200)
+                return QHttpServerResponse(QByteArrayLiteral("application/json"), QByteArray(),
+                                           QHttpServerResponder::StatusCode(status));
             const QJsonObject code{{"found", true},        {"valid", true},          {"verified", true},
                                    {"utilised", true},     {"sold", false},          {"realizable", true},
                                    {"isBlocked", false},   {"grayZone", false},      {"ogvs", QJsonArray{}},
@@ -191,6 +197,46 @@ private slots:
         QVERIFY(stayedOpen);
         QVERIFY(Messages::shown().isEmpty());
         QVERIFY(!m_window->check()->hasLines());
+    }
+
+    // A code typed under the Russian keyboard layout is read as the same keys in the Latin one.
+    void serialNumberDialogReadsTheRussianLayout()
+    {
+        QHash<QChar, QChar> russianOf;
+        for (char16_t c = 0x0410; c <= 0x044F; ++c)
+            russianOf.insert(SalesInput::latinCounterpart(QChar(c)), QChar(c));
+        QString typed;
+        for (QChar c : water2)
+            typed += russianOf.value(c, c);
+        QVERIFY(typed != water2);
+
+        m_window->setKeyboardLayout(std::make_unique<FixedKeyboardLayout>(KeyboardLayout::Russian));
+        QTimer answers;
+        actOnModalWindows(answers);
+        m_onSerial = [&typed](TfmQuerySerialNumber *dialog) { typeCode(dialog->btnCancel, typed); };
+        Messages::clearShown();
+        scan(waterEan);
+        answers.stop();
+        m_window->setKeyboardLayout(std::make_unique<FixedKeyboardLayout>(KeyboardLayout::English));
+        QVERIFY2(Messages::shown().isEmpty(), qPrintable(Messages::lastText()));
+        QCOMPARE(m_window->check()->serialGtin().size(), 1);
+        QCOMPARE(m_window->check()->serialGtin().first()[GtinColumn::Serial], QStringLiteral("Wq5w8kP0aQz1s"));
+        m_window->check()->clear();
+    }
+
+    // The national system in emergency mode: the unit goes in and the status bar says so.
+    void emergencyModeShownInTheStatusBar()
+    {
+        m_service->status = 203;
+        scan(pack);
+        m_service->status = 200;
+        const auto *panel = m_window->findChild<QLabel *>(QLatin1String(RegName::StatusPanel3));
+        QCOMPARE(panel->text(), QStringLiteral("Аварийный режим ГИС МТ"));
+        QCOMPARE(panel->toolTip(), QStringLiteral("В ГИС МТ введен аварийный режим.\r\n"
+                                                  "Продажа маркированного товара разрешена без проверки по РР."));
+        QVERIFY(panel->styleSheet().contains(QStringLiteral("red")));
+        QCOMPARE(m_window->check()->serialGtin().size(), 1);
+        m_window->check()->clear();
     }
 
     // "Изменить количество" of a marked line: a code not in the line is refused, a unit scanned
