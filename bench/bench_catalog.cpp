@@ -4,6 +4,7 @@
 #include "db/datamodule.h"
 #include "benchsupport.h"
 #include "db/statement.h"
+#include "catalog/goodlistmodel.h"
 #include "catalog/goodsstore.h"
 #include "catalog/ui/tfmgoods.h"
 #include "recordingprompt.h"
@@ -15,6 +16,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <QThreadPool>
 #include <algorithm>
 #include <functional>
 
@@ -128,6 +130,31 @@ int main(int argc, char **argv)
     }) << "\n";
     window.filterField()->clear();
     window.refreshList();
+    // The list alone, without the window: the filter over a catalog order already read, and a
+    // new list whose first filter reads the order.
+    GoodListModel list(data.db());
+    GoodsQuery filtered;
+    filtered.filterText = fragments.at(0);
+    list.setQuery(filtered);
+    QThreadPool::globalInstance()->waitForDone();
+    out << "catalog_name_filter_model median_ms=" << medianMs([&](int i) {
+        filtered.filterText = fragments.at(i % fragments.size());
+        list.setQuery(filtered);
+    }) << "\n";
+    // A new list's first filter: the statement's, while the order is read aside (waited for
+    // outside the measured time).
+    QList<double> firsts;
+    for (int i = 0; i < 5; ++i) {
+        GoodListModel fresh(data.db());
+        filtered.filterText = fragments.at(i % fragments.size());
+        QElapsedTimer timer;
+        timer.start();
+        fresh.setQuery(filtered);
+        firsts.append(timer.nsecsElapsed() / 1e6);
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    std::sort(firsts.begin(), firsts.end());
+    out << "catalog_name_filter_first median_ms=" << firsts.at(firsts.size() / 2) << "\n";
     out.flush();
 
     // Drag and drop of the group holding 10,000 goods, to and fro between two groups.

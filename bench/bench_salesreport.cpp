@@ -3,6 +3,7 @@
 // "сформировать" to the filled grid model, for the whole catalog and for a group with its
 // subgroups. The data is made by the database itself in one block.
 #include "db/datamodule.h"
+#include "db/salessummary.h"
 #include "db/statement.h"
 #include "backoffice/salesreport.h"
 #include "backoffice/ui/salesreportmodel.h"
@@ -109,5 +110,24 @@ int main(int argc, char **argv)
     out.flush();
     const double group = measure({QDate(2024, 3, 1), QDate(2024, 3, 31), 1, true}, &rows);
     out << "report_1m_lines_group median_ms=" << qRound(group) << " rows=" << rows << "\n";
+    // Days rather than a whole month: the summary's day rows.
+    const double days = measure({QDate(2024, 3, 2), QDate(2024, 3, 30), 0, true}, &rows);
+    out << "report_1m_lines_days median_ms=" << qRound(days) << " rows=" << rows << "\n";
+    out.flush();
+
+    // What the upgrade does once for a database of older checks: the summary filled from the
+    // lines in one transaction.
+    timer.restart();
+    QString fillError;
+    const bool filled = SalesSummary::fillAndKeep(db, &fillError);
+    out << "summary_fill_1m_lines ms=" << timer.elapsed() << (filled ? "" : " failed: ") << fillError << "\n";
+    // The same report from the lines themselves (the summary marked unusable for the month), once.
+    {
+        Transaction tr(db);
+        Statement(QStringLiteral("INSERT INTO SALES_SUMMARY_GAPS (SSG_DAY) VALUES (DATE '2024-03-15')"), db).exec();
+        timer.restart();
+        const SalesReportOutcome outcome = SalesReport::build({QDate(2024, 3, 1), QDate(2024, 3, 31), 0, true}, db);
+        out << "report_1m_lines_from_lines ms=" << timer.elapsed() << " rows=" << outcome.rows.size() << "\n";
+    }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "devices/ui/scaleindicator.h"
 #include "marking/ui/localmodulewindow.h"
 #include "marking/ui/markingtypewindow.h"
+#include "sales/ui/editcommandswiring.h"
 #include "sales/ui/tfmreg.h"
 #include "sales/ui/weightbutton.h"
 #include "settings/ui/companywindow.h"
@@ -16,6 +17,7 @@
 #include "users/currentcashier.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QPushButton>
 #include <functional>
 
@@ -38,11 +40,19 @@ void wireOfficeWindows(TfmReg &window, QSqlDatabase db, const QString &keyFolder
     for (const auto &[name, kind] : {std::pair{"MStock1", DocKind::Inventory}, std::pair{"MStock2", DocKind::Receipt},
                                      std::pair{"MStock3", DocKind::Overplus}, std::pair{"MStock4", DocKind::WriteOff}}) {
         const DocKind docKind = kind;
-        open(name, [db, parent, docKind] {
-            BackofficeWindows::openStockDocuments(db, docKind, CurrentCashier::instance().fullName, parent);
+        const CurrentCashier *cashier = window.session().cashier;
+        open(name, [db, parent, docKind, cashier] {
+            BackofficeWindows::openStockDocuments(db, docKind, cashier->fullName, parent);
         });
     }
     open("MPartners", [db, parent] { BackofficeWindows::openPartners(db, parent); });
+    // The buyer dialog's "...": the partner chooser over the active buyers, above the dialog.
+    if (EditCommands *commands = EditCommands::of(window)) {
+        commands->setBuyerChooser([db, parent] {
+            QWidget *modal = QApplication::activeModalWidget();
+            return BackofficeWindows::chooseBuyer(db, modal ? modal : parent);
+        });
+    }
     open("MSalesReport", [db, parent] { BackofficeWindows::openSalesReport(db, parent); });
     open(UiName::ActPriceTags, [db, parent] { BackofficeWindows::openPriceTags(db, parent); });
     open("MLocalModule", [db, keyFolder, parent] { TfmLocalModuleWorking::open(db, keyFolder, parent); });

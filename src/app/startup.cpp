@@ -7,6 +7,9 @@
 #include "ui/messages.h"
 #include "app/terminationsignals.h"
 #include "db/schemaupgrade.h"
+#include "db/session.h"
+#include "fiscal/fiscaldriver.h"
+#include "users/currentcashier.h"
 #include "sales/ui/tfmreg.h"
 #include "users/ui/logingate.h"
 
@@ -118,10 +121,14 @@ int runProgram(DataModule &data)
         Messages::error(text);
         return 1;
     }
+    // The register driver and the cashier of this run, handed with the database to every window.
+    DriverSlot driver;
+    CurrentCashier cashier;
+    const Session session{&data, &driver, &cashier};
     // Nobody reaches the sales screen without logging in.
-    if (!LoginGate::run())
+    if (!LoginGate::run(session))
         return 0;
-    TfmReg window(nullptr, data.db());
+    TfmReg window(nullptr, session);
     MenuWiring::wireOfficeWindows(window, data.db(), data.dbDir());
     window.showMaximized();
     return QApplication::exec();

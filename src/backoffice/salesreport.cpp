@@ -1,5 +1,6 @@
 #include "backoffice/salesreport.h"
 
+#include "db/salessummary.h"
 #include "db/statement.h"
 
 #include <QHash>
@@ -168,25 +169,22 @@ Kind kindOf(const S &s)
     }
 }
 
-// The section code of a line row: items and subtotals by check type, sign and kind; separators
-// and headers by check type and kind.
-QString sectionCase(const QList<S> &sections)
+// The section code of a line row of one kind: items and subtotals by check type and sign
+// (CT * 10 + PT), separators and headers by check type and kind (CT * 10 + KIND); NULL where the
+// variant has no such row; empty when the variant has no row of those kinds at all.
+QString sectionCase(const QList<S> &sections, const QList<Kind> &kinds, const QString &key)
 {
-    QString perSign, perType;
+    QString sql = QStringLiteral("CASE ") + key;
+    bool any = false;
     for (const S &s : sections) {
-        if (s.source != Src::Lines)
-            continue;
         const Kind kind = kindOf(s);
-        if (kind == ItemKind || kind == SubtotalKind)
-            perSign += QStringLiteral(" WHEN %1 THEN %2").arg(s.checkType * 100 + s.paymentSign * 10 + kind).arg(s.code);
-        else
-            perType += QStringLiteral(" WHEN %1 THEN %2").arg(s.checkType * 10 + kind).arg(s.code);
+        if (s.source != Src::Lines || !kinds.contains(kind))
+            continue;
+        const int value = kind == ItemKind || kind == SubtotalKind ? s.checkType * 10 + s.paymentSign : s.checkType * 10 + kind;
+        sql += QStringLiteral(" WHEN %1 THEN %2").arg(value).arg(s.code);
+        any = true;
     }
-    QString sql = QStringLiteral("CASE WHEN K.KIND < 2 THEN CASE I.CT * 100 + I.PT * 10 + K.KIND") + perSign
-                + QStringLiteral(" END");
-    if (!perType.isEmpty())
-        sql += QStringLiteral(" ELSE CASE I.CT * 10 + K.KIND") + perType + QStringLiteral(" END");
-    return sql + QStringLiteral(" END");
+    return any ? sql + QStringLiteral(" END") : QString();
 }
 
 QString labelCase(const QList<S> &sections, const QString &codeColumn)
@@ -212,14 +210,12 @@ QString rowsOfConstants(const QList<S> &sections, Src source, const QString &fro
     return sql;
 }
 
-QString buildStatement(SalesReportVariant variant)
+// The items of the report: one row per check type, sign, good, name and price paid with the
+// quantity, the sums and the number of lines, from the lines themselves.
+QString itemsFromLines(SalesReportVariant variant)
 {
-    const QList<S> &all = sections(variant);
-    QString sql = QStringLiteral("WITH ");
-    if (variant == SalesReportVariant::GroupTree)
-        sql = QStringLiteral("WITH RECURSIVE ") + GroupTreeCte + QStringLiteral(", ");
     // Equal lines first, compared as stored: the texts become numbers once per kind of line.
-    sql += QStringLiteral(
+    QString sql = QStringLiteral(
                "L AS (SELECT D.DOC_CHECK_TYPE CT, DD.DD_GOOD_PAYTYPE PT, DD.DD_GOOD_ID GID, DD.DD_GOOD_NAME GNAME, "
                "DD.DD_GOOD_PRICE_CURRENT PX, DD.DD_GOOD_COUNT QX, DD.DD_GOOD_PRICE_MAIN MX, COUNT(*) N")
          + linesFrom(variant) + QStringLiteral(" GROUP BY 1, 2, 3, 4, 5, 6, 7), ");
@@ -232,13 +228,68 @@ QString buildStatement(SalesReportVariant variant)
     // One item per good, name and price paid.
     sql += QStringLiteral("I AS (SELECT CT, PT, GID, GNAME, P, SUM(QN) Q, SUM(S) S, SUM(SM) SM, SUM(N) N, "
                           "SUM(P * N) SP FROM V GROUP BY CT, PT, GID, GNAME, P), ");
-    // Each item once more as part of its subtotal, separator and header: the rows of one
-    // section code then fold together below.
-    sql += QStringLiteral("K AS (SELECT 0 KIND FROM RDB$DATABASE UNION ALL SELECT 1 FROM RDB$DATABASE "
-                          "UNION ALL SELECT 2 FROM RDB$DATABASE UNION ALL SELECT 3 FROM RDB$DATABASE), ");
-    sql += QStringLiteral("R AS (SELECT ") + sectionCase(all)
-         + QStringLiteral(" SECTION, K.KIND, I.PT, I.GID, I.GNAME, I.P, I.Q, I.S, I.SM, I.N, I.SP "
-                          "FROM I LEFT JOIN K ON 1 = 1)");
+    return sql;
+}
+
+// The rows of the summary that make up the period (ten dates, see summaryDates()): day rows of
+// two ranges, month rows of a range of months, and day rows of two ranges taken away again
+// (the days of a month read as a whole that lie outside the period).
+QString summaryRows(SalesReportVariant variant)
+{
+    // The goods of a group, or of a group with its subgroups, are found first and their rows
+    // read by good; the whole catalog reads the rows by date alone.
+    QString sql;
+    if (variant == SalesReportVariant::OneGroup)
+        sql = QStringLiteral("GG AS (SELECT GOOD_ID FROM GOODS WHERE COALESCE(GOOD_PARENTGROUP, 0) = ?), ");
+    if (variant == SalesReportVariant::GroupTree)
+        sql = QStringLiteral("GG AS (SELECT G.GOOD_ID FROM GROUPS GR JOIN GOODS G ON G.GOOD_PARENTGROUP = GR.GROUP_ID), ");
+    const QString from = variant == SalesReportVariant::WholeCatalog
+                           ? QStringLiteral(" FROM SALES_SUMMARY WHERE ")
+                           : QStringLiteral(" FROM GG JOIN SALES_SUMMARY ON SS_GOOD_ID = GG.GOOD_ID AND ");
+    const QString columns = QStringLiteral("SS_DAY, SS_CHECK_TYPE, SS_PAYTYPE, SS_GOOD_ID, SS_GOOD_NAME, SS_PRICE, ");
+    const QString added = QStringLiteral("SS_LINES, SS_COUNT, SS_SUM, SS_SUM_MAIN");
+    const QString takenAway = QStringLiteral("-SS_LINES, -SS_COUNT, -SS_SUM, -SS_SUM_MAIN");
+    const auto part = [&](int month, const QString &values) {
+        return QStringLiteral("SELECT ") + columns + values + from
+             + QStringLiteral("SS_MONTH = %1 AND SS_DAY BETWEEN ? AND ?").arg(month);
+    };
+    return sql + QStringLiteral("SS AS (") + part(0, added) + QStringLiteral(" UNION ALL ") + part(0, added)
+         + QStringLiteral(" UNION ALL ") + part(1, added) + QStringLiteral(" UNION ALL ") + part(0, takenAway)
+         + QStringLiteral(" UNION ALL ") + part(0, takenAway) + u')';
+}
+
+QString summarySigns(SalesReportVariant variant)
+{
+    return variant == SalesReportVariant::WholeCatalog ? QStringLiteral(" WHERE SS_PAYTYPE IN (1, 2, 3, 4)")
+                                                       : QStringLiteral(" WHERE SS_PAYTYPE IN (1, 2, 4)");
+}
+
+// The same items from the summary: its rows are sums of whole lines, so adding them up per item
+// gives what the lines give.
+QString itemsFromSummary(SalesReportVariant variant)
+{
+    return summaryRows(variant)
+         + QStringLiteral(", I AS (SELECT SS_CHECK_TYPE CT, SS_PAYTYPE PT, SS_GOOD_ID GID, SS_GOOD_NAME GNAME, "
+                          "SS_PRICE P, SUM(SS_COUNT) Q, SUM(SS_SUM) S, SUM(SS_SUM_MAIN) SM, SUM(SS_LINES) N, "
+                          "SS_PRICE * SUM(SS_LINES) SP FROM SS")
+         + summarySigns(variant)
+         + QStringLiteral(" GROUP BY SS_CHECK_TYPE, SS_PAYTYPE, SS_GOOD_ID, SS_GOOD_NAME, SS_PRICE "
+                          "HAVING SUM(SS_LINES) > 0), ");
+}
+
+QString buildStatement(SalesReportVariant variant, bool fromSummary)
+{
+    const QList<S> &all = sections(variant);
+    QString sql = QStringLiteral("WITH ");
+    if (variant == SalesReportVariant::GroupTree)
+        sql = QStringLiteral("WITH RECURSIVE ") + GroupTreeCte + QStringLiteral(", ");
+    sql += fromSummary ? itemsFromSummary(variant) : itemsFromLines(variant);
+    // The subtotal of each type and sign, and the separator and header of each type, from the
+    // items added up once more by type and sign.
+    sql += QStringLiteral("K AS (SELECT 1 KIND FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE "
+                          "UNION ALL SELECT 3 FROM RDB$DATABASE), "
+                          "TP AS (SELECT CT, PT, SUM(IIF(PT = 3, N, NULL)) SUBQ, SUM(IIF(PT = 3, SP, S)) SUBS, "
+                          "ROW_NUMBER() OVER (PARTITION BY CT) RC FROM I GROUP BY CT, PT)");
     if (variant == SalesReportVariant::WholeCatalog) {
         sql += QStringLiteral(
                    ", M AS (SELECT COALESCE(SUM(IIF(CT = 1, C, 0)), 0) C1, COALESCE(SUM(IIF(CT = 1, E, 0)), 0) E1, "
@@ -254,16 +305,23 @@ QString buildStatement(SalesReportVariant variant)
     if (variant == SalesReportVariant::GroupTree)
         sql += QStringLiteral(", AK AS (") + rowsOfConstants(all, Src::Always, QStringLiteral("RDB$DATABASE")) + u')';
 
-    // The report rows: SECTION, GID, GNAME, Q, P, S, SM (numbers in their exact scale).
-    QString rows = QStringLiteral(
-                       "SELECT SECTION, IIF(KIND = 0, GID, NULL) GID, IIF(KIND = 0, GNAME, ")
-                 + labelCase(all, QStringLiteral("SECTION"))
-                 + QStringLiteral(
-                       ") GNAME, CAST(SUM(CASE WHEN KIND = 0 THEN Q WHEN KIND = 1 AND PT = 3 THEN N END) AS NUMERIC(18, 3)) Q, "
-                       "CAST(IIF(KIND = 0, P, NULL) AS NUMERIC(18, 2)) P, "
-                       "CAST(SUM(CASE WHEN KIND = 0 THEN S WHEN KIND = 1 THEN IIF(PT = 3, SP, S) END) AS NUMERIC(18, 2)) S, "
-                       "CAST(SUM(IIF(KIND = 0, SM, NULL)) AS NUMERIC(18, 2)) SM "
-                       "FROM R WHERE SECTION IS NOT NULL GROUP BY 1, 2, 3, 5");
+    // The report rows: SECTION, GID, GNAME, Q, P, S, SM (numbers in their exact scale). An item
+    // is a row of I as it is; a subtotal adds up the items of its type and sign (an advance: the
+    // number of lines and the sum of their prices); a separator and a header stand for a check
+    // type that has lines.
+    QString rows = QStringLiteral("SELECT SECTION, GID, GNAME, CAST(Q AS NUMERIC(18, 3)) Q, CAST(P AS NUMERIC(18, 2)) P, "
+                                  "CAST(S AS NUMERIC(18, 2)) S, CAST(SM AS NUMERIC(18, 2)) SM FROM (SELECT ")
+                 + sectionCase(all, {ItemKind}, QStringLiteral("CT * 10 + PT"))
+                 + QStringLiteral(" SECTION, GID, GNAME, Q, P, S, SM FROM I) IT WHERE SECTION IS NOT NULL");
+    const QString perType = sectionCase(all, {SeparatorKind, HeaderKind}, QStringLiteral("TP.CT * 10 + K.KIND"));
+    rows += QStringLiteral(" UNION ALL SELECT SECTION, CAST(NULL AS INTEGER), ") + labelCase(all, QStringLiteral("SECTION"))
+          + QStringLiteral(", CAST(IIF(KIND = 1, SUBQ, NULL) AS NUMERIC(18, 3)), CAST(NULL AS NUMERIC(18, 2)), "
+                           "CAST(IIF(KIND = 1, SUBS, NULL) AS NUMERIC(18, 2)), CAST(NULL AS NUMERIC(18, 2)) "
+                           "FROM (SELECT CASE K.KIND WHEN 1 THEN ")
+          + sectionCase(all, {SubtotalKind}, QStringLiteral("TP.CT * 10 + TP.PT"))
+          + (perType.isEmpty() ? QString() : QStringLiteral(" ELSE ") + perType)
+          + QStringLiteral(" END SECTION, K.KIND, TP.SUBQ, TP.SUBS FROM TP JOIN K ON K.KIND = 1 OR TP.RC = 1) TK "
+                           "WHERE SECTION IS NOT NULL");
     if (variant == SalesReportVariant::WholeCatalog) {
         rows += QStringLiteral(" UNION ALL SELECT MK.SECTION, CAST(NULL AS INTEGER), ") + labelCase(all, QStringLiteral("MK.SECTION"))
               + QStringLiteral(", CAST(NULL AS NUMERIC(18, 3)), CAST(NULL AS NUMERIC(18, 2)), "
@@ -392,17 +450,73 @@ const SalesReportSection *section(SalesReportVariant variant, int code)
     return nullptr;
 }
 
-QString statement(SalesReportVariant variant)
+namespace {
+// The texts of the six statements, made once.
+QString statementOf(SalesReportVariant variant, bool fromSummary)
 {
-    static const QString a = buildStatement(SalesReportVariant::WholeCatalog);
-    static const QString b = buildStatement(SalesReportVariant::OneGroup);
-    static const QString c = buildStatement(SalesReportVariant::GroupTree);
-    switch (variant) {
-    case SalesReportVariant::WholeCatalog: return a;
-    case SalesReportVariant::OneGroup: return b;
+    using V = SalesReportVariant;
+    static const QString texts[2][3] = {
+        {buildStatement(V::WholeCatalog, false), buildStatement(V::OneGroup, false), buildStatement(V::GroupTree, false)},
+        {buildStatement(V::WholeCatalog, true), buildStatement(V::OneGroup, true), buildStatement(V::GroupTree, true)}};
+    const int index = variant == V::WholeCatalog ? 0 : variant == V::OneGroup ? 1 : 2;
+    return texts[fromSummary ? 1 : 0][index];
+}
+} // namespace
+
+QString statement(SalesReportVariant variant) { return statementOf(variant, false); }
+
+QString summaryStatement(SalesReportVariant variant) { return statementOf(variant, true); }
+
+QVariantList summaryDates(const QDate &from, const QDate &to)
+{
+    // Month by month: a whole month by its row; a month mostly inside the period by its row less
+    // the days outside; a month mostly outside by the days inside. The months read by their rows
+    // are always one run, and at most two runs of days are added and two taken away.
+    QList<std::pair<QDate, QDate>> added, takenAway;
+    QDate firstMonth, lastMonth;
+    for (QDate month(from.year(), from.month(), 1); month.isValid() && month <= to; month = month.addMonths(1)) {
+        const QDate end = month.addMonths(1).addDays(-1);
+        const QDate a = std::max(from, month), b = std::min(to, end);
+        if ((a == month && b == end) || 2 * (a.daysTo(b) + 1) > month.daysInMonth()) {
+            if (!firstMonth.isValid())
+                firstMonth = month;
+            lastMonth = month;
+            if (a > month)
+                takenAway.append({month, a.addDays(-1)});
+            if (b < end)
+                takenAway.append({b.addDays(1), end});
+        } else {
+            added.append({a, b});
+        }
+    }
+    const std::pair<QDate, QDate> none{to.addDays(1), to};
+    while (added.size() < 2)
+        added.append(none);
+    while (takenAway.size() < 2)
+        takenAway.append(none);
+    if (!firstMonth.isValid()) {
+        firstMonth = none.first;
+        lastMonth = none.second;
+    }
+    return {added.at(0).first, added.at(0).second, added.at(1).first,     added.at(1).second,     firstMonth,
+            lastMonth,         takenAway.at(0).first, takenAway.at(0).second, takenAway.at(1).first, takenAway.at(1).second};
+}
+
+QVariantList summaryValues(const SalesReportRequest &request)
+{
+    const QVariantList dates = summaryDates(request.from, request.to);
+    switch (request.variant()) {
+    case SalesReportVariant::WholeCatalog: return dates + QVariantList{request.from, request.to};
+    case SalesReportVariant::OneGroup:
     case SalesReportVariant::GroupTree: break;
     }
-    return c;
+    return QVariantList{request.groupId} + dates;
+}
+
+bool usesSummary(const SalesReportRequest &request, QSqlDatabase db)
+{
+    bool ok = false;
+    return SalesSummary::isKept(db) && !SalesSummary::hasGaps(db, request.from, request.to, &ok) && ok;
 }
 
 QVariantList values(const SalesReportRequest &request)
@@ -423,8 +537,11 @@ SalesReportOutcome build(const SalesReportRequest &request, QSqlDatabase db)
         return outcome;
     }
     const SalesReportVariant variant = request.variant();
-    Statement st(statement(variant), db);
-    for (const QVariant &v : values(request))
+    // Whole days come from the summary the database keeps; the lines are read only when the
+    // summary is not kept or cannot add up a day of the period.
+    const bool summary = usesSummary(request, db);
+    Statement st(summary ? summaryStatement(variant) : statement(variant), db);
+    for (const QVariant &v : summary ? summaryValues(request) : values(request))
         st.bind(v);
     if (!st.select()) {
         outcome.message = Message::error(SalesReportTexts::Failed);
@@ -454,6 +571,17 @@ QList<DailyTakings> dailyTakings(const SalesReportRequest &request, QSqlDatabase
             + QStringLiteral(" E FROM DOCUMENTS WHERE DOC_TYPE = 3 AND DOC_CHECK_TYPE IN (1, 2) AND DOC_DATE_D BETWEEN ? AND ?) X "
                              "GROUP BY DOC_DATE_D ORDER BY DOC_DATE_D");
         bound = {request.from, request.to};
+    } else if (usesSummary(request, db)) {
+        // The day rows of the summary alone: the whole period as the first run of days.
+        sql = (variant == SalesReportVariant::GroupTree ? QStringLiteral("WITH RECURSIVE ") + GroupTreeCte + u','
+                                                        : QStringLiteral("WITH"))
+            + u' ' + summaryRows(variant)
+            + QStringLiteral(" SELECT SS_DAY, CAST(SUM(IIF(SS_CHECK_TYPE = 1, SS_SUM, 0)) AS VARCHAR(24)), "
+                             "CAST(SUM(IIF(SS_CHECK_TYPE = 2, SS_SUM, 0)) AS VARCHAR(24)) FROM SS")
+            + summarySigns(variant) + QStringLiteral(" GROUP BY SS_DAY HAVING SUM(SS_LINES) > 0 ORDER BY SS_DAY");
+        const QDate after = request.to.addDays(1);
+        bound = {request.groupId, request.from, request.to, after, request.to, after, request.to,
+                 after,           request.to,   after,      request.to};
     } else {
         sql = (variant == SalesReportVariant::GroupTree ? QStringLiteral("WITH RECURSIVE ") + GroupTreeCte + u' ' : QString())
             + QStringLiteral("SELECT DOC_DATE_D, CAST(SUM(IIF(CT = 1, S, 0)) AS VARCHAR(24)), CAST(SUM(IIF(CT = 2, S, 0)) AS VARCHAR(24)) "

@@ -118,6 +118,15 @@ const SalesReportSection *section(SalesReportVariant variant, int code);
 // The statement of a variant; its values in binding order come from values().
 QString statement(SalesReportVariant variant);
 QVariantList values(const SalesReportRequest &request);
+// The same report from the per-day and per-month sales summary (db/salessummary.h), with its
+// values; build() uses it whenever the summary is kept and has no gap in the period.
+QString summaryStatement(SalesReportVariant variant);
+QVariantList summaryValues(const SalesReportRequest &request);
+// The summary's date ranges of a period, five pairs: two runs of days added, the run of months
+// read by their month rows (by first days), two runs of days taken away (the days outside the
+// period of a month read whole). An empty run has its start after its end.
+QVariantList summaryDates(const QDate &from, const QDate &to);
+bool usesSummary(const SalesReportRequest &request, QSqlDatabase db);
 
 // The whole report. A period that ends before it starts is refused with its message.
 SalesReportOutcome build(const SalesReportRequest &request, QSqlDatabase db);

@@ -8,6 +8,9 @@
 #include "db/codetables.h"
 
 #include <QMimeData>
+#include <QThreadPool>
+#include <atomic>
+#include <QSet>
 #include <algorithm>
 
 namespace {
@@ -46,6 +49,103 @@ void GoodListModel::closeCursor()
         m_cursor->query().finish();
     m_cursor.reset();
     m_atEnd = true;
+    m_picked = false;
+    m_pickedIds.clear();
+    m_pickedRead = 0;
+}
+
+// The catalog's order read by a worker thread; `done` is set once `snapshot` is filled.
+struct GoodListModel::PendingOrder {
+    std::atomic_bool done = false;
+    NameSearchCatalog::Snapshot snapshot;
+};
+
+void GoodListModel::startReadingOrder()
+{
+    auto pending = std::make_shared<PendingOrder>();
+    m_pendingOrder = pending;
+    const QString source = m_db.connectionName();
+    // The pool waits for its work when the program ends; the model may be gone by then and
+    // only the shared state is left.
+    QThreadPool::globalInstance()->start([pending, source] {
+        const QString name = QStringLiteral("goods-order-%1").arg(quintptr(pending.get()));
+        {
+            QSqlDatabase own = QSqlDatabase::cloneDatabase(source, name);
+            if (own.open()) {
+                NameSearchCatalog order(own);
+                if (order.refresh())
+                    pending->snapshot = order.snapshot();
+            }
+            own.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        pending->done = true;
+    });
+}
+
+bool GoodListModel::pickByFilter(const GoodsQuery &query)
+{
+    // The same conditions as the statement's (GoodsFilter::conditions) over the names the
+    // database upper-cased; a good listed once however many country rows it joins. False when
+    // the order is not at hand: the statement answers meanwhile.
+    if (!m_order)
+        m_order = std::make_unique<NameSearchCatalog>(m_db);
+    if (m_pendingOrder && m_pendingOrder->done) {
+        if (m_pendingOrder->snapshot.loaded)
+            m_order->adopt(std::move(m_pendingOrder->snapshot));
+        m_pendingOrder.reset();
+    }
+    if (!m_order->isCurrent()) {
+        if (!m_pendingOrder)
+            startReadingOrder();
+        return false;
+    }
+    const QList<NameSearchCatalog::Entry> &entries = m_order->entries();
+    QSet<qint64> seen;
+    for (int i : NameSearchCatalog::match(entries, query.wholeCatalog, query.groupId, query.filterText, query.startsWith)) {
+        const qint64 id = entries.at(i).id;
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            m_pickedIds.append(id);
+        }
+    }
+    m_picked = true;
+    m_atEnd = m_pickedIds.isEmpty();
+    return true;
+}
+
+QList<GoodListModel::Row> GoodListModel::readPicked(int count)
+{
+    QList<Row> ready;
+    while (ready.isEmpty() && m_pickedRead < m_pickedIds.size()) {
+        const qsizetype first = m_pickedRead;
+        const qsizetype last = std::min(m_pickedIds.size(), first + qsizetype(count));
+        // A statement of its own each time: nothing of it (nor its transaction) outlives the batch.
+        QString sql = GoodColumns::select() + QStringLiteral(" FROM GOODS WHERE GOOD_ISGOOD=1 AND GOOD_ID IN (");
+        for (int i = 0; i < count; ++i)
+            sql += i == 0 ? QStringLiteral("?") : QStringLiteral(",?");
+        Statement byId(sql + u')', m_db);
+        for (qsizetype i = first; i < first + count; ++i)
+            byId.bind(m_pickedIds.at(std::min(i, last - 1))); // a short batch repeats its last good
+        if (!byId.select()) {
+            m_error = byId.error();
+            m_pickedRead = m_pickedIds.size();
+            break;
+        }
+        QHash<qint64, Row> read;
+        while (byId.next()) {
+            Row row{GoodColumns::read(byId), GoodColumns::priceNorm(byId)};
+            read.insert(row.good.id, row);
+        }
+        // A good deleted since the catalog's order was read is left out.
+        for (qsizetype i = first; i < last; ++i) {
+            if (const auto it = read.constFind(m_pickedIds.at(i)); it != read.constEnd())
+                ready.append(*it);
+        }
+        m_pickedRead = last;
+    }
+    m_atEnd = m_pickedRead >= m_pickedIds.size();
+    return ready;
 }
 
 bool GoodListModel::setQuery(const GoodsQuery &query)
@@ -57,6 +157,11 @@ bool GoodListModel::setQuery(const GoodsQuery &query)
     m_query = query;
     m_error.clear();
     m_countries = CountryStore(m_db).names();
+    if (!query.filterText.trimmed().isEmpty() && pickByFilter(query)) {
+        m_rows = readPicked(BatchSize);
+        endResetModel();
+        return true;
+    }
     QVariantList values;
     const QString sql = statementFor(query, &values, &m_tieBreak);
     m_cursor = std::make_unique<Statement>(sql, m_db);
@@ -76,6 +181,8 @@ bool GoodListModel::setQuery(const GoodsQuery &query)
 
 QList<GoodListModel::Row> GoodListModel::readRows(int count)
 {
+    if (m_picked)
+        return readPicked(count);
     QList<Row> ready;
     auto flush = [&] {
         if (m_tieBreak)
@@ -176,7 +283,11 @@ Qt::ItemFlags GoodListModel::flags(const QModelIndex &index) const
 
 bool GoodListModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && (!m_atEnd || !m_pending.isEmpty()) && m_cursor;
+    if (parent.isValid())
+        return false;
+    if (m_picked)
+        return m_pickedRead < m_pickedIds.size();
+    return (!m_atEnd || !m_pending.isEmpty()) && m_cursor;
 }
 
 void GoodListModel::fetchMore(const QModelIndex &parent)

@@ -1,8 +1,13 @@
 #pragma once
 // The goods list of the catalog window: the goods of one group or of the whole catalog, by
 // name and then by price, optionally narrowed by a name filter. Rows are read from an open
-// cursor as the view scrolls them into view, so even the whole catalog shows at once.
+// cursor as the view scrolls them into view, so even the whole catalog shows at once. A name
+// filter is applied to the catalog's order kept in memory (NameSearchCatalog) and the rows it
+// picks are read a batch at a time by id. The order is read by a worker thread on a connection
+// of its own when a filter first needs it (and again after the catalog changed); until it has
+// come, the filter is the database's statement.
 #include "catalog/goodsstore.h"
+#include "catalog/namesearchcatalog.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -35,6 +40,8 @@ public:
     // The same query again (after a write).
     bool reload() { return setQuery(m_query); }
     const GoodsQuery &currentQuery() const { return m_query; }
+    // Whether the current list was picked from the catalog's order in memory (else a statement).
+    bool pickedFromOrder() const { return m_picked; }
     QString error() const { return m_error; }
 
     // The statement of a query with its values in binding order. tieBreak: the statement
@@ -64,6 +71,9 @@ private:
     };
     // Reads until `count` more rows are ready (or the cursor ends); returns them.
     QList<Row> readRows(int count);
+    // The next `count` goods the filter picked, by id.
+    QList<Row> readPicked(int count);
+    bool pickByFilter(const GoodsQuery &query);
     void closeCursor();
 
     QSqlDatabase m_db;
@@ -75,4 +85,12 @@ private:
     QList<Row> m_pending; // rows of one name waiting for the name to change
     QHash<int, QString> m_countries;
     QString m_error;
+    // A name filter's goods: the ids it picked in list order and how many have been read.
+    struct PendingOrder;
+    void startReadingOrder();
+    std::unique_ptr<NameSearchCatalog> m_order;
+    std::shared_ptr<PendingOrder> m_pendingOrder;
+    bool m_picked = false;
+    QList<qint64> m_pickedIds;
+    qsizetype m_pickedRead = 0;
 };

@@ -55,13 +55,3 @@ QString Discount::valueText() const
     return value ? value->toShortText() : QString();
 }
 
-bool isMarkedLineType(int markType)
-{
-    return markType >= 4 && markType <= 50;
-}
-
-bool markTypeHasCodeList(int markType)
-{
-    return markType == 4 || markType == 5 || markType == 7 || (markType >= 9 && markType <= 13)
-        || (markType >= 15 && markType <= 50);
-}

@@ -2,6 +2,7 @@
 // The records around the check under composition: line statuses and kinds, discounts,
 // refusals with their fixed texts, and the side lists (marking codes, hand-chosen batches,
 // print-ready positions, the good being added).
+#include "db/markedline.h"
 #include "db/money.h"
 #include "db/prompt.h"
 
@@ -84,10 +85,6 @@ struct Discount {
     bool operator==(const Discount &) const = default;
 };
 
-// Mark types whose units are listed one by one in the marking-code list of the check.
-bool markTypeHasCodeList(int markType);
-// A mark type code a marked line may carry on its way to the register: 4 to 50.
-bool isMarkedLineType(int markType);
 
 // Layout modes of the check grid (kept in the grid's tag).
 enum GridLayoutMode { LayoutPlain = 5, LayoutWithDiscount = 6, LayoutLegalEntityReturn = 7 };

@@ -20,7 +20,6 @@
 
 namespace {
 
-DataModule *g_current = nullptr;
 std::atomic<int> g_instance{0};
 
 const char *kMainConnection = "main";
@@ -98,24 +97,13 @@ DataModule::DataModule(const QString &baseDir) : DataModule(baseDir, readDatabas
 DataModule::DataModule(const QString &baseDir, const DatabaseAccount &account)
     : m_baseDir(QDir(baseDir).absolutePath()),
       m_prefix(QStringLiteral("tirel%1_").arg(++g_instance)),
-      m_account(account),
-      m_previous(g_current)
+      m_account(account)
 {
-    g_current = this;
 }
 
 DataModule::~DataModule()
 {
     close();
-    if (g_current == this)
-        g_current = m_previous;
-}
-
-DataModule *DataModule::current() { return g_current; }
-
-QSqlDatabase DataModule::mainDb()
-{
-    return g_current ? g_current->db() : QSqlDatabase();
 }
 
 QString DataModule::executableDir() { return QCoreApplication::applicationDirPath(); }

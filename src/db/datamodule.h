@@ -52,11 +52,6 @@ public:
     DataModule(const DataModule &) = delete;
     DataModule &operator=(const DataModule &) = delete;
 
-    // The module the rest of the program talks to (the last one created and not yet destroyed).
-    static DataModule *current();
-    // The main connection of the current module: shorthand for current()->db().
-    static QSqlDatabase mainDb();
-
     static QString executableDir();
 
     QString baseDir() const { return m_baseDir; }
@@ -107,5 +102,4 @@ private:
     QString m_baseDir;
     QString m_prefix;
     DatabaseAccount m_account;
-    DataModule *m_previous = nullptr;
 };

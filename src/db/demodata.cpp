@@ -111,8 +111,6 @@ namespace DemoData {
 
 bool fill(QSqlDatabase db)
 {
-    if (!db.isValid())
-        db = QSqlDatabase::database();
     const QVariant count = Statement(QStringLiteral("SELECT COUNT(*) FROM GOODS"), db).scalar();
     if (!count.isValid())
         return false;

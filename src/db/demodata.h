@@ -7,6 +7,6 @@ namespace DemoData {
 
 // Fills the catalog when it holds no goods and no groups; true when it was filled or already
 // had goods, false when writing failed (nothing is left half-written).
-bool fill(QSqlDatabase db = QSqlDatabase());
+bool fill(QSqlDatabase db);
 
 } // namespace DemoData

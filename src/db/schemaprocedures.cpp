@@ -15,6 +15,8 @@ namespace {
 
 QString sql(const char *text) { return QString::fromUtf8(text); }
 
+} // namespace
+
 // Qt's QSqlQuery::prepare() takes ":name" for a bound value of its own and rewrites it to "?",
 // which would tear the variable references out of a procedure body. Firebird reads ": name"
 // (colon, blank, name) the same as ":name", and Qt leaves that form alone, so every text is
@@ -35,6 +37,8 @@ QString detachColons(const QString &text)
     }
     return out;
 }
+
+namespace {
 
 // Reads a text quantity; NULL when empty or not a number. A comma is accepted as the decimal
 // separator because older rows were written from keyboards of either kind.

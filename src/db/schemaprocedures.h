@@ -55,4 +55,8 @@ QString portionTakenBlock();
 // they compile before the upgrade has run.
 QStringList baseProcedures();
 
+// A PSQL text with every ":name" written ": name", which Firebird reads the same and Qt's
+// prepare() leaves alone (quoted texts are left as they are).
+QString detachColons(const QString &text);
+
 } // namespace SchemaProcedures

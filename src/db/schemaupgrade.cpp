@@ -3,6 +3,7 @@
 
 #include "db/statement.h"
 #include "db/schemaprocedures.h"
+#include "db/salessummary.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -140,7 +141,27 @@ bool SchemaUpgrade::run()
     if (!m_catalog.hasIndex(QStringLiteral("IX_DD_DOC")))
         ddl(QStringLiteral("CREATE INDEX IX_DD_DOC ON DOCUMENTS_DETAIL (DD_DOC_ID);"));
     goodsListVersion();
+    salesSummary();
     return m_failures.isEmpty();
+}
+
+void SchemaUpgrade::salesSummary()
+{
+    // The sales report adds up whole days and months from a summary kept with every check.
+    using O = SalesSummary::SchemaObject;
+    for (const O &o : SalesSummary::schemaObjects()) {
+        const bool present = o.kind == O::Table       ? m_catalog.hasTable(o.name)
+                             : o.kind == O::Index     ? m_catalog.hasIndex(o.name)
+                             : o.kind == O::Procedure ? m_catalog.hasProcedure(o.name)
+                                                      : m_catalog.hasTrigger(o.name);
+        if (!present && !ddl(o.sql))
+            return;
+    }
+    if (SalesSummary::isKept(m_db))
+        return;
+    QString error;
+    if (!SalesSummary::fillAndKeep(m_db, &error))
+        fail(QStringLiteral("SALES_SUMMARY fill"), error);
 }
 
 void SchemaUpgrade::documents()

@@ -41,6 +41,7 @@ private:
     void goodIds();
     void keySequences();
     void goodsListVersion();
+    void salesSummary();
 
     QSqlDatabase m_db;
     SchemaCatalog m_catalog;

@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 
-SettingsStore::SettingsStore(QSqlDatabase db) : m_db(db.isValid() ? db : DataModule::mainDb()) {}
+SettingsStore::SettingsStore(QSqlDatabase db) : m_db(db) {}
 
 QString SettingsStore::read(const QString &key) const
 {

@@ -35,7 +35,7 @@ inline constexpr const char *PosDeleteType = "PosDeleteType";
 
 class SettingsStore {
 public:
-    explicit SettingsStore(QSqlDatabase db = QSqlDatabase());
+    explicit SettingsStore(QSqlDatabase db);
 
     // Trimmed value of the key (looked up regardless of letter case); empty when missing.
     QString read(const QString &key) const;

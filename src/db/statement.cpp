@@ -1,36 +1,31 @@
 #include "db/statement.h"
 
-#include "db/datamodule.h"
-
 #include <QHash>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QtDebug>
+#include <atomic>
 
 namespace {
 
-// The open transaction of each connection (by name), numbered from 1 as they begin.
+// The open transaction of each connection (by name), numbered from 1 as they begin. A
+// connection is used by the thread that opened it alone, so each thread keeps its own list.
 QHash<QString, quint64> &openTransactions()
 {
-    static QHash<QString, quint64> serials;
+    static thread_local QHash<QString, quint64> serials;
     return serials;
 }
 
 quint64 nextTransactionSerial()
 {
-    static quint64 last = 0;
+    static std::atomic<quint64> last = 0;
     return ++last;
-}
-
-QSqlDatabase orMain(const QSqlDatabase &db)
-{
-    return db.isValid() ? db : DataModule::mainDb();
 }
 
 } // namespace
 
 Statement::Statement(const QString &sql, QSqlDatabase db)
-    : m_db(orMain(db)), m_query(m_db), m_sql(sql),
+    : m_db(db), m_query(m_db), m_sql(sql),
       m_singleRow(sql.trimmed().startsWith(QLatin1String("EXECUTE PROCEDURE"), Qt::CaseInsensitive))
 {
 }
@@ -187,7 +182,7 @@ bool Statement::hasRow()
     return row;
 }
 
-Transaction::Transaction(QSqlDatabase db) : m_db(orMain(db))
+Transaction::Transaction(QSqlDatabase db) : m_db(db)
 {
     if (isOpenOn(m_db)) {
         m_error = QStringLiteral("transaction already open");

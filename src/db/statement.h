@@ -11,7 +11,7 @@
 
 class Statement {
 public:
-    explicit Statement(const QString &sql, QSqlDatabase db = QSqlDatabase());
+    Statement(const QString &sql, QSqlDatabase db);
 
     Statement &bind(const QVariant &value);                     // next '?'
     Statement &bind(const QString &name, const QVariant &value); // ':name'
@@ -61,7 +61,7 @@ private:
 // Destroyed without commit() it rolls back, so an operation is applied whole or not at all.
 class Transaction {
 public:
-    explicit Transaction(QSqlDatabase db = QSqlDatabase());
+    explicit Transaction(QSqlDatabase db);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

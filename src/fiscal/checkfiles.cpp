@@ -1,6 +1,5 @@
 #include "fiscal/checkfiles.h"
 
-#include "db/datamodule.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -38,12 +37,6 @@ CheckFiles CheckFiles::in(const QString &dbDir)
     const QDir dir(dbDir);
     return {dir.filePath(QStringLiteral("checkinflight.json")), dir.filePath(QStringLiteral("pending")),
             dir.filePath(QStringLiteral("setaside"))};
-}
-
-CheckFiles CheckFiles::current()
-{
-    const DataModule *module = DataModule::current();
-    return in(module ? module->dbDir() : DataModule::executableDir() + QStringLiteral("/DB"));
 }
 
 namespace DurableFile {

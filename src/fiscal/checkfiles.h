@@ -15,8 +15,6 @@ struct CheckFiles {
     QString setAsideFolder;
 
     static CheckFiles in(const QString &dbDir);
-    // Beside the current database (DataModule::current()).
-    static CheckFiles current();
 };
 
 namespace DurableFile {

@@ -151,8 +151,9 @@ int toInt(const QString &text) { return text.trimmed().toInt(); }
 
 } // namespace
 
-CheckPrinter::CheckPrinter(Prompt &prompt)
-    : m_prompt(prompt), m_files(CheckFiles::current()), m_writer(CheckRecordWriter::write)
+CheckPrinter::CheckPrinter(Prompt &prompt, const Session &session)
+    : m_prompt(prompt), m_session(session), m_files(CheckFiles::in(session.dbDir())),
+      m_writer(CheckRecordWriter::write)
 {
 }
 
@@ -225,7 +226,7 @@ bool CheckPrinter::checkBeforeDriver()
     if (p.cash + p.electronic + p.prepayment != p.total || p.cash.isNegative() || p.electronic.isNegative()
         || p.prepayment.isNegative())
         return refuse(paymentMismatch());
-    m_driver = FiscalDriver::existing();
+    m_driver = m_session.driver ? m_session.driver->existing() : nullptr;
     if (!m_driver)
         return refuse(noDriver());
     return true;
@@ -245,7 +246,7 @@ bool CheckPrinter::connectRegister()
 // of being printed twice. Another buyer's check with the same goods is a new check.
 bool CheckPrinter::settleEarlierCheck()
 {
-    const Reconciliation earlier = CheckReconciler(m_driver, m_files, QSqlDatabase(), m_writer).run();
+    const Reconciliation earlier = CheckReconciler(m_driver, m_files, m_session.db(), m_writer).run();
     if (earlier.printed() && !m_job.unsettledPrintId.isEmpty() && earlier.record.checkId == m_job.unsettledPrintId
         && earlier.record.sameSaleAs(m_record)) {
         m_record = earlier.record;
@@ -578,7 +579,7 @@ void CheckPrinter::whenClosed()
 
 void CheckPrinter::writeRecord()
 {
-    const Filing filing = fileClosedCheck(m_record, m_files, QSqlDatabase(), m_writer);
+    const Filing filing = fileClosedCheck(m_record, m_files, m_session.db(), m_writer);
     if (filing.outcome == Filing::Written || filing.outcome == Filing::AlreadyPresent) {
         m_recordWritten = true;
         if (!filing.soldBefore.isEmpty())

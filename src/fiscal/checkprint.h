@@ -3,6 +3,7 @@
 // document, every refusal before the receipt opens, the cancellation of the receipt on every
 // failure after it, and the database record of the printed check. No widgets here; the
 // check-information window (checkprintdialog.h) shows the amounts and drives this class.
+#include "db/session.h"
 #include "fiscal/checkfiles.h"
 #include "fiscal/checkrecord.h"
 #include "fiscal/inflightcheck.h"
@@ -74,7 +75,9 @@ public:
     // 0 not printed, -1 printed, 1 the register has not said whether the document closed.
     enum State { NotPrinted = 0, Printed = -1, Unresolved = 1 };
 
-    explicit CheckPrinter(Prompt &prompt);
+    // Prints on the session's driver (once loaded), keeps its files beside the session's database
+    // and writes the record there.
+    CheckPrinter(Prompt &prompt, const Session &session);
 
     State state() const { return m_state; }
     // Prints the job once; any state but NotPrinted does nothing (a check is never sent twice),
@@ -88,7 +91,7 @@ public:
     bool recordWritten() const { return m_recordWritten; }
     bool recordKept() const { return m_recordKept; }
 
-    // Tests: where the check waits outside the database (default: beside the current database)
+    // Tests: where the check waits outside the database (default: beside the session's database)
     // and how its record is written.
     void setFiles(const CheckFiles &files) { m_files = files; }
     void setRecordWriter(CheckRecordWriter::Writer writer) { m_writer = std::move(writer); }
@@ -119,6 +122,7 @@ private:
     void writeRecord();
 
     Prompt &m_prompt;
+    Session m_session;
     FiscalDriver *m_driver = nullptr;
     State m_state = NotPrinted;
     CheckPrintJob m_job;

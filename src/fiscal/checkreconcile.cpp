@@ -239,12 +239,12 @@ void CheckReconciler::file(Reconciliation &r, InFlightCheck check, qint64 number
 
 namespace CheckRecovery {
 
-StartOutcome recover(FiscalDriver *driver, const CheckFiles &files, bool administrator,
+StartOutcome recover(FiscalDriver *driver, const CheckFiles &files, QSqlDatabase db, bool administrator,
                      const CheckRecordWriter::Writer &writer)
 {
     StartOutcome outcome;
-    outcome.reconciliation = CheckReconciler(driver, files, QSqlDatabase(), writer).run();
-    const PendingRecords::ReplayResult replay = PendingRecords::replay(files, QSqlDatabase(), writer);
+    outcome.reconciliation = CheckReconciler(driver, files, db, writer).run();
+    const PendingRecords::ReplayResult replay = PendingRecords::replay(files, db, writer);
     outcome.written = replay.written;
     outcome.remaining = replay.remaining;
     const QString setAside = PendingRecords::setAsideText(files.setAsideFolder, administrator);
@@ -260,9 +260,10 @@ StartOutcome recover(FiscalDriver *driver, const CheckFiles &files, bool adminis
     return outcome;
 }
 
-void atStart(Prompt &prompt, bool administrator)
+void atStart(Prompt &prompt, const Session &session, bool administrator)
 {
-    const StartOutcome outcome = recover(FiscalDriver::existing(), CheckFiles::current(), administrator);
+    FiscalDriver *driver = session.driver ? session.driver->existing() : nullptr;
+    const StartOutcome outcome = recover(driver, CheckFiles::in(session.dbDir()), session.db(), administrator);
     if (outcome.text.isEmpty())
         return;
     if (outcome.trouble)
@@ -271,9 +272,9 @@ void atStart(Prompt &prompt, bool administrator)
         prompt.info(outcome.text);
 }
 
-void cancelOpenReceipt(Prompt &prompt)
+void cancelOpenReceipt(Prompt &prompt, const Session &session)
 {
-    FiscalDriver *driver = FiscalDriver::shared();
+    FiscalDriver *driver = session.driver ? session.driver->get() : nullptr;
     if (!driver) {
         prompt.error(CheckPrintTexts::noDriver());
         return;
@@ -283,7 +284,7 @@ void cancelOpenReceipt(Prompt &prompt)
         prompt.error(CheckPrintTexts::noLink());
         return;
     }
-    const Reconciliation r = CheckReconciler(driver, CheckFiles::current()).run();
+    const Reconciliation r = CheckReconciler(driver, CheckFiles::in(session.dbDir()), session.db()).run();
     const QString text = r.report();
     if (text.isEmpty())
         prompt.info(QStringLiteral(" В ККТ нет открытого чека.") + fiveSpaces);

@@ -8,6 +8,7 @@
 #include "fiscal/checkrecord.h"
 #include "fiscal/inflightcheck.h"
 #include "fiscal/pendingrecords.h"
+#include "db/session.h"
 
 #include <QSqlDatabase>
 #include <optional>
@@ -82,7 +83,7 @@ struct Reconciliation {
 class CheckReconciler {
 public:
     // No driver: the register cannot be asked (a check in flight stays unresolved).
-    CheckReconciler(FiscalDriver *driver, CheckFiles files, QSqlDatabase db = QSqlDatabase(),
+    CheckReconciler(FiscalDriver *driver, CheckFiles files, QSqlDatabase db,
                     CheckRecordWriter::Writer writer = CheckRecordWriter::write);
     // Opens the register's connection and settles. The connection is left open.
     Reconciliation run();
@@ -106,15 +107,16 @@ struct StartOutcome {
     QString text;      // what the cashier is told; empty when nothing happened
     bool trouble = false; // something still needs the register, the database or the administrator
 };
-// Settles the check in flight, then writes the waiting records. The administrator's text also
-// tells where the files that cannot be written lie.
-StartOutcome recover(FiscalDriver *driver, const CheckFiles &files, bool administrator,
+// Settles the check in flight, then writes the waiting records into db. The administrator's text
+// also tells where the files that cannot be written lie.
+StartOutcome recover(FiscalDriver *driver, const CheckFiles &files, QSqlDatabase db, bool administrator,
                      const CheckRecordWriter::Writer &writer = CheckRecordWriter::write);
-// Start-up: recover() with the program's driver and files; tells the cashier what was recovered.
-void atStart(Prompt &prompt, bool administrator);
+// Start-up: recover() with the session's driver (when already loaded), files and database; tells
+// the cashier what was recovered.
+void atStart(Prompt &prompt, const Session &session, bool administrator);
 
 // "Аннулировать открытый чек": cancels a receipt the register holds open and settles the check
 // in flight; tells the cashier what happened.
-void cancelOpenReceipt(Prompt &prompt);
+void cancelOpenReceipt(Prompt &prompt, const Session &session);
 
 } // namespace CheckRecovery

@@ -78,7 +78,7 @@ struct Result {
 // (column 8, db/portionstock.h); for a marked unit of a sale or a return the register of sold
 // codes (db/soldregister.h). A record already in the database (same check identifier, or for a
 // record without one the same document number and fiscal sign) is not written again.
-Result write(const CheckRecord &record, QSqlDatabase db = QSqlDatabase());
+Result write(const CheckRecord &record, QSqlDatabase db);
 // How a record reaches the database; tests put their own in front of write().
 using Writer = std::function<Result(const CheckRecord &, QSqlDatabase)>;
 

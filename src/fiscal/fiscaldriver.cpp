@@ -7,18 +7,6 @@
 
 namespace {
 
-QString &sharedLibraryName()
-{
-    static QString name = FiscalDriver::defaultLibraryName();
-    return name;
-}
-
-std::unique_ptr<FiscalDriver> &sharedDriver()
-{
-    static std::unique_ptr<FiscalDriver> driver;
-    return driver;
-}
-
 const QHash<QString, int> &constantsByName()
 {
     static const QHash<QString, int> table = [] {
@@ -67,30 +55,23 @@ FiscalDriver::FiscalDriver(const QString &libraryName)
 
 FiscalDriver::~FiscalDriver() = default;
 
-void FiscalDriver::setSharedLibraryName(const QString &libraryName)
-{
-    sharedLibraryName() = libraryName;
-}
+DriverSlot::DriverSlot(const QString &libraryName) : m_libraryName(libraryName) {}
 
-FiscalDriver *FiscalDriver::shared()
+DriverSlot::~DriverSlot() = default;
+
+FiscalDriver *DriverSlot::get()
 {
-    auto &driver = sharedDriver();
-    if (!driver) {
-        auto created = std::make_unique<FiscalDriver>(sharedLibraryName());
+    if (!m_driver) {
+        auto created = std::make_unique<FiscalDriver>(m_libraryName);
         if (created->isLoaded())
-            driver = std::move(created);
+            m_driver = std::move(created);
     }
-    return driver.get();
+    return m_driver.get();
 }
 
-FiscalDriver *FiscalDriver::existing()
+void DriverSlot::release()
 {
-    return sharedDriver().get();
-}
-
-void FiscalDriver::releaseShared()
-{
-    sharedDriver().reset();
+    m_driver.reset();
 }
 
 int FiscalDriver::constant(const QString &name)

@@ -4,7 +4,8 @@
 // and, on failure, errorDescription; read outputs with the getParam... readers.
 //
 // The driver itself is a library loaded at run time from the Lib folder beside the executable;
-// by default it is the register emulator. One object serves the whole process (shared()).
+// by default it is the register emulator. One object serves a run of the program: the DriverSlot
+// that the program creates and hands to whoever works with the register.
 #include "fiscal/fptrconstants.h"
 
 #include <QByteArray>
@@ -31,13 +32,6 @@ public:
     // False when the library is missing or is not a driver: the register cannot be reached.
     bool isLoaded() const { return m_backend != nullptr; }
     QString loadError() const { return m_loadError; }
-
-    // The process-wide object. shared() creates it on first use and answers nullptr (trying again
-    // next time) when the library cannot be loaded; existing() never creates it.
-    static void setSharedLibraryName(const QString &libraryName);
-    static FiscalDriver *shared();
-    static FiscalDriver *existing();
-    static void releaseShared();
 
     // LIBFPTR_... constant by its name; -1 when there is none.
     static int constant(const QString &name);
@@ -95,4 +89,26 @@ private:
     QLibrary m_library;
     std::unique_ptr<FptrBackend> m_backend;
     QString m_loadError;
+};
+
+// The driver object of one run. get() creates it on first use and answers nullptr (trying again
+// next time) when the library cannot be loaded; existing() never creates it.
+class DriverSlot
+{
+public:
+    explicit DriverSlot(const QString &libraryName = FiscalDriver::defaultLibraryName());
+    ~DriverSlot();
+    DriverSlot(const DriverSlot &) = delete;
+    DriverSlot &operator=(const DriverSlot &) = delete;
+
+    FiscalDriver *get();
+    FiscalDriver *existing() const { return m_driver.get(); }
+    // Drops the object (the register connection with it); the next get() loads it anew.
+    void release();
+    // The library the next object is loaded from.
+    void setLibraryName(const QString &libraryName) { m_libraryName = libraryName; }
+
+private:
+    QString m_libraryName;
+    std::unique_ptr<FiscalDriver> m_driver;
 };

@@ -62,11 +62,6 @@ bool databaseAnswers(QSqlDatabase db)
 
 } // namespace
 
-QString defaultFolder()
-{
-    return CheckFiles::current().pendingFolder;
-}
-
 bool keep(const CheckRecord &record, const QString &folder, QString *error)
 {
     return DurableFile::write(QDir(folder).filePath(fileNameFor(record)), QJsonDocument(record.toJson()).toJson(),
@@ -133,10 +128,9 @@ QString replayText(const ReplayResult &result)
          + QStringLiteral("     \r\n") + waitingText(result.remaining);
 }
 
-ReplayResult replayAndReport(Prompt &prompt, bool administrator)
+ReplayResult replayAndReport(Prompt &prompt, const CheckFiles &files, QSqlDatabase db, bool administrator)
 {
-    const CheckFiles files = CheckFiles::current();
-    const ReplayResult result = replay(files);
+    const ReplayResult result = replay(files, db);
     QString text = replayText(result);
     const QString setAside = setAsideText(files.setAsideFolder, administrator);
     if (!setAside.isEmpty())

@@ -15,13 +15,11 @@ class Prompt;
 
 namespace PendingRecords {
 
-// <folder of the current database>/pending
-QString defaultFolder();
-
-// Keeps the record in a new file of the folder, written durably; false when it could not.
-bool keep(const CheckRecord &record, const QString &folder = defaultFolder(), QString *error = nullptr);
+// Keeps the record in a new file of the folder (CheckFiles::pendingFolder), written durably;
+// false when it could not.
+bool keep(const CheckRecord &record, const QString &folder, QString *error = nullptr);
 // How many printed checks wait for their record.
-int count(const QString &folder = defaultFolder());
+int count(const QString &folder);
 
 struct ReplayResult {
     int written = 0;        // newly written to the database
@@ -29,7 +27,7 @@ struct ReplayResult {
     int setAside = 0;       // moved to the set-aside folder by this replay
     int remaining = 0;      // still waiting afterwards
 };
-ReplayResult replay(const CheckFiles &files, QSqlDatabase db = QSqlDatabase(),
+ReplayResult replay(const CheckFiles &files, QSqlDatabase db,
                     const CheckRecordWriter::Writer &writer = CheckRecordWriter::write);
 
 QString waitingText(int count);
@@ -39,7 +37,7 @@ QString setAsideText(const QString &folder, bool administrator);
 // The report of a replay: what was written, what still waits, what was set aside.
 QString replayText(const ReplayResult &result);
 
-// The menu command: writes what waits and tells the cashier what still waits.
-ReplayResult replayAndReport(Prompt &prompt, bool administrator);
+// The menu command: writes what waits into db and tells the cashier what still waits.
+ReplayResult replayAndReport(Prompt &prompt, const CheckFiles &files, QSqlDatabase db, bool administrator);
 
 } // namespace PendingRecords

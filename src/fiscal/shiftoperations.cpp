@@ -71,10 +71,10 @@ QString cashierText(const QString &name)
     return QStringLiteral("Кассир ") + name.trimmed();
 }
 
-bool connectRegister(Prompt &prompt)
+bool connectRegister(Prompt &prompt, DriverSlot &slot)
 {
     KktStatus &status = KktStatus::instance();
-    FiscalDriver *driver = FiscalDriver::shared();
+    FiscalDriver *driver = slot.get();
     if (!driver) {
         status.markDisconnected();
         prompt.error(QStringLiteral("Не могу подключиться к драйверу ККТ.     \r\n"
@@ -95,10 +95,10 @@ bool connectRegister(Prompt &prompt)
     return true;
 }
 
-bool probeRegister()
+bool probeRegister(DriverSlot &slot)
 {
     KktStatus &status = KktStatus::instance();
-    FiscalDriver *driver = FiscalDriver::shared();
+    FiscalDriver *driver = slot.get();
     if (driver && driver->open() == LIBFPTR_OK && driver->queryStatus() == LIBFPTR_OK) {
         status.markConnected(driver->getParamString(LIBFPTR_PARAM_MODEL_NAME),
                              driver->getParamString(LIBFPTR_PARAM_SERIAL_NUMBER));
@@ -108,11 +108,11 @@ bool probeRegister()
     return false;
 }
 
-bool openShift(Prompt &prompt, const KktCashier &cashier, const KktWait &wait)
+bool openShift(Prompt &prompt, DriverSlot &slot, const KktCashier &cashier, const KktWait &wait)
 {
     if (!validCashier(cashier, prompt))
         return false;
-    FiscalDriver *driver = FiscalDriver::existing();
+    FiscalDriver *driver = slot.existing();
     if (!driver || !reachRegister(*driver, QStringLiteral("Нет связи с ККТ.     "), prompt))
         return false;
     if (!succeeded(*driver, driver->queryStatus(), fiveSpaces, prompt))
@@ -132,11 +132,11 @@ bool openShift(Prompt &prompt, const KktCashier &cashier, const KktWait &wait)
     return succeeded(*driver, result, fiveSpaces, prompt);
 }
 
-bool closeShift(Prompt &prompt, const KktCashier &cashier, const KktWait &wait)
+bool closeShift(Prompt &prompt, DriverSlot &slot, const KktCashier &cashier, const KktWait &wait)
 {
     if (!validCashier(cashier, prompt))
         return false;
-    FiscalDriver *driver = FiscalDriver::existing();
+    FiscalDriver *driver = slot.existing();
     if (!driver || !reachRegister(*driver, QStringLiteral("Не связи с ККТ.    "), prompt))
         return false;
     driver->resetError();
@@ -154,9 +154,9 @@ bool closeShift(Prompt &prompt, const KktCashier &cashier, const KktWait &wait)
     return succeeded(*driver, result, fourSpaces, prompt);
 }
 
-bool xReport(Prompt &prompt, const KktCashier &cashier, const KktWait &wait)
+bool xReport(Prompt &prompt, DriverSlot &slot, const KktCashier &cashier, const KktWait &wait)
 {
-    FiscalDriver *driver = FiscalDriver::existing();
+    FiscalDriver *driver = slot.existing();
     if (!driver || !reachRegister(*driver, QStringLiteral("  Нет связи с ККТ.     "), prompt))
         return false;
     sendCashier(*driver, cashier);
@@ -165,9 +165,9 @@ bool xReport(Prompt &prompt, const KktCashier &cashier, const KktWait &wait)
     return succeeded(*driver, result, fiveSpaces, prompt);
 }
 
-bool cashIncome(Prompt &prompt, const KktCashier &cashier, const AmountAsker &askAmount)
+bool cashIncome(Prompt &prompt, DriverSlot &slot, const KktCashier &cashier, const AmountAsker &askAmount)
 {
-    FiscalDriver *driver = FiscalDriver::existing();
+    FiscalDriver *driver = slot.existing();
     if (driver && !reachRegister(*driver, QStringLiteral(" Нет связи с ККТ.     "), prompt))
         return false;
     if (!validCashier(cashier, prompt) || !driver)
@@ -186,9 +186,9 @@ bool cashIncome(Prompt &prompt, const KktCashier &cashier, const AmountAsker &as
     return succeeded(*driver, driver->cashIncome(), fiveSpaces, prompt);
 }
 
-void showDriverVersion(Prompt &prompt)
+void showDriverVersion(Prompt &prompt, DriverSlot &slot)
 {
-    if (FiscalDriver *driver = FiscalDriver::existing())
+    if (FiscalDriver *driver = slot.existing())
         prompt.info(QStringLiteral(" Версия драйвера ККТ ") + driver->version());
 }
 

@@ -165,6 +165,12 @@ QString displayName(int code)
     return name.isEmpty() ? QStringLiteral("unknown") : name;
 }
 
+bool hasCodeList(int code)
+{
+    return code == Tobacco || code == 5 || code == 7 || (code >= 9 && code <= Dairy)
+        || (code >= 15 && code <= LastKnownCode);
+}
+
 QString shortName(int code)
 {
     const MarkType *m = find(code);

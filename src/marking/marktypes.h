@@ -3,6 +3,8 @@
 // marked"): their names in the several lists and messages, the code layouts a scanned code of
 // each type may have, whether the permissive-mode check in the local marking service runs for
 // it, and the words by which an exchange file names it. One table holds all of it.
+#include "db/markedline.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -40,7 +42,7 @@ constexpr int VeterinaryDrugs = 28;
 // The highest code the table describes.
 constexpr int LastCode = 36;
 // Codes above this one are beyond what the program knows at all ("unknown" in lists).
-constexpr int LastKnownCode = 50;
+constexpr int LastKnownCode = LastKnownMarkType;
 
 // One row of the table. A null text is "none" (the code has no entry in that list); an empty
 // text is an entry without words.
@@ -80,6 +82,8 @@ QString title(int code);
 QList<TDMFormats> formats(int code);
 // Whether the permissive-mode check in the local marking service runs before a sale.
 bool isPermissive(int code);
+// Whether the units of this mark type are listed one by one in the marking-code list of the check.
+bool hasCodeList(int code);
 
 // The drop-down list of the goods card: (text, code) in the list's order, ending with one empty
 // entry that also stands for 0.

@@ -1,6 +1,7 @@
 #include "sales/currentcheck.h"
 
 #include "db/codetables.h"
+#include "marking/marktypes.h"
 
 namespace {
 
@@ -321,7 +322,7 @@ CheckRefusals CurrentCheck::removeLine(int row)
     const CheckLine removed = line(row);
     if (removed.goodId != 0) {
         clearPortionsOf(removed.goodId);
-        if (markTypeHasCodeList(removed.markType))
+        if (MarkTypes::hasCodeList(removed.markType))
             clearCodesOf(removed.goodId);
     }
     if (rowCount() == 1) {

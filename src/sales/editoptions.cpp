@@ -2,11 +2,11 @@
 
 #include "db/settingsstore.h"
 
-EditOptions EditOptions::fromSettings()
+EditOptions EditOptions::fromSettings(QSqlDatabase db)
 {
     EditOptions o;
     o.maxDiscountText = [] { return OptionsFile().read(QStringLiteral("[MaxDiscount]")); };
-    o.usnWithVat = [] { return SettingsStore().usnWithNds(); };
+    o.usnWithVat = [db] { return SettingsStore(db).usnWithNds(); };
     o.optionsEmail = [] { return OptionsFile().read(QStringLiteral("[Email]")); };
     return o;
 }

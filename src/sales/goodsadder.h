@@ -37,7 +37,7 @@ public:
     // handler the good is only reported as Marked.
     using MarkedHandler = std::function<AddOutcome(const FoundGood &, const QString &scannedCode)>;
 
-    GoodsAdder(Prompt &prompt, CurrentCheck *check, QSqlDatabase db = QSqlDatabase());
+    GoodsAdder(Prompt &prompt, CurrentCheck *check, QSqlDatabase db);
 
     void setChooser(Chooser chooser) { m_chooser = std::move(chooser); }
     void setCardLogin(CardLogin login) { m_cardLogin = std::move(login); }

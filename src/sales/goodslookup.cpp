@@ -94,7 +94,7 @@ WeightBarcode WeightBarcode::parse(const QString &code)
     return wb;
 }
 
-GoodsLookup::GoodsLookup(QSqlDatabase db) : m_db(db.isValid() ? db : QSqlDatabase::database()) {}
+GoodsLookup::GoodsLookup(QSqlDatabase db) : m_db(db) {}
 
 QString GoodsLookup::withoutLeadingZeros(const QString &code)
 {

@@ -48,7 +48,7 @@ struct WeightBarcode {
 
 class GoodsLookup {
 public:
-    explicit GoodsLookup(QSqlDatabase db = QSqlDatabase());
+    explicit GoodsLookup(QSqlDatabase db);
 
     // Whether the first two characters of the code are a registered weight prefix.
     bool isWeightPrefix(const QString &code);

@@ -1,70 +1,25 @@
 #include "sales/namesearch.h"
 
 #include "db/statement.h"
-#include "db/ansi.h"
 #include "db/codetables.h"
 
 namespace {
 
-// A country code that is not a number joins no country instead of failing the statement.
-#define CountryJoin                                                                                               \
-    "COUNTRY_CODE = IIF(TRIM(GOOD_COUNTRY_CODE) SIMILAR TO '[0-9]{1,3}', CAST(TRIM(GOOD_COUNTRY_CODE) AS INTEGER), NULL)"
-
-// The list's order: by name, then by price compared as text padded with zeros. The join keeps
-// the rows the country list gives a good (one per matching country row).
-const QString CatalogSelect = QStringLiteral(
-    "SELECT GOOD_ID, UPPER(GOOD_NAME), GOOD_PARENTGROUP, COUNTRY_ID_RECORD, "
-    "LPAD(GOOD_PRICE, 15, '0') AS PRICE_NORM "
-    "FROM GOODS LEFT JOIN COUNTRIES ON " CountryJoin " WHERE GOOD_ISGOOD=1 "
-    "ORDER BY GOOD_NAME, PRICE_NORM COLLATE PXW_CYRL");
 // The columns of the rows shown, for a page of goods at a time.
 const QString PageSelect = QStringLiteral(
     "SELECT GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_TYPE, GOOD_W, "
     "CASE WHEN UPPER(GOOD_W)='ДА' OR GOOD_W='1' THEN 1 ELSE 0 END AS FRACTIONAL_ALLOW, "
     "GOOD_EDIZM, GOOD_EDIZM_FFD, GOOD_NALOG, GOOD_COUNTRY_CODE, "
     "COALESCE(GOOD_MARKTYPE,0) AS GOOD_MARKTYPE, GOOD_PACKCOUNT, GOOD_COUNT, COUNTRY_NAME, COUNTRY_ID_RECORD "
-    "FROM GOODS LEFT JOIN COUNTRIES ON " CountryJoin " WHERE GOOD_ISGOOD=1 AND GOOD_ID IN (");
+    "FROM GOODS LEFT JOIN COUNTRIES ON ") + QLatin1String(NameSearchCatalog::CountryJoin)
+    + QStringLiteral(" WHERE GOOD_ISGOOD=1 AND GOOD_ID IN (");
 
 qint64 recordOf(const QVariant &v) { return v.isNull() ? -1 : v.toLongLong(); }
 
 } // namespace
 
-NameSearchCatalog::NameSearchCatalog(QSqlDatabase db) : m_db(db) {}
-
-bool NameSearchCatalog::refresh()
-{
-    // The database counts the commits that change a name, a price, a group or a country.
-    Statement version(QStringLiteral("SELECT GEN_ID(GEN_GOODS_LIST, 0) FROM RDB$DATABASE"), m_db);
-    const QVariant now = version.scalar();
-    if (m_loaded && !now.isNull() && now.toLongLong() == m_version)
-        return true;
-    Statement st(CatalogSelect, m_db);
-    if (!st.select()) {
-        m_error = st.error();
-        return false;
-    }
-    QList<Entry> entries;
-    while (st.next()) {
-        Entry e;
-        e.id = st.value(0).toLongLong();
-        const QVariant name = st.value(1);
-        e.hasName = !name.isNull();
-        e.upperName = name.toString();
-        const QVariant parent = st.value(2);
-        e.hasParent = !parent.isNull();
-        e.parent = parent.toLongLong();
-        e.countryRecord = recordOf(st.value(3));
-        entries.append(e);
-    }
-    m_entries = std::move(entries);
-    m_version = now.isNull() ? -1 : now.toLongLong(); // without the count every search reads it again
-    m_loaded = !now.isNull();
-    m_error.clear();
-    return true;
-}
-
 NameSearchModel::NameSearchModel(QSqlDatabase db, NameSearchCatalog *catalog, QObject *parent)
-    : QAbstractTableModel(parent), m_db(db.isValid() ? db : QSqlDatabase::database()), m_catalog(catalog)
+    : QAbstractTableModel(parent), m_db(db), m_catalog(catalog)
 {
     if (!m_catalog) {
         m_ownCatalog = std::make_unique<NameSearchCatalog>(m_db);
@@ -74,32 +29,6 @@ NameSearchModel::NameSearchModel(QSqlDatabase db, NameSearchCatalog *catalog, QO
 
 NameSearchModel::~NameSearchModel() = default;
 
-QList<int> NameSearchModel::match(const NameFilter &filter) const
-{
-    // The conditions of every goods list (GoodsFilter::conditions) applied to the catalog read
-    // once: UPPER(GOOD_NAME) LIKE '%text%' (or STARTING WITH the text) with "%" and "_" taken
-    // literally, and GOOD_PARENTGROUP equal to the group. The upper-cased names are the
-    // database's own, so both agree on every character.
-    const QString text = filter.text.trimmed().toUpper();
-    QList<int> found;
-    if (Ansi::firstForeign(text) >= 0)
-        return found;
-    const QList<NameSearchCatalog::Entry> &catalog = m_entries;
-    for (int i = 0; i < catalog.size(); ++i) {
-        const NameSearchCatalog::Entry &e = catalog.at(i);
-        if (!filter.wholeCatalog && (!e.hasParent || e.parent != filter.groupId))
-            continue;
-        if (!text.isEmpty()) {
-            if (!e.hasName)
-                continue;
-            if (filter.startsWith ? !e.upperName.startsWith(text) : !e.upperName.contains(text))
-                continue;
-        }
-        found.append(i);
-    }
-    return found;
-}
-
 bool NameSearchModel::setFilter(const NameFilter &filter)
 {
     if (!m_catalog->refresh()) {
@@ -108,7 +37,7 @@ bool NameSearchModel::setFilter(const NameFilter &filter)
     }
     beginResetModel();
     m_entries = m_catalog->entries();
-    m_matches = match(filter);
+    m_matches = NameSearchCatalog::match(m_entries, filter.wholeCatalog, filter.groupId, filter.text, filter.startsWith);
     m_rows.clear();
     endResetModel();
     return fetchPage();
@@ -229,7 +158,7 @@ QList<Group> groups(QSqlDatabase db)
 {
     Statement st(QStringLiteral("SELECT GOOD_ID, GOOD_NAME, GOOD_PARENTGROUP FROM GOODS WHERE GOOD_ISGOOD=0 "
                                 "ORDER BY GOOD_PARENTGROUP, GOOD_NAME"),
-                 db.isValid() ? db : QSqlDatabase::database());
+                 db);
     QList<Group> list;
     if (st.select()) {
         while (st.next())

@@ -1,6 +1,7 @@
 #pragma once
 // The name search over the catalog: its query and the list model behind the search window
 // (sales/ui/namesearchwindow.h).
+#include "catalog/namesearchcatalog.h"
 #include "sales/goodslookup.h"
 
 #include <QAbstractTableModel>
@@ -13,35 +14,6 @@ struct NameFilter {
     bool startsWith = false;
     bool wholeCatalog = true;
     int groupId = 0;
-};
-
-// What the name search looks at for every good of the catalog (the upper-cased name, the
-// group, the country row the good joins), in the list's order. Read once and read again only
-// when the catalog's list has changed since (the database counts each commit that changes a
-// name, a price, a group or a country code), so the sales screen keeps one for all its searches
-// and a search opened again shows its rows at once.
-class NameSearchCatalog {
-public:
-    struct Entry {
-        qint64 id = 0;
-        QString upperName;      // UPPER(GOOD_NAME) as the database gives it
-        bool hasName = false;
-        bool hasParent = false;
-        qint64 parent = 0;
-        qint64 countryRecord = -1; // the country row joined to the good, -1 for none
-    };
-    explicit NameSearchCatalog(QSqlDatabase db);
-    // Brings the list up to date; false when the database refused (error() tells why).
-    bool refresh();
-    const QList<Entry> &entries() const { return m_entries; }
-    QString error() const { return m_error; }
-
-private:
-    QSqlDatabase m_db;
-    bool m_loaded = false;
-    qint64 m_version = -1;
-    QList<Entry> m_entries;
-    QString m_error;
 };
 
 // The goods of the name search as a list that reads its rows from the database as they come into
@@ -57,7 +29,7 @@ public:
     static constexpr int PageSize = 50;
 
     // Without a catalog of the caller's the model keeps its own.
-    explicit NameSearchModel(QSqlDatabase db = QSqlDatabase(), NameSearchCatalog *catalog = nullptr,
+    explicit NameSearchModel(QSqlDatabase db, NameSearchCatalog *catalog = nullptr,
                              QObject *parent = nullptr);
     ~NameSearchModel() override;
 
@@ -82,7 +54,6 @@ public:
     void fetchMore(const QModelIndex &parent) override;
 
 private:
-    QList<int> match(const NameFilter &filter) const;
     bool fetchPage();
 
     QSqlDatabase m_db;
@@ -98,12 +69,12 @@ private:
 
 namespace NameSearch {
 // Goods matching the filter, every row at once (NameSearchModel over the whole result).
-QList<FoundGood> find(const NameFilter &filter, QSqlDatabase db = QSqlDatabase(), QString *error = nullptr);
+QList<FoundGood> find(const NameFilter &filter, QSqlDatabase db, QString *error = nullptr);
 
 struct Group {
     int id;
     QString name;
     int parent;
 };
-QList<Group> groups(QSqlDatabase db = QSqlDatabase());
+QList<Group> groups(QSqlDatabase db);
 } // namespace NameSearch

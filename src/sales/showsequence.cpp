@@ -1,6 +1,5 @@
 #include "sales/showsequence.h"
 
-#include "db/datamodule.h"
 #include "db/statement.h"
 #include "db/codetables.h"
 #include "db/schemaupgrade.h"
@@ -74,8 +73,6 @@ ShowState identity(const QString &productVersion, const QString &libDir)
 
 void readDatabase(ShowState &state, QSqlDatabase db)
 {
-    if (!db.isValid())
-        db = DataModule::mainDb();
     SettingsStore settings(db);
     readMarkTypes(state, db, settings);
     readPermissiveMode(state, settings);

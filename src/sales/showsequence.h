@@ -58,6 +58,6 @@ void readTaxSystem(ShowState &state, SettingsStore &settings);
 void setPermissiveMode(ShowState &state, bool on);
 // The database steps after a normal login: mark types, settings of the header, the upgrade.
 // A service login runs none of them.
-void readDatabase(ShowState &state, QSqlDatabase db = QSqlDatabase());
+void readDatabase(ShowState &state, QSqlDatabase db);
 
 } // namespace ShowSequence

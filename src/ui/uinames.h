@@ -35,4 +35,9 @@ inline constexpr const char *LabelPost = "lblPost";
 inline constexpr const char *LabelUser = "lblUser";
 inline constexpr const char *LabelINN = "lblINN";
 inline constexpr const char *LabelKKT = "lblKKT";
+inline constexpr const char *MenuPaymentSign = "MPaySign"; // the payment-sign menu of the top bar
+inline constexpr const char *MenuGrid = "PMGrid";          // the check grid's context menu
+
+// The workplace-lock window over the main window (its direct child while the lock lasts)
+inline constexpr const char *LockedMessage = "fmLockedMessage";
 } // namespace UiName

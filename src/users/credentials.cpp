@@ -1,6 +1,5 @@
 #include "users/credentials.h"
 
-#include "db/datamodule.h"
 #include "db/keyfile.h"
 
 #include <QCryptographicHash>
@@ -32,12 +31,6 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
     for (qsizetype i = 0; i < a.size(); ++i)
         diff |= static_cast<unsigned char>(a[i] ^ b[i]);
     return diff == 0;
-}
-
-QString databaseFolder()
-{
-    DataModule *data = DataModule::current();
-    return data ? data->dbDir() : QDir::currentPath();
 }
 
 } // namespace
@@ -74,8 +67,6 @@ bool verify(const QString &password, const QString &stored)
 
 CardKey::CardKey(const QString &folder) : m_path(QDir(folder).filePath(QStringLiteral("card.key"))) {}
 
-CardKey CardKey::forCurrentDatabase() { return CardKey(databaseFolder()); }
-
 QByteArray CardKey::key()
 {
     if (m_key.isEmpty())
@@ -107,8 +98,6 @@ ServicePassword::ServicePassword(const QString &folder)
     : m_path(QDir(folder).filePath(QStringLiteral("service.pwd")))
 {
 }
-
-ServicePassword ServicePassword::forCurrentDatabase() { return ServicePassword(databaseFolder()); }
 
 QString ServicePassword::storedHash() const
 {

@@ -26,8 +26,6 @@ class CardKey {
 public:
     // The key file in the given folder (normally the database folder).
     explicit CardKey(const QString &folder);
-    // The key of the folder's database folder of the current data module.
-    static CardKey forCurrentDatabase();
 
     // The card code as it is stored and looked up. Empty when no key can be read or created.
     QString digest(const QString &cleanCode);
@@ -49,7 +47,6 @@ public:
     static const QString LoginName; // "ZELTO"
 
     explicit ServicePassword(const QString &folder);
-    static ServicePassword forCurrentDatabase();
 
     bool isConfigured() const;
     // Stores the hash of the trimmed password; an empty password removes the service login.

@@ -16,12 +16,6 @@ void CurrentCashier::set(const CashierRecord &record, const QString &window)
 
 void CurrentCashier::clear() { *this = CurrentCashier(); }
 
-CurrentCashier &CurrentCashier::instance()
-{
-    static CurrentCashier cashier;
-    return cashier;
-}
-
 CashierRecord serviceCashier(const QString &name)
 {
     CashierRecord r;

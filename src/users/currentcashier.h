@@ -1,5 +1,5 @@
 #pragma once
-// The logged-in user, one per process.
+// The logged-in user of a run (the program keeps one and hands it on in its Session).
 #include "users/accesslevel.h"
 
 #include <QString>
@@ -26,9 +26,6 @@ struct CurrentCashier : CashierRecord {
     bool isLoggedIn() const { return !loginWindow.isEmpty(); }
     void set(const CashierRecord &record, const QString &window);
     void clear();
-
-    // The one instance of the process.
-    static CurrentCashier &instance();
 };
 
 // The service login's record: id -1, full name as typed, level 2.

@@ -1,6 +1,5 @@
 #include "users/userstore.h"
 
-#include "db/datamodule.h"
 #include "db/statement.h"
 #include "users/credentials.h"
 
@@ -21,7 +20,9 @@ CashierRecord recordOf(const Statement &st)
 
 } // namespace
 
-UserStore::UserStore(QSqlDatabase db) : m_db(db.isValid() ? db : DataModule::mainDb()) {}
+UserStore::UserStore(QSqlDatabase db, const QString &keyFolder) : m_db(db), m_keyFolder(keyFolder) {}
+
+UserStore::UserStore(const Session &session) : UserStore(session.db(), session.dbDir()) {}
 
 std::optional<QList<UserListEntry>> UserStore::loginList() const
 {
@@ -119,7 +120,7 @@ std::optional<CashierRecord> UserStore::findByCard(const QString &burst) const
     const QString code = CardKey::clean(burst);
     if (code.isEmpty())
         return std::nullopt;
-    const QString digest = CardKey::forCurrentDatabase().digest(code);
+    const QString digest = CardKey(m_keyFolder).digest(code);
     if (!digest.isEmpty()) {
         if (auto found = cardRow(digest))
             return found;
@@ -201,7 +202,7 @@ SaveResult UserStore::save(int id, const UserInput &input, int *savedId, QString
     if (input.clearCard)
         storedCard.clear();
     if (!card.isEmpty()) {
-        storedCard = CardKey::forCurrentDatabase().digest(card);
+        storedCard = CardKey(m_keyFolder).digest(card);
         if (storedCard.isEmpty()) {
             if (error)
                 *error = QStringLiteral("no card key");

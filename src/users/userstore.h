@@ -1,6 +1,7 @@
 #pragma once
 // The users list: who may log in, how, and its upkeep through USERS_IO_PROC.
 // Passwords and card codes are handed to the database only in the forms of credentials.h.
+#include "db/session.h"
 #include "users/currentcashier.h"
 
 #include <QList>
@@ -45,7 +46,9 @@ QString saveRefusalText(SaveResult result, bool adding);
 
 class UserStore {
 public:
-    explicit UserStore(QSqlDatabase db = QSqlDatabase());
+    // keyFolder holds the card key (credentials.h): the database folder.
+    UserStore(QSqlDatabase db, const QString &keyFolder);
+    explicit UserStore(const Session &session);
 
     // Full names for the login list, sorted the Russian way. nullopt when the query failed.
     std::optional<QList<UserListEntry>> loginList() const;
@@ -75,4 +78,5 @@ private:
     void restore(const QString &column, const QString &value, int id) const;
 
     QSqlDatabase m_db;
+    QString m_keyFolder;
 };

@@ -1,18 +1,24 @@
 // The sales screen as the program starts it: its menu entries open the back office's windows,
 // and "ВЕС" puts the weight of the scale connected for the run into the current line.
 #include "app/menuwiring.h"
+#include "backoffice/ui/partnerwindows.h"
 #include "db/statement.h"
 #include "devices/scaleconnection.h"
 #include "ptyscale.h"
 #include "sales/currentcheck.h"
 #include "sales/goodsadder.h"
+#include "sales/ui/editcommandswiring.h"
 #include "sales/ui/tfmreg.h"
+#include "stockfixture.h"
 #include "testdatabase.h"
+#include "fiscal/fiscaldriver.h"
+#include "users/currentcashier.h"
 #include "ui/messages.h"
 #include "ui/uinames.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +28,9 @@ class TestMenuWiring : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> m_db;
+    // The run's driver (never loaded by these tests) and cashier.
+    DriverSlot m_driver;
+    CurrentCashier m_cashier;
     std::unique_ptr<TfmReg> m_window;
     QTemporaryDir m_keys;
 
@@ -76,7 +85,7 @@ private slots:
         TfmReg::Options options;
         options.connectRegister = false;
         options.editCommands = false;
-        m_window = std::make_unique<TfmReg>(options, nullptr, m_db->connection());
+        m_window = std::make_unique<TfmReg>(options, nullptr, m_db->session(&m_driver, &m_cashier));
         MenuWiring::wireOfficeWindows(*m_window, m_db->connection(), m_keys.path());
         m_window->resize(1024, 768);
         m_window->show();
@@ -106,6 +115,53 @@ private slots:
         QFETCH(QString, entry);
         QFETCH(QString, window);
         QCOMPARE(opened(entry.toLatin1().constData()), window);
+    }
+
+    // The buyer dialog's "..." on the screen the program starts opens the back office's chooser
+    // of active buyers, and the chosen partner fills the dialog.
+    void buyerDialogChoosesAPartner()
+    {
+        QVERIFY(StockFixture::addPartner(m_db->connection(), QStringLiteral("ООО 'Ромашка'"), false, true, true,
+                                      QStringLiteral("7703000003"))
+                > 0);
+        TfmReg::Options options;
+        options.connectRegister = false;
+        TfmReg screen(options, nullptr, m_db->connection());
+        MenuWiring::wireOfficeWindows(screen, m_db->connection(), m_keys.path());
+        EditCommands *commands = EditCommands::of(screen);
+        QVERIFY(commands && commands->buyerChooser());
+        QString chooserTitle, name, inn;
+        bool picked = false;
+        QTimer poll;
+        poll.setInterval(50);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *chooser = qobject_cast<TfmPartners *>(modal)) {
+                chooserTitle = chooser->windowTitle();
+                for (int r = 0; r < chooser->model()->rowCount(); ++r)
+                    if (chooser->model()->rows().at(r).inn.trimmed() == QStringLiteral("7703000003"))
+                        chooser->setCurrentPartner(chooser->model()->rows().at(r).id);
+                chooser->choose();
+            } else if (modal && modal->objectName() == QStringLiteral("fmBuyer")) {
+                if (!picked) {
+                    picked = true;
+                    for (QPushButton *b : modal->findChildren<QPushButton *>())
+                        if (b->text() == QStringLiteral("..."))
+                            QTimer::singleShot(0, b, &QPushButton::click);
+                    return;
+                }
+                name = modal->findChild<QLineEdit *>(QStringLiteral("edBuyerName"))->text();
+                inn = modal->findChild<QLineEdit *>(QStringLiteral("edBuyerINN"))->text();
+                if (!name.isEmpty())
+                    modal->close();
+            }
+        });
+        poll.start();
+        commands->openBuyerDialog();
+        poll.stop();
+        QCOMPARE(chooserTitle, QStringLiteral("Покупатели"));
+        QCOMPARE(name, QStringLiteral("ООО 'Ромашка'"));
+        QCOMPARE(inn, QStringLiteral("7703000003"));
     }
 
     // "ВЕС" reads the scale the program holds for the run into the weighed line scanned last.

@@ -189,7 +189,7 @@ private slots:
             DataModule data(dir.path());
             QVERIFY(data.open());
             int id = 0;
-            QCOMPARE(UserStore().createFirstAdministrator(QStringLiteral("Кассир"), QStringLiteral("1"), &id),
+            QCOMPARE(UserStore(data.db(), data.dbDir()).createFirstAdministrator(QStringLiteral("Кассир"), QStringLiteral("1"), &id),
                      SaveResult::Ok);
         }
 

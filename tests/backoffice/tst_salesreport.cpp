@@ -11,6 +11,7 @@
 #include "db/schemaupgrade.h"
 #include "fiscal/checkrecord.h"
 #include "recordingprompt.h"
+#include "soldlines.h"
 
 #include <QFile>
 #include <QFont>
@@ -24,13 +25,7 @@ namespace F = CatalogFixture;
 
 namespace {
 
-struct Line {
-    qint64 id;
-    QString name;
-    QString quantity;
-    QString price;     // paid
-    QString mainPrice; // before discount, "0" or empty: the price paid
-};
+using Line = SoldLines::Line;
 
 struct Check {
     QDate date;
@@ -276,20 +271,7 @@ bool record(QSqlDatabase db, const Check &c, int number)
     r.electronic = *Money::parse(c.electronic);
     r.prepayment = Money::parse(c.prepayment).value_or(Money());
     r.total = (r.cash + r.electronic + r.prepayment).toText();
-    for (const Line &l : c.lines) {
-        CheckFullRow row;
-        row[FullColumn::GoodId] = QString::number(l.id);
-        row[FullColumn::Name] = l.name;
-        row[FullColumn::PaymentObject] = QStringLiteral("1");
-        row[FullColumn::BasePrice] = l.mainPrice;
-        row[FullColumn::Price] = l.price;
-        row[FullColumn::Quantity] = l.quantity;
-        row[FullColumn::Unit] = QStringLiteral("0");
-        row[FullColumn::MarkType] = QStringLiteral("0");
-        row[FullColumn::TaxRate] = QStringLiteral("6");
-        r.rows << row;
-    }
-    return CheckRecordWriter::write(r, db).ok();
+    return SoldLines::record(db, r, c.lines);
 }
 
 QString pdfText(const QString &path)

@@ -8,6 +8,7 @@
 #include "catalogfixture.h"
 #include "testdatabase.h"
 
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -272,6 +273,60 @@ private slots:
                 QVERIFY2(a->price.rightJustified(12, u'0') <= b->price.rightJustified(12, u'0'), qPrintable(a->name));
         }
         QVERIFY(!model.canFetchMore({}));
+
+        // A name filter, over the whole catalog or a group: the goods and the order the
+        // statement gives, read a batch at a time; a renamed or deleted good is seen at once.
+        const auto byStatement = [&](const GoodsQuery &q) {
+            QVariantList values;
+            Statement st(GoodListModel::statementFor(q, &values), db());
+            for (const QVariant &v : std::as_const(values))
+                st.bind(v);
+            QList<qint64> ids;
+            if (st.select())
+                while (st.next())
+                    ids << st.value(0).toLongLong();
+            return ids;
+        };
+        // The first filter is the statement's while the order is read aside; the next ones
+        // are picked from it.
+        const auto listed = [&](const GoodsQuery &q, bool fromOrder) {
+            QList<qint64> ids;
+            QElapsedTimer waited;
+            waited.start();
+            while (model.setQuery(q) && model.pickedFromOrder() != fromOrder && waited.elapsed() < 20000)
+                QTest::qWait(20);
+            if (model.pickedFromOrder() != fromOrder)
+                return QList<qint64>{-1};
+            model.fetchAll();
+            for (int r = 0; r < model.rowCount(); ++r)
+                ids << model.good(r)->id;
+            return ids;
+        };
+        GoodsQuery q;
+        q.filterText = QStringLiteral(" товар 1");
+        QVERIFY(model.setQuery(q));
+        QVERIFY(!model.pickedFromOrder());
+        QCOMPARE(model.rowCount(), GoodListModel::BatchSize);
+        QVERIFY(model.canFetchMore({}));
+        QCOMPARE(listed(q, true).size(), 150);
+        QCOMPARE(model.rowCount(), 150);
+        QCOMPARE(listed(q, true), byStatement(q));
+        QVERIFY(Statement(QStringLiteral("UPDATE GOODS SET GOOD_NAME = 'Товар 1А' WHERE GOOD_ID = 1001"), db()).exec());
+        QVERIFY(Statement(QStringLiteral("DELETE FROM GOODS WHERE GOOD_ID = 1100"), db()).exec());
+        // A change is seen at once (by the statement until the order is read again).
+        const QList<qint64> after = listed(q, false);
+        QVERIFY(after.contains(1001) && !after.contains(1100));
+        QCOMPARE(after, byStatement(q));
+        QCOMPARE(listed(q, true), after);
+        q.wholeCatalog = false;
+        q.groupId = 5;
+        q.filterText = QStringLiteral("0");
+        QCOMPARE(listed(q, true), byStatement(q));
+        q.startsWith = true;
+        q.filterText = QStringLiteral("товар 01");
+        QCOMPARE(listed(q, true), byStatement(q));
+        q.groupId = 6;
+        QCOMPARE(listed(q, true), QList<qint64>());
     }
 };
 

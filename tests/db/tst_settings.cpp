@@ -27,7 +27,7 @@ private slots:
     {
         TestDatabase db;
         QVERIFY2(db.isOpen(), qPrintable(db.error()));
-        SettingsStore store;
+        SettingsStore store(db.connection());
         QVERIFY(store.write(QStringLiteral("URL_Tspiot"), QStringLiteral("  http://127.0.0.1:5995  ")));
         QCOMPARE(store.read(QStringLiteral("URL_TSPIoT")), QStringLiteral("http://127.0.0.1:5995"));
         QCOMPARE(store.read(QStringLiteral("url_tspiot")), QStringLiteral("http://127.0.0.1:5995"));
@@ -37,18 +37,18 @@ private slots:
     void writeStoresValueUntrimmedAndUpdatesInPlace()
     {
         TestDatabase db;
-        SettingsStore store;
+        SettingsStore store(db.connection());
         QVERIFY(store.write(QStringLiteral("Email"), QStringLiteral("a@b.ru ")));
         QVERIFY(store.write(QStringLiteral("Email"), QStringLiteral("c@d.ru ")));
         QCOMPARE(optionRows(db.connection()), 1);
-        Statement raw(QStringLiteral("SELECT OPTION_VALUE FROM OPTIONS WHERE OPTION_NAME='Email'"));
+        Statement raw(QStringLiteral("SELECT OPTION_VALUE FROM OPTIONS WHERE OPTION_NAME='Email'"), db.connection());
         QCOMPARE(raw.scalar().toString(), QStringLiteral("c@d.ru "));
     }
 
     void emptyValueDeletesOrDoesNothing()
     {
         TestDatabase db;
-        SettingsStore store;
+        SettingsStore store(db.connection());
         QVERIFY(store.write(QStringLiteral("TimeZone"), QStringLiteral("   ")));
         QCOMPARE(optionRows(db.connection()), 0);
         QVERIFY(store.write(QStringLiteral("TimeZone"), QStringLiteral("3")));
@@ -60,7 +60,7 @@ private slots:
     void singleQuoteIsStoredExactly()
     {
         TestDatabase db;
-        SettingsStore store;
+        SettingsStore store(db.connection());
         const QString value = QStringLiteral("ООО 'Ромашка' O'Neil");
         QVERIFY(store.write(QStringLiteral("Email"), value));
         QCOMPARE(store.read(QStringLiteral("Email")), value);
@@ -69,7 +69,7 @@ private slots:
     void failureLeavesValueAndReportsIt()
     {
         TestDatabase db;
-        SettingsStore store;
+        SettingsStore store(db.connection());
         QVERIFY(store.write(QStringLiteral("Email"), QStringLiteral("old@shop.ru")));
         QVERIFY(!store.write(QStringLiteral("Email"), QString(81, QLatin1Char('x'))));
         QCOMPARE(store.read(QStringLiteral("Email")), QStringLiteral("old@shop.ru"));
@@ -107,7 +107,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(int, expected);
         TestDatabase db;
-        SettingsStore store;
+        SettingsStore store(db.connection());
         QVERIFY(store.write(key, stored));
         int actual = -99;
         if (key == QLatin1String("OperDefault")) actual = store.operDefault();

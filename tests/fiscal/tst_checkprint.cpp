@@ -32,6 +32,7 @@ class TestCheckPrint : public QObject {
     std::unique_ptr<QTemporaryDir> m_kkt;
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<FiscalDriver> m_control;
+    std::unique_ptr<DriverSlot> m_driver; // the driver of the run, as the program hands it on
     std::function<bool(Kind, const QString &)> m_answer;
 
     FiscalDriver &control() { return *m_control; }
@@ -94,6 +95,8 @@ class TestCheckPrint : public QObject {
         return printer.print(job);
     }
 
+    Session session() { return m_db->session(m_driver.get()); }
+
     CheckFiles files() { return CheckFiles::in(QDir(m_db->baseDir()).filePath("DB")); }
     QString pendingFolder() { return files().pendingFolder; }
 
@@ -102,9 +105,8 @@ private slots:
     {
         m_kkt = std::make_unique<QTemporaryDir>();
         qputenv("TIREL_KKT_DIR", m_kkt->path().toUtf8());
-        FiscalDriver::releaseShared();
-        FiscalDriver::setSharedLibraryName(FiscalDriver::defaultLibraryName());
-        QVERIFY(FiscalDriver::shared());
+        m_driver = std::make_unique<DriverSlot>();
+        QVERIFY(m_driver->get());
         m_control = std::make_unique<FiscalDriver>();
         QVERIFY(control().isLoaded());
         control().open();
@@ -119,7 +121,7 @@ private slots:
     void cleanup()
     {
         Messages::clearAnswerer();
-        FiscalDriver::releaseShared();
+        m_driver.reset();
         m_control.reset();
         m_db.reset();
         m_kkt.reset();
@@ -134,7 +136,7 @@ private slots:
         QCOMPARE(check.checkTotal(), money("458.22"));
         QVERIFY(settle(check));
         QCOMPARE(check.checkFull().size(), 2);
-        CheckPrinter printer(boxPrompt());
+        CheckPrinter printer(boxPrompt(), session());
         QCOMPARE(printSale(printer, jobFor(check, money("200.00"))), CheckPrinter::Printed);
         QVERIFY2(Messages::shown().isEmpty(), qPrintable(Messages::lastText()));
         QVERIFY(printer.recordWritten());
@@ -254,7 +256,7 @@ private slots:
         composeSale(check);
         QVERIFY(settle(check));
         Messages::clearShown();
-        CheckPrinter printer(boxPrompt());
+        CheckPrinter printer(boxPrompt(), session());
         CheckPrintJob job = jobFor(check, money("458.22"), cashier);
         if (fault == "buyer") {
             job.buyerFlag = true;
@@ -286,7 +288,7 @@ private slots:
         composeSale(check);
         QVERIFY(settle(check));
         Messages::clearShown();
-        CheckPrinter printer(boxPrompt());
+        CheckPrinter printer(boxPrompt(), session());
         QCOMPARE(printSale(printer, jobFor(check, money("458.22"))), CheckPrinter::NotPrinted);
         QCOMPARE(Messages::shown().size(), 2);
         QCOMPARE(Messages::shown().at(0).text, QString("Неверная цена    "));
@@ -299,7 +301,7 @@ private slots:
     {
         CurrentCheck check;
         settledSale(check);
-        CheckPrinter printer(boxPrompt());
+        CheckPrinter printer(boxPrompt(), session());
         QCOMPARE(printSale(printer, jobFor(check, money("458.22"), QString(60, u'Я'))), CheckPrinter::Printed);
         QCOMPARE(scalarText("SELECT DOC_USER FROM DOCUMENTS"), QString(50, u'Я'));
         QVERIFY(journal().contains(QString(50, u'Я') + "\n"));
@@ -307,12 +309,12 @@ private slots:
 
     void noDriverObject()
     {
-        FiscalDriver::releaseShared();
+        m_driver->release();
         CurrentCheck check;
         composeSale(check);
         QVERIFY(settle(check));
         Messages::clearShown();
-        CheckPrinter printer(boxPrompt());
+        CheckPrinter printer(boxPrompt(), session());
         QCOMPARE(printSale(printer, jobFor(check, money("458.22"))), CheckPrinter::NotPrinted);
         QCOMPARE(Messages::lastText(), CheckPrintTexts::noDriver());
     }
@@ -324,7 +326,7 @@ private slots:
         CheckPrintJob job = jobFor(check, money("458.21"));
         job.payment.electronic = Money();
         Messages::clearShown();
-        CheckPrinter printer(boxPrompt());
+        CheckPrinter printer(boxPrompt(), session());
         QCOMPARE(printSale(printer, job), CheckPrinter::NotPrinted);
         QCOMPARE(Messages::lastText(), CheckPrintTexts::paymentMismatch());
         QVERIFY(!journal().contains("ЧЕК ПРИХОД"));
@@ -365,7 +367,7 @@ private slots:
         CurrentCheck check;
         composeSale(check);
         QVERIFY(settle(check));
-        CheckPrinter printer(boxPrompt());
+        CheckPrinter printer(boxPrompt(), session());
         QCOMPARE(printSale(printer, jobFor(check, money("458.22"))), CheckPrinter::Printed);
         QCOMPARE(asked, questions);
         QCOMPARE(documentCount(), 1);
@@ -392,7 +394,7 @@ private slots:
         composeSale(check, 1, method);
         QVERIFY(settle(check, 22));
         QCOMPARE(check.checkFull().size(), rows);
-        CheckPrinter printer(boxPrompt());
+        CheckPrinter printer(boxPrompt(), session());
         QCOMPARE(printSale(printer, jobFor(check, money("458.22"))), CheckPrinter::Printed);
         QCOMPARE(documentCount(), 1);
         QCOMPARE(scalarText("SELECT COUNT(*) FROM DOCUMENTS_DETAIL").toInt(), rows);
@@ -412,7 +414,7 @@ private slots:
         composeSale(check, 2);
         check.setReturnFiscalSign("1234567890");
         QVERIFY(settle(check));
-        CheckPrinter printer(boxPrompt());
+        CheckPrinter printer(boxPrompt(), session());
         QCOMPARE(printSale(printer, jobFor(check, Money())), CheckPrinter::Printed);
         QVERIFY(journal().contains("ВОЗВРАТ ПРИХОДА"));
         QVERIFY(journal().contains("ФП ВОЗВРАЩАЕМОГО ДОКУМЕНТА: 1234567890"));
@@ -554,7 +556,7 @@ private slots:
         settledSale(check);
         Messages::clearShown();
         m_db->module().close();
-        CheckPrinter printer(boxPrompt());
+        CheckPrinter printer(boxPrompt(), session());
         QCOMPARE(printSale(printer, jobFor(check, money("458.22"))), CheckPrinter::Printed);
         QVERIFY(!printer.recordWritten());
         QVERIFY(printer.recordKept());
@@ -612,7 +614,7 @@ private slots:
         job.buyerName = buyer;
         job.buyerInn = "7701234567";
         Messages::clearShown();
-        CheckPrinter printer(boxPrompt());
+        CheckPrinter printer(boxPrompt(), session());
         QCOMPARE(printSale(printer, job), CheckPrinter::NotPrinted);
         QCOMPARE(Messages::shown().size(), 1);
         QCOMPARE(Messages::lastText(), message);
@@ -709,7 +711,7 @@ private slots:
         control().setSetting("Faults/" + method + "/AnswerLost", true);
         if (refusedPosition)
             control().setSetting("Faults/registration/Code", 21);
-        CheckPrinter first(boxPrompt());
+        CheckPrinter first(boxPrompt(), session());
         QCOMPARE(printSale(first, jobFor(check, money("458.22"))), printed ? CheckPrinter::Printed : CheckPrinter::NotPrinted);
         QCOMPARE(receiptType(), int(LIBFPTR_RT_CLOSED));
         QCOMPARE(documentCount(), printed);
@@ -720,7 +722,7 @@ private slots:
 
         control().setSetting("Faults/" + method + "/AnswerLost", false);
         control().setSetting("Faults/registration/Code", 0);
-        CheckPrinter second(boxPrompt());
+        CheckPrinter second(boxPrompt(), session());
         QCOMPARE(printSale(second, jobFor(check, money("458.22"))), CheckPrinter::Printed);
         QCOMPARE(journal().count("КАССОВЫЙ ЧЕК"), printed + 1);
         QCOMPARE(journal().count("ЧЕК АННУЛИРОВАН"), cancelled);
@@ -735,13 +737,13 @@ private slots:
         settledSale(check);
         control().setSetting("Faults/registration/Code", 21);
         control().setSetting("Faults/cancelReceipt/Code", 2);
-        CheckPrinter first(boxPrompt());
+        CheckPrinter first(boxPrompt(), session());
         QCOMPARE(printSale(first, jobFor(check, money("458.22"))), CheckPrinter::NotPrinted);
         control().setSetting("Faults/registration/Code", 0);
         QVERIFY(receiptType() != int(LIBFPTR_RT_CLOSED));
 
         Messages::clearShown();
-        CheckPrinter second(boxPrompt());
+        CheckPrinter second(boxPrompt(), session());
         QCOMPARE(printSale(second, jobFor(check, money("458.22"))), CheckPrinter::NotPrinted);
         QCOMPARE(Messages::lastText(),
                  QString(" ККТ не аннулировала открытый чек: 'Нет связи'     \r\n Аннулируйте его командой \"ККТ\" - "
@@ -749,13 +751,13 @@ private slots:
 
         control().setSetting("Faults/cancelReceipt/Code", 0);
         Messages::clearShown();
-        CheckRecovery::cancelOpenReceipt(boxPrompt());
+        CheckRecovery::cancelOpenReceipt(boxPrompt(), session());
         QCOMPARE(Messages::lastText(), QString(" Открытый в ККТ чек аннулирован.     "));
         QCOMPARE(receiptType(), int(LIBFPTR_RT_CLOSED));
-        CheckRecovery::cancelOpenReceipt(boxPrompt());
+        CheckRecovery::cancelOpenReceipt(boxPrompt(), session());
         QCOMPARE(Messages::lastText(), QString(" В ККТ нет открытого чека.     "));
 
-        CheckPrinter third(boxPrompt());
+        CheckPrinter third(boxPrompt(), session());
         QCOMPARE(printSale(third, jobFor(check, money("458.22"))), CheckPrinter::Printed);
         QCOMPARE(journal().count("КАССОВЫЙ ЧЕК"), 1);
     }
@@ -773,7 +775,7 @@ private slots:
         control().setSetting("Faults/LoseDocumentQueriesOnClose", true);
         m_answer = [](Kind kind, const QString &) { return kind != Kind::Question; };
         {
-            TfmCheckInfo window(jobFor(check, money("458.22")), false, QString());
+            TfmCheckInfo window(jobFor(check, money("458.22")), false, QString(), session());
             window.printer().setFiles(files());
             window.printCheck();
             QCOMPARE(window.printer().state(), CheckPrinter::Unresolved);
@@ -786,7 +788,7 @@ private slots:
         QCOMPARE(documentCount(), 0);
 
         Messages::clearShown();
-        CheckPrinter blocked(boxPrompt());
+        CheckPrinter blocked(boxPrompt(), session());
         QCOMPARE(printSale(blocked, jobFor(check, money("458.22"))), CheckPrinter::NotPrinted);
         QVERIFY2(Messages::lastText().contains("Новый чек не будет напечатан, пока ККТ не ответит."),
                  qPrintable(Messages::lastText()));
@@ -796,7 +798,7 @@ private slots:
         control().setSetting("Faults/DocumentQueriesLost", false);
         control().setSetting("Faults/LoseDocumentQueriesOnClose", false);
         Messages::clearShown();
-        CheckPrinter again(boxPrompt()); // another cashier has logged in meanwhile
+        CheckPrinter again(boxPrompt(), session()); // another cashier has logged in meanwhile
         QCOMPARE(printSale(again, jobFor(check, money("458.22"), "Петрова Анна")), CheckPrinter::Printed);
         QVERIFY(again.recordWritten());
         QCOMPARE(Messages::lastText(), " Этот чек уже напечатан ККТ (ФД № " + QString::number(lastDocumentNumber())
@@ -808,7 +810,7 @@ private slots:
         QVERIFY(!QFile::exists(files().journalPath));
 
         // The next buyer's sale is printed as usual.
-        CheckPrinter next(boxPrompt());
+        CheckPrinter next(boxPrompt(), session());
         QCOMPARE(printSale(next, jobFor(check, money("458.22"))), CheckPrinter::Printed);
         QCOMPARE(journal().count("КАССОВЫЙ ЧЕК"), 2);
         QCOMPARE(documentCount(), 2);
@@ -824,7 +826,7 @@ private slots:
         control().setSetting("Faults/LoseDocumentQueriesOnClose", true);
         m_answer = [](Kind kind, const QString &) { return kind != Kind::Question; };
         {
-            TfmCheckInfo window(jobFor(check, money("458.22")), false, QString());
+            TfmCheckInfo window(jobFor(check, money("458.22")), false, QString(), session());
             window.printer().setFiles(files());
             window.printCheck();
             QCOMPARE(window.printer().state(), CheckPrinter::Unresolved);
@@ -839,7 +841,7 @@ private slots:
         composeSale(nextBuyer);
         QVERIFY(settle(nextBuyer));
         Messages::clearShown();
-        CheckPrinter printer(boxPrompt());
+        CheckPrinter printer(boxPrompt(), session());
         QCOMPARE(printSale(printer, jobFor(nextBuyer, money("458.22"))), CheckPrinter::Printed);
         QCOMPARE(journal().count("КАССОВЫЙ ЧЕК"), 2);
         QCOMPARE(documentCount(), 2);
@@ -854,7 +856,7 @@ private slots:
         CheckFiles unwritable = files();
         unwritable.journalPath = "/dev/null/checkinflight.json";
         Messages::clearShown();
-        CheckPrinter printer(boxPrompt());
+        CheckPrinter printer(boxPrompt(), session());
         printer.setFiles(unwritable);
         QCOMPARE(printer.print(jobFor(check, money("458.22"))), CheckPrinter::NotPrinted);
         QVERIFY2(Messages::lastText().startsWith(" Не удалось сохранить данные чека перед его закрытием в ККТ:     \r\n '"),
@@ -889,7 +891,7 @@ private slots:
         QVERIFY(journalFile.open(QIODevice::WriteOnly));
         journalFile.write(content);
         journalFile.close();
-        const CheckRecovery::StartOutcome outcome = CheckRecovery::recover(FiscalDriver::shared(), files(), true);
+        const CheckRecovery::StartOutcome outcome = CheckRecovery::recover(m_driver->get(), files(), m_db->connection(), true);
         QCOMPARE(outcome.reconciliation.outcome, Reconciliation::SetAside);
         QVERIFY(!outcome.reconciliation.blocksNewReceipt());
         QVERIFY(outcome.trouble);
@@ -902,7 +904,7 @@ private slots:
         CurrentCheck check;
         composeSale(check);
         QVERIFY(settle(check));
-        CheckPrinter printer(boxPrompt());
+        CheckPrinter printer(boxPrompt(), session());
         QCOMPARE(printSale(printer, jobFor(check, money("458.22"))), CheckPrinter::Printed);
     }
 
@@ -911,13 +913,13 @@ private slots:
     {
         openShift();
         control().setSetting("Faults/OpenReceiptAtStart", true);
-        const CheckRecovery::StartOutcome outcome = CheckRecovery::recover(FiscalDriver::shared(), files(), false);
+        const CheckRecovery::StartOutcome outcome = CheckRecovery::recover(m_driver->get(), files(), m_db->connection(), false);
         QCOMPARE(outcome.reconciliation.outcome, Reconciliation::Nothing);
         QCOMPARE(outcome.text, QString(" Открытый в ККТ чек аннулирован.     "));
         QVERIFY(!outcome.trouble);
         QCOMPARE(receiptType(), int(LIBFPTR_RT_CLOSED));
         QVERIFY(journal().contains("ЧЕК АННУЛИРОВАН"));
-        QVERIFY(CheckRecovery::recover(FiscalDriver::shared(), files(), false).text.isEmpty());
+        QVERIFY(CheckRecovery::recover(m_driver->get(), files(), m_db->connection(), false).text.isEmpty());
     }
 
     // The window prints by itself when shown, and resets the sale once when it closes.
@@ -927,7 +929,7 @@ private slots:
         settledSale(check);
         CheckPrintJob job = jobFor(check, money("200.00"));
         job.payment.handedOver = money("500.00");
-        TfmCheckInfo window(job, true, QString());
+        TfmCheckInfo window(job, true, QString(), session());
         window.printer().setFiles(files());
         int resets = 0;
         window.setResetSale([&] { ++resets; resetSaleAfterPrint(check, 1, 1); });
@@ -955,7 +957,7 @@ private slots:
         QCOMPARE(form.text(PayField::Cash), QString("200.00"));
         QVERIFY(form.confirm(boxPrompt()));
         CheckPrintJob job = checkPrintJob(check, 1, form.payment(), "Иванов", false, 0, "0");
-        CheckPrinter printer(boxPrompt());
+        CheckPrinter printer(boxPrompt(), session());
         QCOMPARE(printSale(printer, job), CheckPrinter::Printed);
         QVERIFY(journal().contains(QRegularExpression("  БЕЗНАЛИЧНЫМИ +=258\\.22")));
     }

@@ -35,6 +35,7 @@ class TestShiftOperations : public QObject
     std::unique_ptr<QTemporaryDir> m_dir;
     // A second driver object on the same register: sets its faults and looks at its state.
     std::unique_ptr<FiscalDriver> m_control;
+    std::unique_ptr<DriverSlot> m_driver; // the driver of the run, as the program hands it on
     bool m_answer = false;
     QList<int> m_waits; // mode on show, 0 on close
 
@@ -74,7 +75,7 @@ class TestShiftOperations : public QObject
 
     void connectRegister()
     {
-        QVERIFY(KktCommands::connectRegister(boxPrompt()));
+        QVERIFY(KktCommands::connectRegister(boxPrompt(), *m_driver));
         Messages::clearShown();
     }
 
@@ -91,8 +92,7 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         qputenv("TIREL_KKT_DIR", m_dir->path().toUtf8());
-        FiscalDriver::releaseShared();
-        FiscalDriver::setSharedLibraryName(FiscalDriver::defaultLibraryName());
+        m_driver = std::make_unique<DriverSlot>();
         KktStatus::instance().markDisconnected();
         m_control = std::make_unique<FiscalDriver>();
         QVERIFY(control().isLoaded());
@@ -106,7 +106,7 @@ private slots:
     void cleanup()
     {
         Messages::clearAnswerer();
-        FiscalDriver::releaseShared();
+        m_driver.reset();
         m_control.reset();
         m_dir.reset();
         qunsetenv("TIREL_KKT_DIR");
@@ -114,20 +114,20 @@ private slots:
 
     void connectShowsModelAndSerial()
     {
-        QVERIFY(KktCommands::connectRegister(boxPrompt()));
+        QVERIFY(KktCommands::connectRegister(boxPrompt(), *m_driver));
         QVERIFY(shown().isEmpty());
         QVERIFY(KktStatus::instance().connected());
         QCOMPARE(KktStatus::instance().labelText(), QString("ЭМУЛЯТОР ККТ  № 00000000000001"));
-        QVERIFY(FiscalDriver::existing());
+        QVERIFY(m_driver->existing());
     }
 
     void connectWithoutDriverLibrary()
     {
-        FiscalDriver::setSharedLibraryName("nosuchdriver");
-        QVERIFY(!KktCommands::connectRegister(boxPrompt()));
+        m_driver->setLibraryName("nosuchdriver");
+        QVERIFY(!KktCommands::connectRegister(boxPrompt(), *m_driver));
         expectOnly(Kind::Error, "Не могу подключиться к драйверу ККТ.     \r\n"
                                 "Проверьте, установлен ли Драйвер ККТ АТОЛ версии 10.     ");
-        QVERIFY(!FiscalDriver::existing());
+        QVERIFY(!m_driver->existing());
         QCOMPARE(KktStatus::instance().labelText(), QString("не подключена"));
     }
 
@@ -135,7 +135,7 @@ private slots:
     {
         KktStatus::instance().markConnected("M", "1");
         control().setSetting("Connection/Connected", false);
-        QVERIFY(!KktCommands::connectRegister(boxPrompt()));
+        QVERIFY(!KktCommands::connectRegister(boxPrompt(), *m_driver));
         expectOnly(Kind::Error, "Не могу подключиться к ККТ.     ");
         QVERIFY(!KktStatus::instance().connected());
         QCOMPARE(KktStatus::instance().labelText(), QString("не подключена"));
@@ -158,10 +158,10 @@ private slots:
         QFETCH(bool, answering);
         QFETCH(bool, connected);
         QFETCH(QString, label);
-        FiscalDriver::setSharedLibraryName(library);
+        m_driver->setLibraryName(library);
         control().setSetting("Connection/Connected", answering);
         QLabel lblKKT;
-        QCOMPARE(showRegisterAtStart(&lblKKT), connected);
+        QCOMPARE(showRegisterAtStart(*m_driver, &lblKKT), connected);
         QCOMPARE(lblKKT.text(), label);
         QCOMPARE(KktStatus::instance().connected(), connected);
         QVERIFY(shown().isEmpty());
@@ -170,7 +170,7 @@ private slots:
     void openShift()
     {
         connectRegister();
-        QVERIFY(KktCommands::openShift(boxPrompt(), ivanov, recordingWait()));
+        QVERIFY(KktCommands::openShift(boxPrompt(), *m_driver, ivanov, recordingWait()));
         QVERIFY(shown().isEmpty());
         QCOMPARE(shiftState(), int(LIBFPTR_SS_OPENED));
         QCOMPARE(m_waits, QList<int>({3, 0}));
@@ -191,26 +191,26 @@ private slots:
         QFETCH(QString, name);
         connectRegister();
         const QString refusal = "Некорректные данные пользователя:     \r\n\r\nотсутствуют ФИО.";
-        QVERIFY(!KktCommands::openShift(boxPrompt(), {name, ""}));
+        QVERIFY(!KktCommands::openShift(boxPrompt(), *m_driver, {name, ""}));
         expectOnly(Kind::Error, refusal);
         Messages::clearShown();
-        QVERIFY(!KktCommands::closeShift(boxPrompt(), {name, ""}));
+        QVERIFY(!KktCommands::closeShift(boxPrompt(), *m_driver, {name, ""}));
         expectOnly(Kind::Error, refusal);
         Messages::clearShown();
-        QVERIFY(!KktCommands::cashIncome(boxPrompt(), {name, ""}, [] { return QString("100"); }));
+        QVERIFY(!KktCommands::cashIncome(boxPrompt(), *m_driver, {name, ""}, [] { return QString("100"); }));
         expectOnly(Kind::Error, refusal);
         QCOMPARE(shiftState(), int(LIBFPTR_SS_CLOSED));
     }
 
     void nothingHappensWithoutDriverObject()
     {
-        QVERIFY(!KktCommands::openShift(boxPrompt(), ivanov));
-        QVERIFY(!KktCommands::closeShift(boxPrompt(), ivanov));
-        QVERIFY(!KktCommands::xReport(boxPrompt(), ivanov));
-        QVERIFY(!KktCommands::cashIncome(boxPrompt(), ivanov, [] { return QString("100"); }));
-        KktCommands::showDriverVersion(boxPrompt());
+        QVERIFY(!KktCommands::openShift(boxPrompt(), *m_driver, ivanov));
+        QVERIFY(!KktCommands::closeShift(boxPrompt(), *m_driver, ivanov));
+        QVERIFY(!KktCommands::xReport(boxPrompt(), *m_driver, ivanov));
+        QVERIFY(!KktCommands::cashIncome(boxPrompt(), *m_driver, ivanov, [] { return QString("100"); }));
+        KktCommands::showDriverVersion(boxPrompt(), *m_driver);
         QVERIFY(shown().isEmpty());
-        QVERIFY(!FiscalDriver::existing());
+        QVERIFY(!m_driver->existing());
     }
 
     void lostConnection_data()
@@ -230,10 +230,10 @@ private slots:
         connectRegister();
         control().setSetting("Connection/Connected", false);
         switch (command) {
-        case 0: QVERIFY(!KktCommands::openShift(boxPrompt(), ivanov)); break;
-        case 1: QVERIFY(!KktCommands::closeShift(boxPrompt(), ivanov)); break;
-        case 2: QVERIFY(!KktCommands::xReport(boxPrompt(), ivanov)); break;
-        case 3: QVERIFY(!KktCommands::cashIncome(boxPrompt(), ivanov, [] { return QString("100"); })); break;
+        case 0: QVERIFY(!KktCommands::openShift(boxPrompt(), *m_driver, ivanov)); break;
+        case 1: QVERIFY(!KktCommands::closeShift(boxPrompt(), *m_driver, ivanov)); break;
+        case 2: QVERIFY(!KktCommands::xReport(boxPrompt(), *m_driver, ivanov)); break;
+        case 3: QVERIFY(!KktCommands::cashIncome(boxPrompt(), *m_driver, ivanov, [] { return QString("100"); })); break;
         }
         expectOnly(Kind::Error, message);
         QVERIFY(!KktStatus::instance().connected());
@@ -253,7 +253,7 @@ private slots:
         connectRegister();
         openShiftDirectly();
         setClockAhead(clockAhead);
-        QVERIFY(!KktCommands::openShift(boxPrompt(), ivanov, recordingWait()));
+        QVERIFY(!KktCommands::openShift(boxPrompt(), *m_driver, ivanov, recordingWait()));
         expectOnly(Kind::Warning, "Смена в ККТ открыта.     ");
         QVERIFY(m_waits.isEmpty());
     }
@@ -279,7 +279,7 @@ private slots:
         connectRegister();
         setClockAhead(clockAhead);
         m_answer = answer;
-        QCOMPARE(KktCommands::openShift(boxPrompt(), ivanov), opened);
+        QCOMPARE(KktCommands::openShift(boxPrompt(), *m_driver, ivanov), opened);
         QCOMPARE(shown().size(), asked ? 1 : 0);
         if (asked) {
             QCOMPARE(int(shown().first().kind), int(Kind::Question));
@@ -313,10 +313,10 @@ private slots:
         control().setSetting("Faults/" + method + "/Code", 235);
         control().setSetting("Faults/" + method + "/Description", "Ошибка ФН");
         switch (command) {
-        case 0: QVERIFY(!KktCommands::openShift(boxPrompt(), ivanov, recordingWait())); break;
-        case 1: QVERIFY(!KktCommands::closeShift(boxPrompt(), ivanov, recordingWait())); break;
-        case 2: QVERIFY(!KktCommands::xReport(boxPrompt(), ivanov, recordingWait())); break;
-        case 3: QVERIFY(!KktCommands::cashIncome(boxPrompt(), ivanov, [] { return QString("100.00"); })); break;
+        case 0: QVERIFY(!KktCommands::openShift(boxPrompt(), *m_driver, ivanov, recordingWait())); break;
+        case 1: QVERIFY(!KktCommands::closeShift(boxPrompt(), *m_driver, ivanov, recordingWait())); break;
+        case 2: QVERIFY(!KktCommands::xReport(boxPrompt(), *m_driver, ivanov, recordingWait())); break;
+        case 3: QVERIFY(!KktCommands::cashIncome(boxPrompt(), *m_driver, ivanov, [] { return QString("100.00"); })); break;
         }
         expectOnly(Kind::Error, message);
         QCOMPARE(m_waits.size(), command == 3 ? 0 : 2);
@@ -326,7 +326,7 @@ private slots:
     {
         connectRegister();
         openShiftDirectly();
-        QVERIFY(KktCommands::closeShift(boxPrompt(), ivanov, recordingWait()));
+        QVERIFY(KktCommands::closeShift(boxPrompt(), *m_driver, ivanov, recordingWait()));
         QVERIFY(shown().isEmpty());
         QCOMPARE(m_waits, QList<int>({2, 0}));
         QCOMPARE(shiftState(), int(LIBFPTR_SS_CLOSED));
@@ -338,7 +338,7 @@ private slots:
         connectRegister();
         openShiftDirectly();
         setClockAhead(25 * 3600);
-        QVERIFY(KktCommands::closeShift(boxPrompt(), ivanov));
+        QVERIFY(KktCommands::closeShift(boxPrompt(), *m_driver, ivanov));
         QVERIFY(shown().isEmpty());
         QCOMPARE(shiftState(), int(LIBFPTR_SS_CLOSED));
     }
@@ -346,7 +346,7 @@ private slots:
     void closeClosedShift()
     {
         connectRegister();
-        QVERIFY(!KktCommands::closeShift(boxPrompt(), ivanov, recordingWait()));
+        QVERIFY(!KktCommands::closeShift(boxPrompt(), *m_driver, ivanov, recordingWait()));
         expectOnly(Kind::Warning, "Смена в ККТ закрыта.    ");
         QVERIFY(m_waits.isEmpty());
     }
@@ -354,7 +354,7 @@ private slots:
     void xReportEvenForServiceLogin()
     {
         connectRegister();
-        QVERIFY(KktCommands::xReport(boxPrompt(), {"ZELTO", ""}, recordingWait()));
+        QVERIFY(KktCommands::xReport(boxPrompt(), *m_driver, {"ZELTO", ""}, recordingWait()));
         QVERIFY(shown().isEmpty());
         QCOMPARE(m_waits, QList<int>({1, 0}));
         QVERIFY(journal().contains("X-ОТЧЕТ"));
@@ -380,7 +380,7 @@ private slots:
         QFETCH(QString, drawer);
         connectRegister();
         openShiftDirectly();
-        QCOMPARE(KktCommands::cashIncome(boxPrompt(), ivanov, [&] { return amount; }), printed);
+        QCOMPARE(KktCommands::cashIncome(boxPrompt(), *m_driver, ivanov, [&] { return amount; }), printed);
         QVERIFY(shown().isEmpty());
         QCOMPARE(cashInDrawer(), drawer);
         QCOMPARE(journal().contains("ВНЕСЕНИЕ"), printed);
@@ -405,7 +405,7 @@ private slots:
         openShiftDirectly();
         QWidget window;
         QLabel lblKKT;
-        KktMenu menu(&window, &lblKKT, askAmountByKeypad);
+        KktMenu menu(Session{nullptr, m_driver.get(), nullptr}, &window, &lblKKT, askAmountByKeypad);
         menu.setCashierSource([] { return ivanov; });
         QString caption;
         int mode = 0;
@@ -441,7 +441,7 @@ private slots:
     {
         connectRegister();
         bool asked = false;
-        QVERIFY(!KktCommands::cashIncome(boxPrompt(), ivanov, [&] { asked = true; return QString("100"); }));
+        QVERIFY(!KktCommands::cashIncome(boxPrompt(), *m_driver, ivanov, [&] { asked = true; return QString("100"); }));
         expectOnly(Kind::Warning, " Смена в ККТ закрыта, операцию выполнить невозможно.     ");
         QVERIFY(!asked);
     }
@@ -452,7 +452,7 @@ private slots:
         connectRegister();
         openShiftDirectly();
         setClockAhead(25 * 3600);
-        QVERIFY(!KktCommands::cashIncome(boxPrompt(), ivanov, [] { return QString("100"); }));
+        QVERIFY(!KktCommands::cashIncome(boxPrompt(), *m_driver, ivanov, [] { return QString("100"); }));
         expectOnly(Kind::Error, "Смена превысила 24 часа     ");
         QCOMPARE(cashInDrawer(), QString("0.00"));
     }
@@ -460,7 +460,7 @@ private slots:
     void driverVersion()
     {
         connectRegister();
-        KktCommands::showDriverVersion(boxPrompt());
+        KktCommands::showDriverVersion(boxPrompt(), *m_driver);
         expectOnly(Kind::Information, " Версия драйвера ККТ 1.0.0");
     }
 
@@ -473,7 +473,7 @@ private slots:
     {
         QWidget window;
         QLabel lblKKT;
-        KktMenu menu(&window, &lblKKT, askAmountByKeypad);
+        KktMenu menu(Session{nullptr, m_driver.get(), nullptr}, &window, &lblKKT, askAmountByKeypad);
         // The texts with their underlined letters (menu mnemonics).
         QCOMPARE(menu.menu()->title(), QString("   &ККТ   "));
         QCOMPARE(menu.connectAction()->text(), QString("&Подключение ККТ"));

@@ -84,7 +84,9 @@ int main(int argc, char **argv)
         out << "DATABASE " << opened.detail << Qt::endl;
         return 3;
     }
-    FiscalDriver *driver = FiscalDriver::shared();
+    DriverSlot slot;
+    const Session session{&data, &slot, nullptr};
+    FiscalDriver *driver = slot.get();
     if (!driver) {
         out << "NO DRIVER" << Qt::endl;
         return 3;
@@ -99,7 +101,7 @@ int main(int argc, char **argv)
     };
 
     if (flag("--recover")) {
-        const CheckRecovery::StartOutcome recovered = CheckRecovery::recover(driver, CheckFiles::current(), true, writer);
+        const CheckRecovery::StartOutcome recovered = CheckRecovery::recover(driver, CheckFiles::in(data.dbDir()), data.db(), true, writer);
         out << "RECOVERY " << int(recovered.reconciliation.outcome) << " written " << recovered.written
             << " remaining " << recovered.remaining << Qt::endl;
         if (!recovered.text.isEmpty())
@@ -111,14 +113,14 @@ int main(int argc, char **argv)
         SampleSale::settle(check);
         if (flag("--close-db"))
             data.close();
-        CheckPrinter printer(boxPrompt());
+        CheckPrinter printer(boxPrompt(), session);
         printer.setRecordWriter(writer);
         const CheckPrinter::State state = printer.print(SampleSale::job(check, SampleSale::money("200.00")));
         out << "STATE " << stateName(state) << Qt::endl;
     }
     if (const int count = value("--sell-count").toInt(); count > 0) {
         int printed = 0, kept = 0;
-        const CheckFiles files = CheckFiles::current();
+        const CheckFiles files = CheckFiles::in(data.dbDir());
         const QString stopFile = value("--stop-file");
         const auto toldToStop = [&] { return !stopFile.isEmpty() && QFile::exists(stopFile); };
         const auto settlePending = [&] {
@@ -131,7 +133,7 @@ int main(int argc, char **argv)
             CurrentCheck check;
             SampleSale::compose(check);
             SampleSale::settle(check);
-            CheckPrinter printer(boxPrompt());
+            CheckPrinter printer(boxPrompt(), session);
             printer.setRecordWriter(writer);
             if (printer.print(SampleSale::job(check, SampleSale::money("200.00"))) == CheckPrinter::Printed)
                 ++printed;

@@ -1,6 +1,7 @@
 # The include check: reads every #include "..." of src/ and fails, naming the file, the line and
 # the direction, when a folder includes one it must not (docs/ARCHITECTURE.md). Engine and db
-# files must not name a widget or Gui header either. Run as: cmake -DSRC=<src> -P checkincludes.cmake
+# files must not name a widget or Gui header either, and no file reaches the session through a
+# process-wide accessor. Run as: cmake -DSRC=<src> -P checkincludes.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT SRC)
   message(FATAL_ERROR "SRC (the src/ folder) is not set")
@@ -21,6 +22,11 @@ set(ALLOW_settings db marking devices catalog)
 
 # Gui and widget headers an engine must not name.
 set(GUI_HEADERS "^(QtWidgets|QtGui|QtPrintSupport)(/|$)|^Q(Widget|Dialog|MessageBox|Application|GuiApplication|Action|Menu|MenuBar|Label|LineEdit|PushButton|ToolButton|ComboBox|CheckBox|TableView|TreeView|Layout|VBoxLayout|HBoxLayout|GridLayout|Color|Font|Pixmap|Image|Icon|Painter|Brush|Palette|KeyEvent|MouseEvent|KeySequence|Printer|PrintDialog|TextDocument|StandardItemModel|Validator|InputDialog|ProgressDialog|Shortcut|Screen|Clipboard)$")
+
+# The session (connection, driver, cashier) is handed in, never reached through the process:
+# these accessors are gone and must stay gone, and no parameter falls back to a connection of
+# its own choosing.
+set(SESSION_GLOBALS "DataModule::(current|mainDb)[ \t]*\\(|CurrentCashier::instance[ \t]*\\(|FiscalDriver::(shared|existing|releaseShared)[ \t]*\\(|CheckFiles::current[ \t]*\\(|forCurrentDatabase[ \t]*\\(|QSqlDatabase::database[ \t]*\\([ \t]*\\)|QSqlDatabase[ \t]+[A-Za-z_]+[ \t]*=[ \t]*(QSqlDatabase[ \t]*\\([ \t]*\\)|{})")
 
 # The layer of a path under src/: app, ui, <engine>, <engine>/ui, or plugin.
 function(layer_of path out)
@@ -78,6 +84,12 @@ set(faults "")
 foreach(file ${files})
   layer_of("${file}" from)
   file(READ "${SRC}/${file}" content)
+  string(REGEX MATCHALL "${SESSION_GLOBALS}" globals "${content}")
+  list(REMOVE_DUPLICATES globals)
+  foreach(global ${globals})
+    line_of("${content}" "${global}" line)
+    string(APPEND faults "src/${file}:${line}: reaches the session through \"${global}\": hand it in (db/session.h)\n")
+  endforeach()
   string(REGEX MATCHALL "#[ \t]*include[ \t]*[\"<][^\">]+[\">]" includes "${content}")
   foreach(inc ${includes})
     string(REGEX REPLACE "^#[ \t]*include[ \t]*[\"<]([^\">]+)[\">]$" "\\1" name "${inc}")
@@ -111,7 +123,7 @@ foreach(file ${files})
 endforeach()
 
 if(faults)
-  message(FATAL_ERROR "Forbidden include directions:\n${faults}")
+  message(FATAL_ERROR "Forbidden include directions or session accessors:\n${faults}")
 endif()
 list(LENGTH files count)
 message(STATUS "include directions of ${count} files are in order")

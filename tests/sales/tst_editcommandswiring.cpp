@@ -4,6 +4,8 @@
 #include "sales/ui/editcommandswiring.h"
 #include "sales/ui/tfmreg.h"
 #include "testdatabase.h"
+#include "fiscal/fiscaldriver.h"
+#include "users/currentcashier.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,6 +48,9 @@ private slots:
 
 private:
     std::unique_ptr<TestDatabase> m_db;
+    // The run's driver (never loaded by these tests) and cashier.
+    DriverSlot m_driver;
+    CurrentCashier m_cashier;
     std::unique_ptr<TfmReg> m_screen;
     CurrentCheck *check() { return m_screen->check(); }
 };
@@ -63,7 +68,7 @@ void TestEditCommandsWiring::init()
     TfmReg::Options options;
     options.connectRegister = false;
     options.editCommands = false;
-    m_screen = std::make_unique<TfmReg>(options, nullptr, m_db->connection());
+    m_screen = std::make_unique<TfmReg>(options, nullptr, m_db->session(&m_driver, &m_cashier));
     wireEditCommands(*m_screen, EditOptions::fixed(QStringLiteral("10"), true));
 }
 

@@ -5,7 +5,7 @@
 // register's; the tape, the stock and the register of sold codes are read back.
 #include "db/settingsstore.h"
 #include "db/statement.h"
-#include "emulatedregister.h"
+#include "salesscreen.h"
 #include "markedcatalog.h"
 #include "sales/currentcheck.h"
 #include "sales/markedgoods.h"
@@ -65,9 +65,9 @@ struct MarkingService {
     }
 };
 
-QString stock(int goodId)
+QString stock(QSqlDatabase db, int goodId)
 {
-    Statement st(QStringLiteral("SELECT GOOD_COUNT FROM GOODS WHERE GOOD_ID=?"));
+    Statement st(QStringLiteral("SELECT GOOD_COUNT FROM GOODS WHERE GOOD_ID=?"), db);
     st.bind(goodId);
     return st.scalar().toString().trimmed();
 }
@@ -87,9 +87,11 @@ void typeCode(QWidget *target, const QString &code)
 class TestMarkedSaleRoad : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<DemoShop> m_shop;
+    std::unique_ptr<SalesScreen> m_screen;
     std::unique_ptr<MarkingService> m_service;
-    std::unique_ptr<TfmReg> m_window;
+    TfmReg *m_window = nullptr;
+
+    QSqlDatabase db() { return m_screen->shop().db().connection(); }
     QString m_dialogCode;       // what the serial-number dialog is given when it opens
     bool m_dialogSeen = false;
     bool m_printed = false;
@@ -141,12 +143,11 @@ class TestMarkedSaleRoad : public QObject {
 private slots:
     void initTestCase()
     {
-        Messages::setAnswerer([](Messages::Kind kind, const QString &) { return kind == Messages::Kind::Question; });
-        m_shop = std::make_unique<DemoShop>();
-        QVERIFY2(m_shop->error().isEmpty(), qPrintable(m_shop->error()));
+        m_screen = std::make_unique<SalesScreen>();
+        QVERIFY2(m_screen->error().isEmpty(), qPrintable(m_screen->error()));
         m_service = std::make_unique<MarkingService>();
         QVERIFY(m_service->port != 0);
-        QSqlDatabase db = m_shop->db().connection();
+        QSqlDatabase db = m_screen->shop().db().connection();
         const QString notAdded = MarkedCatalog::add(db);
         QVERIFY2(notAdded.isEmpty(), qPrintable(notAdded));
         SettingsStore settings(db);
@@ -156,22 +157,20 @@ private slots:
 
     void cleanupTestCase()
     {
-        m_window.reset();
+        m_screen.reset();
         m_service.reset();
-        m_shop.reset();
-        Messages::clearAnswerer();
     }
 
     void logInAndOpenTheShift()
     {
-        const QString refused = logInAndOpenShift();
+        const QString refused = m_screen->logInAndOpenShift();
         QVERIFY2(refused.isEmpty(), qPrintable(refused));
     }
 
     void openTheSalesScreen()
     {
-        m_window = showSalesScreen(m_shop->db().connection());
-        QVERIFY(m_window);
+        QVERIFY2(m_screen->open(), qPrintable(m_screen->error()));
+        m_window = &m_screen->window();
     }
 
     // The serial-number dialog drops a code whose Enter comes after the pause, stays open, and
@@ -278,7 +277,7 @@ private slots:
         CurrentCheck *check = m_window->check();
         Messages::clearShown();
         const int requestsBefore = m_service->requests;
-        const int beginsBefore = int(m_shop->kkt().markingCalls().size());
+        const int beginsBefore = int(m_screen->shop().kkt().markingCalls().size());
 
         QTimer answers;
         actOnModalWindows(answers);
@@ -301,7 +300,7 @@ private slots:
         // Every unit was asked about in the marking service and in the fiscal storage.
         QCOMPARE(m_service->requests - requestsBefore, 6);
         int begins = 0;
-        for (const QJsonObject &call : m_shop->kkt().markingCalls().mid(beginsBefore))
+        for (const QJsonObject &call : m_screen->shop().kkt().markingCalls().mid(beginsBefore))
             begins += call.value("call").toString() == QLatin1String("begin");
         QCOMPARE(begins, 6);
 
@@ -313,8 +312,8 @@ private slots:
 
     void tapeShowsEveryUnitWithItsCode()
     {
-        const QString text = m_shop->kkt().lastReceipt();
-        QVERIFY2(!text.isEmpty(), qPrintable(m_shop->kkt().tape()));
+        const QString text = m_screen->shop().kkt().lastReceipt();
+        QVERIFY2(!text.isEmpty(), qPrintable(m_screen->shop().kkt().tape()));
         // The first 24 characters of each code come before any group separator.
         for (const QString &code : {pack, carton, kefirWeighed, antiseptic, water, water2})
             QVERIFY2(text.contains(QStringLiteral("КМ ") + code.left(24)), qPrintable(code + u'\n' + text));
@@ -329,14 +328,14 @@ private slots:
 
     void stockMovesByPacks()
     {
-        QCOMPARE(stock(Pack), QStringLiteral("99"));
-        QCOMPARE(stock(Carton), QStringLiteral("90"));
-        QCOMPARE(stock(Kefir), QStringLiteral("99.250"));
+        QCOMPARE(stock(db(), Pack), QStringLiteral("99"));
+        QCOMPARE(stock(db(), Carton), QStringLiteral("90"));
+        QCOMPARE(stock(db(), Kefir), QStringLiteral("99.250"));
     }
 
     void registerOfSoldCodesHoldsEveryCode()
     {
-        Statement st(QStringLiteral("SELECT IDENTCODE, FRACTIONALCOUNT FROM MARKCODESOLD"));
+        Statement st(QStringLiteral("SELECT IDENTCODE, FRACTIONALCOUNT FROM MARKCODESOLD"), db());
         QVERIFY(st.select());
         QStringList rows;
         while (st.next())

@@ -40,7 +40,7 @@ class TestReturnFromCheck : public QObject {
 
     CheckPrinter::State print(CurrentCheck &check)
     {
-        CheckPrinter printer(boxPrompt());
+        CheckPrinter printer(boxPrompt(), m_db->session(&m_kkt->driver()));
         printer.setFiles(CheckFiles::in(QDir(m_db->baseDir()).filePath("DB")));
         const CheckPrinter::State state = printer.print(SampleSale::job(check, Money()));
         if (state == CheckPrinter::Printed && !printer.recordWritten())
@@ -66,7 +66,7 @@ private slots:
         QVERIFY(SampleSale::addGoods(db()));
         Messages::setAnswerer([](Messages::Kind, const QString &) { return true; });
 
-        QVERIFY(FiscalDriver::shared());   // the driver object of the process
+        QVERIFY(m_kkt->driver().get());   // the driver object of the run
         FiscalDriver control;
         QVERIFY(control.isLoaded());
         control.open();
@@ -242,7 +242,7 @@ private slots:
         CurrentCheck check;
         QVERIFY(SampleSale::compose(check));
         QVERIFY(SampleSale::settle(check));
-        TfmCheckInfo window(SampleSale::job(check, Money()), false, QString());
+        TfmCheckInfo window(SampleSale::job(check, Money()), false, QString(), m_db->session(&m_kkt->driver()));
         window.printer().setFiles(CheckFiles::in(QDir(m_db->baseDir()).filePath("DB")));
         QList<GoodsCheck> issued;
         window.setGoodsCheckOutput([&](const GoodsCheck &gc) { issued << gc; });
@@ -265,7 +265,7 @@ private slots:
         CurrentCheck giveBack;
         QVERIFY(SampleSale::compose(giveBack, 2));
         QVERIFY(SampleSale::settle(giveBack));
-        TfmCheckInfo returnWindow(SampleSale::job(giveBack, Money()), false, QString());
+        TfmCheckInfo returnWindow(SampleSale::job(giveBack, Money()), false, QString(), m_db->session(&m_kkt->driver()));
         returnWindow.setGoodsCheckOutput([&](const GoodsCheck &gc) { issued << gc; });
         Messages::clearShown();
         returnWindow.findChild<QPushButton *>("btnGoodsCheck")->click();

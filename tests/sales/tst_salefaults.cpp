@@ -9,10 +9,9 @@
 #include "sales/ui/checkprintdialog.h"
 #include "fiscal/shiftoperations.h"
 #include "sales/currentcheck.h"
-#include "ui/keyboardlayout.h"
 #include "sales/ui/paymentdialog.h"
 #include "sales/ui/tfmreg.h"
-#include "emulatedregister.h"
+#include "salesscreen.h"
 #include "testdatabase.h"
 #include "users/currentcashier.h"
 #include "users/ui/reauthordialog.h"
@@ -36,7 +35,7 @@ const QString ReturnHintAfterReset = QStringLiteral("Фискальный при
 const QString InnA = QStringLiteral("500100732259");
 const QString InnB = QStringLiteral("772801234567");
 
-int addUser(const QString &name, const QString &inn, const QString &password)
+int addUser(const Session &session, const QString &name, const QString &inn, const QString &password)
 {
     UserInput in;
     in.fullName = name;
@@ -44,7 +43,7 @@ int addUser(const QString &name, const QString &inn, const QString &password)
     in.password = password;
     in.rights = QStringLiteral("админ");
     int id = 0;
-    UserStore().save(0, in, &id);
+    UserStore(session).save(0, in, &id);
     return id;
 }
 
@@ -53,8 +52,8 @@ int addUser(const QString &name, const QString &inn, const QString &password)
 class TestSaleFaults : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<DemoShop> m_shop;
-    std::unique_ptr<TfmReg> m_window;
+    std::unique_ptr<SalesScreen> m_screen;
+    TfmReg *m_window = nullptr; // the screen's window, once open
 
     CurrentCheck *check() const { return m_window->check(); }
     QLineEdit *returnSign() const { return m_window->findChild<QLineEdit *>(QLatin1String(RegName::ReturnSign)); }
@@ -67,9 +66,9 @@ class TestSaleFaults : public QObject {
     }
     QLabel *taxLabel() const { return m_window->findChild<QLabel *>(QLatin1String(RegName::TaxSystem)); }
 
-    QString tape() const { return m_shop->kkt().tape(); }
-    QString lastReceipt() const { return m_shop->kkt().lastReceipt(); }
-    void scan(const QString &code) { scanOnSalesScreen(*m_window, code); }
+    QString tape() const { return m_screen->shop().kkt().tape(); }
+    QString lastReceipt() const { return m_screen->shop().kkt().lastReceipt(); }
+    void scan(const QString &code) { m_screen->scan(code); }
 
     // Settles and prints the check, paid electronically, answering each window as a cashier.
     bool settleAndPrint()
@@ -77,9 +76,7 @@ class TestSaleFaults : public QObject {
         bool printed = false;
         QElapsedTimer waited;
         waited.start();
-        QTimer answers;
-        connect(&answers, &QTimer::timeout, this, [&printed, &waited] {
-            QWidget *modal = QApplication::activeModalWidget();
+        m_screen->answerModals([&printed, &waited](QWidget *modal) {
             if (auto *payment = qobject_cast<TfmPayment *>(modal)) {
                 PaymentForm &form = payment->form();
                 form.setTicked(PayField::Cash, false);
@@ -93,8 +90,9 @@ class TestSaleFaults : public QObject {
                 }
             }
         });
-        answers.start(20);
-        m_window->button(RegName::BtnSettle)->click();
+        if (!m_screen->press(RegName::BtnSettle))
+            qWarning().noquote() << m_screen->fault();
+        m_screen->answerModals(nullptr);
         if (!printed)
             for (const Messages::Shown &m : Messages::shown())
                 qWarning().noquote() << "shown:" << m.text;
@@ -104,46 +102,34 @@ class TestSaleFaults : public QObject {
 private slots:
     void initTestCase()
     {
-        Messages::setAnswerer([](Messages::Kind kind, const QString &) { return kind == Messages::Kind::Question; });
-        m_shop = std::make_unique<DemoShop>();
-        QVERIFY2(m_shop->error().isEmpty(), qPrintable(m_shop->error()));
-        QVERIFY(SettingsStore().write(QLatin1String(SettingKey::OperDefault), QStringLiteral("1")));
+        m_screen = std::make_unique<SalesScreen>();
+        QVERIFY2(m_screen->error().isEmpty(), qPrintable(m_screen->error()));
+        QVERIFY(SettingsStore(m_screen->shop().db().connection()).write(QLatin1String(SettingKey::OperDefault), QStringLiteral("1")));
 
-        const int a = addUser(QStringLiteral("Алексеева Анна"), InnA, QStringLiteral("a"));
-        addUser(QStringLiteral("Борисов Борис"), InnB, QStringLiteral("b"));
+        const int a = addUser(m_screen->shop().session(), QStringLiteral("Алексеева Анна"), InnA, QStringLiteral("a"));
+        addUser(m_screen->shop().session(), QStringLiteral("Борисов Борис"), InnB, QStringLiteral("b"));
         CashierRecord who;
-        QCOMPARE(UserStore().checkPassword(a, QStringLiteral("a"), &who), LoginResult::Ok);
-        CurrentCashier::instance().set(who, QStringLiteral("fmAuthor"));
-        QVERIFY2(KktCommands::connectRegister(boxPrompt()), qPrintable(Messages::lastText()));
-        QVERIFY2(KktCommands::openShift(boxPrompt(), KktCashier{who.fullName, who.inn}), qPrintable(Messages::lastText()));
+        QCOMPARE(UserStore(m_screen->shop().session()).checkPassword(a, QStringLiteral("a"), &who), LoginResult::Ok);
+        m_screen->shop().cashier().set(who, QStringLiteral("fmAuthor"));
+        QVERIFY2(KktCommands::connectRegister(boxPrompt(), m_screen->shop().kkt().driver()), qPrintable(Messages::lastText()));
+        QVERIFY2(KktCommands::openShift(boxPrompt(), m_screen->shop().kkt().driver(), KktCashier{who.fullName, who.inn}), qPrintable(Messages::lastText()));
         // Money in the drawer for the returns below.
-        QVERIFY(KktCommands::cashIncome(boxPrompt(), KktCashier{who.fullName, who.inn}, [] { return QStringLiteral("5000"); }));
+        QVERIFY(KktCommands::cashIncome(boxPrompt(), m_screen->shop().kkt().driver(), KktCashier{who.fullName, who.inn}, [] { return QStringLiteral("5000"); }));
 
-        m_window = std::make_unique<TfmReg>(TfmReg::Options{}, nullptr, m_shop->db().connection());
-        m_window->setKeyboardLayout(std::make_unique<FixedKeyboardLayout>(KeyboardLayout::English));
-        m_window->resize(1024, 768);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        QCoreApplication::processEvents();
-        Messages::clearShown();
+        QVERIFY2(m_screen->open(), qPrintable(m_screen->error()));
+        m_window = &m_screen->window();
     }
 
     // Each case starts from an empty sale, whatever the one before left.
     void init()
     {
-        check()->clear();
-        m_window->action("MOperSale")->trigger();
-        m_window->grid()->setFocus();
-        Messages::clearShown();
+        m_screen->reset();
     }
 
     void cleanupTestCase()
     {
-        m_window.reset();
-        m_shop.reset();
-        Messages::clearAnswerer();
+        m_window = nullptr;
+        m_screen.reset();
     }
 
     // What the field shows is what is sent: cancelling the check empties it, and so does the
@@ -219,7 +205,7 @@ private slots:
         answer.start(20);
         m_window->action(UiName::ActChangeCashier)->trigger();
         answer.stop();
-        QCOMPARE(CurrentCashier::instance().fullName, QStringLiteral("Борисов Борис"));
+        QCOMPARE(m_screen->shop().cashier().fullName, QStringLiteral("Борисов Борис"));
 
         QAction *xReport = nullptr;
         for (QAction *a : m_window->menu(UiName::MenuKKT)->actions())

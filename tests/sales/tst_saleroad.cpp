@@ -9,24 +9,22 @@
 #include "fiscal/shiftoperations.h"
 #include "sales/currentcheck.h"
 #include "sales/ui/discountdialog.h"
-#include "ui/keyboardlayout.h"
 #include "sales/ui/paymentdialog.h"
 #include "sales/ui/tfmreg.h"
-#include "emulatedregister.h"
+#include "salesscreen.h"
 #include "testdatabase.h"
 #include "users/currentcashier.h"
 #include "users/userstore.h"
 
 #include <QApplication>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 
 namespace {
 
-QString stock(int goodId)
+QString stock(QSqlDatabase db, int goodId)
 {
-    Statement st(QStringLiteral("SELECT GOOD_COUNT FROM GOODS WHERE GOOD_ID=?"));
+    Statement st(QStringLiteral("SELECT GOOD_COUNT FROM GOODS WHERE GOOD_ID=?"), db);
     st.bind(goodId);
     return st.scalar().toString().trimmed();
 }
@@ -36,16 +34,12 @@ QString stock(int goodId)
 class TestSaleRoad : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<DemoShop> m_shop;
-    std::unique_ptr<TfmReg> m_window;
-
-    void scan(const QString &code) { scanOnSalesScreen(*m_window, code); }
+    std::unique_ptr<SalesScreen> m_screen;
 
     // Answers each modal window of the road as it comes up, the way the cashier would.
-    void actOnModalWindows(QTimer &timer, bool &printed)
+    void actOnModalWindows(bool &printed)
     {
-        QObject::connect(&timer, &QTimer::timeout, this, [&printed] {
-            QWidget *modal = QApplication::activeModalWidget();
+        m_screen->answerModals([&printed](QWidget *modal) {
             if (auto *discount = qobject_cast<TfmDiscount *>(modal)) {
                 discount->selectMode(DiscountMode::Percent);
                 for (QChar c : QStringLiteral("10"))
@@ -55,49 +49,42 @@ class TestSaleRoad : public QObject {
                 payAndPrint(modal, QStringLiteral("500"), printed);
             }
         });
-        timer.start(20);
     }
 
 private slots:
     void initTestCase()
     {
         Messages::setAnswerer([](Messages::Kind kind, const QString &) { return kind == Messages::Kind::Question; });
-        m_shop = std::make_unique<DemoShop>();
-        QVERIFY2(m_shop->error().isEmpty(), qPrintable(m_shop->error()));
+        m_screen = std::make_unique<SalesScreen>();
+        QVERIFY2(m_screen->error().isEmpty(), qPrintable(m_screen->error()));
     }
 
-    void cleanupTestCase()
-    {
-        m_window.reset();
-        m_shop.reset();
-        Messages::clearAnswerer();
-    }
+    void cleanupTestCase() { m_screen.reset(); }
+    // The modal answers of a case hold its own variables.
+    void cleanup() { m_screen->answerModals(nullptr); }
 
     void logInAndOpenTheShift()
     {
-        const QString refused = logInAndOpenShift();
+        const QString refused = m_screen->logInAndOpenShift();
         QVERIFY2(refused.isEmpty(), qPrintable(refused));
     }
 
     void sellOnTheSalesScreen()
     {
-        m_window = showSalesScreen(m_shop->db().connection());
-        QVERIFY(m_window);
+        QVERIFY2(m_screen->open(), qPrintable(m_screen->error()));
 
-        scan(QStringLiteral("4601234567893"));                // milk, 89.90
-        scan(QStringLiteral("2200123012343"));                // cheese by weight: 1.234 kg at 899.00
-        CurrentCheck *check = m_window->check();
+        m_screen->scan(QStringLiteral("4601234567893"));      // milk, 89.90
+        m_screen->scan(QStringLiteral("2200123012343"));      // cheese by weight: 1.234 kg at 899.00
+        CurrentCheck *check = &m_screen->check();
         QCOMPARE(check->activeRows().size(), 2);
         QCOMPARE(check->checkTotal().toText(), QStringLiteral("1199.27"));
 
-        QTimer answers;
         bool printed = false;
-        actOnModalWindows(answers, printed);
-        m_window->button(RegName::BtnDiscountCheck)->click();
+        actOnModalWindows(printed);
+        QVERIFY2(m_screen->press(RegName::BtnDiscountCheck), qPrintable(m_screen->fault()));
         QCOMPARE(check->checkTotal().toText(), QStringLiteral("1079.34"));
 
-        m_window->button(RegName::BtnSettle)->click();
-        answers.stop();
+        QVERIFY2(m_screen->press(RegName::BtnSettle), qPrintable(m_screen->fault()));
         QVERIFY2(printed, qPrintable(Messages::lastText()));
         // The sale is reset for the next buyer.
         QVERIFY(!check->hasLines());
@@ -105,8 +92,8 @@ private slots:
 
     void tapeShowsTheReceipt()
     {
-        const QString text = m_shop->kkt().lastReceipt();
-        QVERIFY2(!text.isEmpty(), qPrintable(m_shop->kkt().tape()));
+        const QString text = m_screen->shop().kkt().lastReceipt();
+        QVERIFY2(!text.isEmpty(), qPrintable(m_screen->shop().kkt().tape()));
         QVERIFY(text.contains(QStringLiteral("ПРИХОД")));
         QVERIFY(text.contains(QStringLiteral("Молоко пастеризованное 3,2% 1 л")));
         QVERIFY(text.contains(QStringLiteral("Сыр Российский весовой")));
@@ -124,7 +111,7 @@ private slots:
     void databaseHoldsTheCheckAndTheNewStock()
     {
         Statement header(QStringLiteral("SELECT DOC_TYPE, DOC_CHECK_TYPE, DOC_SUMM_FULL, DOC_PAY_NAL, DOC_PAY_EL, "
-                                        "DOC_USER, DOC_SNO, DOC_ID FROM DOCUMENTS"));
+                                        "DOC_USER, DOC_SNO, DOC_ID FROM DOCUMENTS"), m_screen->shop().db().connection());
         QVERIFY(header.select());
         QVERIFY(header.next());
         QCOMPARE(header.value(0).toInt(), 3);
@@ -137,11 +124,11 @@ private slots:
         const int docId = header.value(7).toInt();
         QVERIFY(!header.next());
 
-        Statement lines(QStringLiteral("SELECT COUNT(*) FROM DOCUMENTS_DETAIL WHERE DD_DOC_ID=?"));
+        Statement lines(QStringLiteral("SELECT COUNT(*) FROM DOCUMENTS_DETAIL WHERE DD_DOC_ID=?"), m_screen->shop().db().connection());
         lines.bind(docId);
         QCOMPARE(lines.scalar().toInt(), 2);
-        QCOMPARE(stock(101), QStringLiteral("49"));
-        QCOMPARE(stock(116), QStringLiteral("23.766"));
+        QCOMPARE(stock(m_screen->shop().db().connection(), 101), QStringLiteral("49"));
+        QCOMPARE(stock(m_screen->shop().db().connection(), 116), QStringLiteral("23.766"));
     }
 };
 

@@ -212,7 +212,7 @@ private slots:
     void enterOnCloseInChoiceTakesTheGood()
     {
         CurrentCheck check;
-        GoodsAdder adder(boxPrompt(), &check);
+        GoodsAdder adder(boxPrompt(), &check, QSqlDatabase()); // the choice window needs no database
         FoundGood good;
         good.id = 5;
         good.name = QStringLiteral("Сыр весовой");

@@ -29,9 +29,9 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, returnField);
         TestDatabase db;
-        QVERIFY(SettingsStore().write("OperDefault", stored));
+        QVERIFY(SettingsStore(db.connection()).write("OperDefault", stored));
         ShowState state;
-        ShowSequence::readDatabase(state);
+        ShowSequence::readDatabase(state, db.connection());
         QCOMPARE(state.operationType, type);
         QCOMPARE(state.operationText, text);
         QCOMPARE(state.returnFieldVisible, returnField);
@@ -43,14 +43,14 @@ private slots:
     {
         TestDatabase db;
         ShowState state;
-        QVERIFY(SettingsStore().write("TaxSystem", "8"));
-        ShowSequence::readDatabase(state);
+        QVERIFY(SettingsStore(db.connection()).write("TaxSystem", "8"));
+        ShowSequence::readDatabase(state, db.connection());
         QCOMPARE(state.taxSystem, 0);
         QCOMPARE(state.taxSystemText, QStringLiteral("не указана"));
         QCOMPARE(statusToneColor(state.taxSystemTone), QColor(Qt::red));
 
-        QVERIFY(SettingsStore().write("TaxSystem", "2"));
-        ShowSequence::readDatabase(state);
+        QVERIFY(SettingsStore(db.connection()).write("TaxSystem", "2"));
+        ShowSequence::readDatabase(state, db.connection());
         QCOMPARE(state.taxSystem, 2);
         QVERIFY(!state.taxSystemText.isEmpty());
         QCOMPARE(statusToneColor(state.taxSystemTone), QColor(Qt::darkGreen));
@@ -60,17 +60,17 @@ private slots:
     {
         TestDatabase db;
         ShowState empty;
-        ShowSequence::readDatabase(empty);
+        ShowSequence::readDatabase(empty, db.connection());
         QVERIFY(!empty.markTypesListed);
-        QCOMPARE(SettingsStore().read("APICheck"), QStringLiteral("0"));
+        QCOMPARE(SettingsStore(db.connection()).read("APICheck"), QStringLiteral("0"));
         QVERIFY(empty.permissiveModeOn);
         QCOMPARE(empty.permissiveText, QStringLiteral("Разрешительный режим ВКЛ"));
 
-        QVERIFY(Statement("INSERT INTO MARKTYPERRUSED (MARKTYPECODE) VALUES (2)").exec());
-        QVERIFY(Statement("INSERT INTO MARKTYPERRUSED (MARKTYPECODE) VALUES (300)").exec());
-        QVERIFY(SettingsStore().write("AllowMode", "1"));
+        QVERIFY(Statement("INSERT INTO MARKTYPERRUSED (MARKTYPECODE) VALUES (2)", db.connection()).exec());
+        QVERIFY(Statement("INSERT INTO MARKTYPERRUSED (MARKTYPECODE) VALUES (300)", db.connection()).exec());
+        QVERIFY(SettingsStore(db.connection()).write("AllowMode", "1"));
         ShowState listed;
-        ShowSequence::readDatabase(listed);
+        ShowSequence::readDatabase(listed, db.connection());
         QVERIFY(listed.markTypesListed);
         QVERIFY(listed.permittedMarkTypes.test(2));
         QCOMPARE(listed.permittedMarkTypes.count(), size_t(1));

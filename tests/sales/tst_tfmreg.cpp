@@ -9,6 +9,8 @@
 #include "ui/scanbuffer.h"
 #include "sales/ui/tfmreg.h"
 #include "testdatabase.h"
+#include "fiscal/fiscaldriver.h"
+#include "users/currentcashier.h"
 #include "users/ui/mainwindowaccess.h"
 
 #include <QAbstractButton>
@@ -52,6 +54,9 @@ class TestTfmReg : public QObject {
     Q_OBJECT
 private:
     std::unique_ptr<TestDatabase> m_db;
+    // The run's driver (never loaded by these tests) and cashier.
+    DriverSlot m_driver;
+    CurrentCashier m_cashier;
     std::unique_ptr<TfmReg> m_window;
     FixedKeyboardLayout *m_layout = nullptr;
     bool m_answer = false;
@@ -87,7 +92,7 @@ private slots:
         TfmReg::Options options;
         options.connectRegister = false;
         options.editCommands = false;
-        m_window = std::make_unique<TfmReg>(options, nullptr, m_db->connection());
+        m_window = std::make_unique<TfmReg>(options, nullptr, m_db->session(&m_driver, &m_cashier));
         auto layout = std::make_unique<FixedKeyboardLayout>(KeyboardLayout::English);
         m_layout = layout.get();
         m_window->setKeyboardLayout(std::move(layout));

@@ -1,22 +1,12 @@
 #include "emulatedregister.h"
 
-#include "boxprompt.h"
 #include "db/demodata.h"
 #include "db/settingsstore.h"
 #include "fiscal/fiscaldriver.h"
-#include "fiscal/shiftoperations.h"
-#include "sales/ui/checkprintdialog.h"
-#include "sales/ui/paymentdialog.h"
-#include "sales/ui/tfmreg.h"
-#include "ui/keyboardlayout.h"
-#include "ui/messages.h"
 #include "ui/scanbuffer.h"
-#include "users/currentcashier.h"
-#include "users/userstore.h"
+#include "sales/ui/tfmreg.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QPushButton>
 #include <QJsonDocument>
 #include <QTableView>
 #include <QTest>
@@ -24,13 +14,11 @@
 EmulatedRegister::EmulatedRegister()
 {
     qputenv("TIREL_KKT_DIR", m_dir.path().toUtf8());
-    FiscalDriver::releaseShared();
-    FiscalDriver::setSharedLibraryName(FiscalDriver::defaultLibraryName());
 }
 
 EmulatedRegister::~EmulatedRegister()
 {
-    FiscalDriver::releaseShared();
+    m_driver.release();
     qunsetenv("TIREL_KKT_DIR");
 }
 
@@ -80,55 +68,4 @@ void scanOnSalesScreen(TfmReg &window, const QString &code)
         QTest::sendKeyEvent(QTest::Click, target, Qt::Key(Qt::Key_0 + c.digitValue()), QString(c), Qt::NoModifier);
     QTest::keyClick(target, Qt::Key_Return);
     window.scanBuffer()->expire();
-}
-
-QString logInAndOpenShift()
-{
-    UserStore users;
-    int id = 0;
-    if (users.createFirstAdministrator(QStringLiteral("Иванова Мария"), QStringLiteral("secret"), &id) != SaveResult::Ok)
-        return QStringLiteral("no administrator");
-    CashierRecord who;
-    if (users.checkPassword(id, QStringLiteral(" secret "), &who) != LoginResult::Ok)
-        return QStringLiteral("the password was not taken");
-    CurrentCashier::instance().set(who, QStringLiteral("fmAuthor"));
-    if (!KktCommands::connectRegister(boxPrompt()) || !KktCommands::openShift(boxPrompt(), KktCashier{who.fullName, who.inn}))
-        return Messages::lastText();
-    return QString();
-}
-
-std::unique_ptr<TfmReg> showSalesScreen(QSqlDatabase db)
-{
-    auto window = std::make_unique<TfmReg>(TfmReg::Options{}, nullptr, db);
-    window->setKeyboardLayout(std::make_unique<FixedKeyboardLayout>(KeyboardLayout::English));
-    window->resize(1024, 768);
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window.get()))
-        return nullptr;
-    QCoreApplication::processEvents();
-    return window;
-}
-
-bool payAndPrint(QWidget *modal, const QString &electronic, bool &printed)
-{
-    if (auto *payment = qobject_cast<TfmPayment *>(modal)) {
-        PaymentForm &form = payment->form();
-        form.setTicked(PayField::Electronic, true);
-        if (form.activeField() != PayField::Electronic)
-            form.toggleActive(PayField::Electronic);
-        form.clearActive();
-        form.typeText(electronic.isEmpty() ? form.total().toText() : electronic);
-        if (electronic.isEmpty())
-            form.setTicked(PayField::Cash, false);
-        payment->pressOk();
-        return true;
-    }
-    if (auto *info = qobject_cast<TfmCheckInfo *>(modal)) {
-        if (info->printer().recordWritten() || info->printer().recordKept()) {
-            printed = true;
-            info->cancelButton()->click();
-        }
-        return true;
-    }
-    return false;
 }

@@ -1,18 +1,18 @@
 #pragma once
 // The register emulator in a folder of its own for one test program, and the cashier's hands on
-// the sales screen. While an EmulatedRegister lives, the process-wide driver object talks to its
-// folder; the paper tape it prints is read back with tape().
+// the sales screen. While an EmulatedRegister lives, its driver() talks to its folder; the paper
+// tape it prints is read back with tape().
 #include "testdatabase.h"
+#include "fiscal/fiscaldriver.h"
+#include "users/currentcashier.h"
 
 #include <QJsonObject>
 #include <QList>
-#include <QSqlDatabase>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
 
 class TfmReg;
-class QWidget;
 
 class EmulatedRegister {
 public:
@@ -22,6 +22,8 @@ public:
     EmulatedRegister &operator=(const EmulatedRegister &) = delete;
 
     bool isValid() const { return m_dir.isValid(); }
+    // The driver object of the test (the emulator library), loaded on first use.
+    DriverSlot &driver() { return m_driver; }
     QString path() const { return m_dir.path(); }
     // Everything printed so far, and the last fiscal check of it.
     QString tape() const;
@@ -32,6 +34,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    DriverSlot m_driver;
 };
 
 // A shop ready to sell on the emulated register: a database with the demo catalog and the
@@ -42,22 +45,16 @@ public:
     QString error() const { return m_error; }
     EmulatedRegister &kkt() { return m_kkt; }
     TestDatabase &db() { return *m_db; }
+    CurrentCashier &cashier() { return m_cashier; }
+    // The shop's database, register and cashier, as the program hands them to its windows.
+    Session session() { return m_db->session(&m_kkt.driver(), &m_cashier); }
 
 private:
     EmulatedRegister m_kkt;
+    CurrentCashier m_cashier;
     std::unique_ptr<TestDatabase> m_db;
     QString m_error;
 };
 
 // A scanner's burst of digits ended by Enter on the sales screen, then the typing pause.
 void scanOnSalesScreen(TfmReg &window, const QString &code);
-
-// The first administrator (Иванова Мария) logs in and opens the register's shift; the message
-// that stopped it, or empty.
-QString logInAndOpenShift();
-// The sales screen over the database, shown at 1024 x 768 with the English keyboard layout.
-std::unique_ptr<TfmReg> showSalesScreen(QSqlDatabase db);
-// The cashier's answer to the payment dialog (electronic: that amount, the rest cash; empty:
-// all of it electronic) and to the check-information window once the check is printed
-// (printed is set then). False when modal is neither.
-bool payAndPrint(QWidget *modal, const QString &electronic, bool &printed);

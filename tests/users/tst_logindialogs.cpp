@@ -51,7 +51,7 @@ void whenShown(std::function<void(T *)> act)
     poll->start(10);
 }
 
-int addUser(const QString &fio, const QString &password, const QString &card = QString(),
+int addUser(const Session &session, const QString &fio, const QString &password, const QString &card = QString(),
             const QString &rights = Roles::Cashier)
 {
     UserInput in;
@@ -60,7 +60,7 @@ int addUser(const QString &fio, const QString &password, const QString &card = Q
     in.card = card;
     in.rights = rights;
     int id = 0;
-    UserStore().save(0, in, &id);
+    UserStore(session).save(0, in, &id);
     return id;
 }
 
@@ -75,9 +75,12 @@ class TestLoginDialogs : public QObject {
     Q_OBJECT
 
     std::optional<TestDatabase> m_db;
+    CurrentCashier m_cashier;
     bool m_answer = false;
     QStringList m_questions;
     int m_ivanov = 0;
+
+    Session session() { return m_db->session(nullptr, &m_cashier); }
 
     void showActive(QWidget *w)
     {
@@ -105,9 +108,9 @@ private slots:
             return m_answer;
         });
         Messages::clearShown();
-        CurrentCashier::instance().clear();
-        m_ivanov = addUser(QStringLiteral("Иванов"), QStringLiteral("pw"), QStringLiteral("0042817"), Roles::Admin);
-        addUser(QStringLiteral("Петров"), QStringLiteral("pw2"));
+        m_cashier.clear();
+        m_ivanov = addUser(session(), QStringLiteral("Иванов"), QStringLiteral("pw"), QStringLiteral("0042817"), Roles::Admin);
+        addUser(session(), QStringLiteral("Петров"), QStringLiteral("pw2"));
     }
     void cleanup()
     {
@@ -119,7 +122,7 @@ private slots:
 
     void showsConnectionAndSortedList()
     {
-        TfmAuthor dlg;
+        TfmAuthor dlg(session());
         dlg.show();
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Авторизация"));
         QCOMPARE(dlg.statusLabel()->text(), QStringLiteral("Есть соединение с БД"));
@@ -132,13 +135,13 @@ private slots:
 
     void passwordLogin()
     {
-        TfmAuthor dlg;
+        TfmAuthor dlg(session());
         dlg.show();
         choose(dlg.loginBox(), QStringLiteral("Иванов"));
         dlg.passwordEdit()->setText(QStringLiteral("  pw "));
         QTest::mouseClick(dlg.okButton(), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        const CurrentCashier &c = CurrentCashier::instance();
+        const CurrentCashier &c = m_cashier;
         QCOMPARE(c.userId, m_ivanov);
         QCOMPARE(c.fullName, QStringLiteral("Иванов"));
         QCOMPARE(c.accessLevel, AccessLevel::Full);
@@ -157,19 +160,19 @@ private slots:
     {
         QFETCH(QString, password);
         QFETCH(QString, message);
-        TfmAuthor dlg;
+        TfmAuthor dlg(session());
         dlg.show();
         choose(dlg.loginBox(), QStringLiteral("Иванов"));
         dlg.passwordEdit()->setText(password);
         dlg.tryLogin();
         QVERIFY(dlg.isVisible());
         QCOMPARE(Messages::lastText(), message);
-        QVERIFY(!CurrentCashier::instance().isLoggedIn());
+        QVERIFY(!m_cashier.isLoggedIn());
     }
 
     void enterAfterTypedPasswordDoesNotLogIn()
     {
-        TfmAuthor dlg;
+        TfmAuthor dlg(session());
         showActive(&dlg);
         choose(dlg.loginBox(), QStringLiteral("Иванов"));
         dlg.passwordEdit()->setFocus();
@@ -178,7 +181,7 @@ private slots:
         dlg.cardBurst().expire(); // the hand pauses before Enter
         QTest::keyClick(focusOf(&dlg), Qt::Key_Return);
         QVERIFY(dlg.isVisible());
-        QVERIFY(!CurrentCashier::instance().isLoggedIn());
+        QVERIFY(!m_cashier.isLoggedIn());
         QVERIFY(Messages::shown().isEmpty());
     }
 
@@ -194,7 +197,7 @@ private slots:
     {
         QFETCH(QString, keys);
         QFETCH(bool, inLoginField);
-        TfmAuthor dlg;
+        TfmAuthor dlg(session());
         showActive(&dlg);
         if (inLoginField)
             dlg.loginBox()->setFocus();
@@ -204,8 +207,8 @@ private slots:
         QTest::keyClick(focusOf(&dlg), Qt::Key_Return);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QVERIFY(!dlg.isVisible());
-        QCOMPARE(CurrentCashier::instance().userId, m_ivanov);
-        QCOMPARE(CurrentCashier::instance().loginWindow, QStringLiteral("fmAuthor"));
+        QCOMPARE(m_cashier.userId, m_ivanov);
+        QCOMPARE(m_cashier.loginWindow, QStringLiteral("fmAuthor"));
     }
 
     // Ctrl+I is the key that carries "Ш" under the Russian layout.
@@ -220,17 +223,17 @@ private slots:
     {
         QFETCH(int, key);
         QFETCH(QString, text);
-        TfmAuthor dlg;
+        TfmAuthor dlg(session());
         showActive(&dlg);
         dlg.cardBurst().add(QStringLiteral("0042817\r\n"));
         QTest::sendKeyEvent(QTest::Click, focusOf(&dlg), Qt::Key(key), text, Qt::ControlModifier);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QCOMPARE(CurrentCashier::instance().userId, m_ivanov);
+        QCOMPARE(m_cashier.userId, m_ivanov);
     }
 
     void unknownCardIsRefusedAndClearsFields()
     {
-        TfmAuthor dlg;
+        TfmAuthor dlg(session());
         showActive(&dlg);
         dlg.loginBox()->setEditText(QStringLiteral("Ив"));
         dlg.passwordEdit()->setText(QStringLiteral("x"));
@@ -241,12 +244,12 @@ private slots:
         QCOMPARE(dlg.passwordEdit()->text(), QString());
         QCOMPARE(dlg.loginBox()->currentText(), QString());
         QCOMPARE(dlg.cardBurst().buffer(), QString());
-        QVERIFY(!CurrentCashier::instance().isLoggedIn());
+        QVERIFY(!m_cashier.isLoggedIn());
     }
 
     void deleteClearsTheCardBuffer()
     {
-        TfmAuthor dlg;
+        TfmAuthor dlg(session());
         showActive(&dlg);
         QTest::keyClicks(focusOf(&dlg), QStringLiteral("0042817"));
         QTest::keyClick(focusOf(&dlg), Qt::Key_Delete);
@@ -276,8 +279,8 @@ private slots:
         QFETCH(QString, password);
         QFETCH(bool, loggedIn);
         if (configured)
-            QVERIFY(ServicePassword::forCurrentDatabase().set(QStringLiteral("srv")));
-        TfmAuthor dlg;
+            QVERIFY(ServicePassword(m_db->module().dbDir()).set(QStringLiteral("srv")));
+        TfmAuthor dlg(session());
         dlg.show();
         dlg.loginBox()->setEditText(name);
         dlg.passwordEdit()->setText(password);
@@ -285,7 +288,7 @@ private slots:
         QCOMPARE(dlg.result() == QDialog::Accepted, loggedIn);
         QVERIFY(Messages::shown().isEmpty());
         if (loggedIn) {
-            const CurrentCashier &c = CurrentCashier::instance();
+            const CurrentCashier &c = m_cashier;
             QCOMPARE(c.userId, -1);
             QCOMPARE(c.fullName, QStringLiteral("ZELTO"));
             QCOMPARE(c.accessLevel, AccessLevel::Service);
@@ -294,7 +297,7 @@ private slots:
 
     void cancelEmptiesTheList()
     {
-        TfmAuthor dlg;
+        TfmAuthor dlg(session());
         dlg.show();
         dlg.passwordEdit()->setText(QStringLiteral("pw"));
         dlg.cardBurst().add(QStringLiteral("1"));
@@ -306,7 +309,7 @@ private slots:
 
     void reconnectRefillsTheList()
     {
-        TfmAuthor dlg;
+        TfmAuthor dlg(session());
         dlg.reconnectPauseMs = 0;
         dlg.show();
         dlg.clearEntries();
@@ -320,7 +323,7 @@ private slots:
     {
         QTemporaryDir empty;
         DataModule nowhere(empty.path());
-        TfmAuthor dlg;
+        TfmAuthor dlg(session());
         dlg.show();
         QCOMPARE(dlg.statusLabel()->text(), QStringLiteral("Нет соединения с БД"));
         QVERIFY(!dlg.okButton()->isEnabled());
@@ -338,7 +341,7 @@ private slots:
     {
         QFETCH(bool, byButton);
         QFETCH(QString, question);
-        TfmAuthor dlg;
+        TfmAuthor dlg(session());
         dlg.show();
         for (bool answer : {false, true}) {
             m_answer = answer;
@@ -356,7 +359,7 @@ private slots:
 
     void changeOfCashierByEnter()
     {
-        TfmReAuthor dlg;
+        TfmReAuthor dlg(session());
         showActive(&dlg);
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Смена пользователя"));
         choose(dlg.loginBox(), QStringLiteral("Петров"));
@@ -364,9 +367,9 @@ private slots:
         QTest::keyClicks(dlg.passwordEdit(), QStringLiteral("pw2 "));
         QTest::keyClick(focusOf(&dlg), Qt::Key_Return);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QCOMPARE(CurrentCashier::instance().fullName, QStringLiteral("Петров"));
-        QCOMPARE(CurrentCashier::instance().accessLevel, AccessLevel::Cashier);
-        QCOMPARE(CurrentCashier::instance().loginWindow, QStringLiteral("fmReAuthor"));
+        QCOMPARE(m_cashier.fullName, QStringLiteral("Петров"));
+        QCOMPARE(m_cashier.accessLevel, AccessLevel::Cashier);
+        QCOMPARE(m_cashier.loginWindow, QStringLiteral("fmReAuthor"));
     }
 
     void changeOfCashierRefusals_data()
@@ -383,7 +386,7 @@ private slots:
         QFETCH(QString, user);
         QFETCH(QString, password);
         QFETCH(QString, message);
-        TfmReAuthor dlg;
+        TfmReAuthor dlg(session());
         dlg.show();
         if (!user.isEmpty())
             choose(dlg.loginBox(), user);
@@ -391,7 +394,7 @@ private slots:
         dlg.confirm();
         QVERIFY(dlg.isVisible());
         QCOMPARE(Messages::lastText(), message);
-        QVERIFY(!CurrentCashier::instance().isLoggedIn());
+        QVERIFY(!m_cashier.isLoggedIn());
     }
 
     // --- start gate and the first administrator ---
@@ -400,8 +403,8 @@ private slots:
     {
         m_answer = true;
         whenShown<TfmAuthor>([](TfmAuthor *dlg) { dlg->closeProgram(); });
-        QVERIFY(!LoginGate::run());
-        QVERIFY(!CurrentCashier::instance().isLoggedIn());
+        QVERIFY(!LoginGate::run(session()));
+        QVERIFY(!m_cashier.isLoggedIn());
         QCOMPARE(m_questions, QStringList({QStringLiteral("Вы желаете завершить работу с программой?     ")}));
     }
 
@@ -412,14 +415,14 @@ private slots:
             dlg->passwordEdit()->setText(QStringLiteral("pw2"));
             dlg->tryLogin();
         });
-        QVERIFY(LoginGate::run());
-        QCOMPARE(CurrentCashier::instance().fullName, QStringLiteral("Петров"));
+        QVERIFY(LoginGate::run(session()));
+        QCOMPARE(m_cashier.fullName, QStringLiteral("Петров"));
         QVERIFY(m_questions.isEmpty()); // users exist: no first administrator offered
     }
 
     void emptyDatabaseOffersFirstAdministrator()
     {
-        QVERIFY(Statement(QStringLiteral("DELETE FROM USERS")).exec());
+        QVERIFY(Statement(QStringLiteral("DELETE FROM USERS"), m_db->connection()).exec());
         m_answer = true;
         whenShown<TfmFirstAdmin>([](TfmFirstAdmin *dlg) {
             dlg->fullNameEdit()->setText(QStringLiteral("Главный"));
@@ -434,13 +437,13 @@ private slots:
                 login->tryLogin();
             });
         });
-        QVERIFY(LoginGate::run());
+        QVERIFY(LoginGate::run(session()));
         QCOMPARE(m_questions, QStringList({QString::fromUtf8(LoginGate::NoUsersQuestion)}));
         // Creating the first administrator destroys nothing: "Да" is the answer preselected.
         QVERIFY(Messages::shown().at(0).yesPreselected);
         QCOMPARE(Messages::shown().at(1).text, QStringLiteral("Пароли не совпадают.    "));
-        QCOMPARE(CurrentCashier::instance().fullName, QStringLiteral("Главный"));
-        QCOMPARE(CurrentCashier::instance().accessLevel, AccessLevel::Full);
+        QCOMPARE(m_cashier.fullName, QStringLiteral("Главный"));
+        QCOMPARE(m_cashier.accessLevel, AccessLevel::Full);
     }
 
     // Without a user nobody can log in: declining the first administrator (or leaving its
@@ -454,7 +457,7 @@ private slots:
     void declinedFirstAdministratorEndsTheProgram()
     {
         QFETCH(bool, answer);
-        QVERIFY(Statement(QStringLiteral("DELETE FROM USERS")).exec());
+        QVERIFY(Statement(QStringLiteral("DELETE FROM USERS"), m_db->connection()).exec());
         m_answer = answer;
         if (answer)
             whenShown<TfmFirstAdmin>([](TfmFirstAdmin *dlg) { dlg->reject(); });
@@ -468,21 +471,21 @@ private slots:
                 }
         });
         watch.start(10);
-        QVERIFY(!LoginGate::run());
+        QVERIFY(!LoginGate::run(session()));
         QVERIFY(!loginShown);
-        QVERIFY(!CurrentCashier::instance().isLoggedIn());
+        QVERIFY(!m_cashier.isLoggedIn());
         QCOMPARE(int(Messages::shown().last().kind), int(Messages::Kind::Information));
         QCOMPARE(Messages::lastText(), QStringLiteral("В базе данных нет ни одного пользователя, войти в программу некому.    \r\n"
                                                       "Программа будет закрыта. При следующем запуске ответьте \"Да\",    \r\n"
                                                       "чтобы создать администратора.    "));
-        QVERIFY(!UserStore().hasUsers());
+        QVERIFY(!UserStore(session()).hasUsers());
     }
 
     // --- users window ---
 
     void usersGridMasksSecrets()
     {
-        TfmUsers dlg;
+        TfmUsers dlg(session());
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Пользователи"));
         QTableWidget *grid = dlg.grid();
         QCOMPARE(grid->rowCount(), 2);
@@ -496,8 +499,8 @@ private slots:
 
     void deletingOneselfIsRefused()
     {
-        CurrentCashier::instance().set({m_ivanov, QStringLiteral("Иванов"), {}, {}, AccessLevel::Full}, LoginWindow::Author);
-        TfmUsers dlg;
+        m_cashier.set({m_ivanov, QStringLiteral("Иванов"), {}, {}, AccessLevel::Full}, LoginWindow::Author);
+        TfmUsers dlg(session());
         QVERIFY(dlg.selectId(m_ivanov));
         m_answer = true;
         dlg.deleteUser();
@@ -508,8 +511,8 @@ private slots:
 
     void deletingAnotherAsksFirst()
     {
-        CurrentCashier::instance().set({m_ivanov, QStringLiteral("Иванов"), {}, {}, AccessLevel::Full}, LoginWindow::Author);
-        TfmUsers dlg;
+        m_cashier.set({m_ivanov, QStringLiteral("Иванов"), {}, {}, AccessLevel::Full}, LoginWindow::Author);
+        TfmUsers dlg(session());
         QVERIFY(dlg.selectId(m_ivanov + 1));
         dlg.deleteUser(); // answered No
         QCOMPARE(dlg.grid()->rowCount(), 2);
@@ -521,7 +524,7 @@ private slots:
 
     void addingThroughTheWindowPositionsOnTheNewUser()
     {
-        TfmUsers dlg;
+        TfmUsers dlg(session());
         whenShown<TfmUserEdit>([](TfmUserEdit *edit) {
             QCOMPARE(edit->windowTitle(), QStringLiteral("Пользователь"));
             QCOMPARE(edit->heading(), QStringLiteral("Добавить пользователя"));
@@ -543,13 +546,13 @@ private slots:
         QCOMPARE(dlg.grid()->item(dlg.grid()->currentRow(), 0)->text(), QStringLiteral("Новиков"));
         QCOMPARE(dlg.grid()->item(dlg.grid()->currentRow(), 5)->text(), QStringLiteral("кассир"));
         QCOMPARE(dlg.grid()->item(dlg.grid()->currentRow(), 1)->text(), QStringLiteral("Кассир"));
-        QVERIFY(UserStore().findByCard(QStringLiteral("555")));
+        QVERIFY(UserStore(session()).findByCard(QStringLiteral("555")));
     }
 
     void editingStartsWithoutSecretsAndPicksTheRole()
     {
-        QVERIFY(Statement(QStringLiteral("UPDATE USERS SET USER_RIGHTS='АДМИН' WHERE USER_ID=?")).bind(m_ivanov).exec());
-        TfmUsers dlg;
+        QVERIFY(Statement(QStringLiteral("UPDATE USERS SET USER_RIGHTS='АДМИН' WHERE USER_ID=?"), m_db->connection()).bind(m_ivanov).exec());
+        TfmUsers dlg(session());
         QVERIFY(dlg.selectId(m_ivanov));
         whenShown<TfmUserEdit>([](TfmUserEdit *edit) {
             QCOMPARE(edit->heading(), QStringLiteral("Изменить данные пользователя"));
@@ -564,8 +567,8 @@ private slots:
         dlg.editUser();
         QCOMPARE(dlg.currentId(), m_ivanov);
         QCOMPARE(dlg.grid()->item(dlg.grid()->currentRow(), 1)->text(), QStringLiteral("Старший кассир"));
-        QCOMPARE(UserStore().checkPassword(m_ivanov, QStringLiteral("pw")), LoginResult::Ok);
-        QVERIFY(UserStore().findByCard(QStringLiteral("0042817")));
+        QCOMPARE(UserStore(session()).checkPassword(m_ivanov, QStringLiteral("pw")), LoginResult::Ok);
+        QVERIFY(UserStore(session()).findByCard(QStringLiteral("0042817")));
     }
 };
 

@@ -97,7 +97,10 @@ class TestMainWindowAccess : public QObject {
     Q_OBJECT
 
     std::optional<TestDatabase> m_db;
+    CurrentCashier m_current;
     int m_cashier = 0;
+
+    Session session() { return m_db->session(nullptr, &m_current); }
 
     static TfmLockedMessage *lockMessage(QWidget *w)
     {
@@ -110,14 +113,14 @@ private slots:
         QVERIFY2(m_db.emplace().isOpen(), qPrintable(m_db->error()));
         Messages::setAnswerer([](Messages::Kind, const QString &) { return false; });
         Messages::clearShown();
-        CurrentCashier::instance().clear();
+        m_current.clear();
         UserInput in;
         in.fullName = QStringLiteral("Смирнова Анна");
         in.password = QStringLiteral("pw");
         in.card = QStringLiteral("7700123");
         in.inn = QStringLiteral("770012345678");
         in.post = QStringLiteral("Продавец");
-        QCOMPARE(UserStore().save(0, in, &m_cashier), SaveResult::Ok);
+        QCOMPARE(UserStore(session()).save(0, in, &m_cashier), SaveResult::Ok);
     }
     void cleanup()
     {
@@ -233,10 +236,10 @@ private slots:
         SalesScreen w;
         w.show();
         MainWindowAccess::lock(&w);
-        QVERIFY(!MainWindowAccess::loginByCard(&w, QStringLiteral("000")));
+        QVERIFY(!MainWindowAccess::loginByCard(&w, session(), QStringLiteral("000")));
         QVERIFY(MainWindowAccess::isLocked(&w));
         QVERIFY(lockMessage(&w));
-        QVERIFY(!CurrentCashier::instance().isLoggedIn());
+        QVERIFY(!m_current.isLoggedIn());
     }
 
     void cardOnTheSalesScreenUnlocks()
@@ -245,7 +248,7 @@ private slots:
         w.show();
         MainWindowAccess::applyAccessLevel(&w, AccessLevel::Full, LoginWindow::Author);
         MainWindowAccess::lock(&w);
-        QVERIFY(MainWindowAccess::loginByCard(&w, QStringLiteral("7700123")));
+        QVERIFY(MainWindowAccess::loginByCard(&w, session(), QStringLiteral("7700123")));
         QVERIFY(!MainWindowAccess::isLocked(&w));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!lockMessage(&w));
@@ -257,7 +260,7 @@ private slots:
         QVERIFY(!w.menuOf(UiName::MenuDatabase)->isVisible());
         QVERIFY(!w.act(UiName::ActSettings)->isEnabled());
 
-        const CurrentCashier &c = CurrentCashier::instance();
+        const CurrentCashier &c = m_current;
         QCOMPARE(c.userId, m_cashier);
         QCOMPARE(c.loginWindow, QStringLiteral("fmReg"));
         QCOMPARE(c.accessLevel, AccessLevel::Cashier);
@@ -282,7 +285,7 @@ private slots:
         QFETCH(QString, shown);
         SalesScreen w;
         CashierRecord user{5, QStringLiteral("Кто-то"), inn, QString(), AccessLevel::Full};
-        MainWindowAccess::cardLogin(&w, user);
+        MainWindowAccess::cardLogin(&w, m_current, user);
         QCOMPARE(w.label(UiName::LabelINN), shown);
         QCOMPARE(w.label(UiName::LabelPost), QStringLiteral("Кассир  "));
     }
@@ -301,10 +304,10 @@ private slots:
                 }
             }
         });
-        QVERIFY(MainWindowAccess::changeCashier(&w));
+        QVERIFY(MainWindowAccess::changeCashier(&w, session()));
         QVERIFY(!MainWindowAccess::isLocked(&w));
         QCOMPARE(w.label(UiName::LabelUser), QStringLiteral("Смирнова Анна"));
-        QCOMPARE(CurrentCashier::instance().loginWindow, QStringLiteral("fmReAuthor"));
+        QCOMPARE(m_current.loginWindow, QStringLiteral("fmReAuthor"));
         QVERIFY(!w.menuOf(UiName::MenuDatabase)->isVisible());
     }
 };

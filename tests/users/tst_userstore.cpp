@@ -12,7 +12,7 @@ class TestUserStore : public QObject {
 
     std::optional<TestDatabase> m_db;
 
-    static int addUser(const QString &fio, const QString &password, const QString &card = QString(),
+    int addUser(const QString &fio, const QString &password, const QString &card = QString(),
                        const QString &rights = Roles::Cashier, const QString &inn = QString())
     {
         UserInput in;
@@ -23,22 +23,22 @@ class TestUserStore : public QObject {
         in.inn = inn;
         int id = 0;
         QString error;
-        if (UserStore().save(0, in, &id, &error) != SaveResult::Ok)
+        if (UserStore(m_db->session()).save(0, in, &id, &error) != SaveResult::Ok)
             qWarning() << "cannot add" << fio << error;
         return id;
     }
 
     // A row as an older version of the program left it: password and card in the clear.
-    static void insertOldRow(int id, const QString &fio, const QString &password, const QString &card)
+    void insertOldRow(int id, const QString &fio, const QString &password, const QString &card)
     {
         QVERIFY(Statement(QStringLiteral("INSERT INTO USERS (USER_ID, USER_FIO, USER_PASSWORD, USER_BARCODE, "
-                                         "USER_RIGHTS) VALUES (?, ?, ?, ?, ?)"))
+                                         "USER_RIGHTS) VALUES (?, ?, ?, ?, ?)"), m_db->connection())
                     .bind(id).bind(fio).bind(password).bind(card).bind(Roles::Cashier).exec());
     }
 
-    static QString stored(const char *column, int id)
+    QString stored(const char *column, int id)
     {
-        Statement st(QStringLiteral("SELECT %1 FROM USERS WHERE USER_ID=?").arg(QLatin1String(column)));
+        Statement st(QStringLiteral("SELECT %1 FROM USERS WHERE USER_ID=?").arg(QLatin1String(column)), m_db->connection());
         st.bind(id);
         return st.scalar().toString();
     }
@@ -98,7 +98,7 @@ private slots:
                                QStringLiteral("123456789012"));
         QVERIFY(PasswordHash::isHash(stored("USER_PASSWORD", id)));
         CashierRecord who;
-        QCOMPARE(int(UserStore().checkPassword(id, typed, &who)), result);
+        QCOMPARE(int(UserStore(m_db->session()).checkPassword(id, typed, &who)), result);
         if (result == int(LoginResult::Ok)) {
             QCOMPARE(who.userId, id);
             QCOMPARE(who.fullName, QStringLiteral("Петров Пётр"));
@@ -110,25 +110,25 @@ private slots:
 
     void unknownUserIsNotFound()
     {
-        QCOMPARE(UserStore().checkPassword(4711, QStringLiteral("x")), LoginResult::NotFound);
+        QCOMPARE(UserStore(m_db->session()).checkPassword(4711, QStringLiteral("x")), LoginResult::NotFound);
     }
 
     void clearTextPasswordLogsInOnceAndIsStoredHashed()
     {
         insertOldRow(7, QStringLiteral("Старый"), QStringLiteral("1234"), QString());
-        QCOMPARE(UserStore().checkPassword(7, QStringLiteral("123")), LoginResult::WrongPassword);
+        QCOMPARE(UserStore(m_db->session()).checkPassword(7, QStringLiteral("123")), LoginResult::WrongPassword);
         QCOMPARE(stored("USER_PASSWORD", 7), QStringLiteral("1234"));
-        QCOMPARE(UserStore().checkPassword(7, QStringLiteral(" 1234 ")), LoginResult::Ok);
+        QCOMPARE(UserStore(m_db->session()).checkPassword(7, QStringLiteral(" 1234 ")), LoginResult::Ok);
         const QString now = stored("USER_PASSWORD", 7);
         QVERIFY(PasswordHash::isHash(now));
-        QCOMPARE(UserStore().checkPassword(7, QStringLiteral("1234")), LoginResult::Ok);
+        QCOMPARE(UserStore(m_db->session()).checkPassword(7, QStringLiteral("1234")), LoginResult::Ok);
         QCOMPARE(stored("USER_PASSWORD", 7), now);
     }
 
     void storedHashTypedAsPasswordDoesNotLogIn()
     {
         const int id = addUser(QStringLiteral("Иванов"), QStringLiteral("pw"));
-        QCOMPARE(UserStore().checkPassword(id, stored("USER_PASSWORD", id)), LoginResult::WrongPassword);
+        QCOMPARE(UserStore(m_db->session()).checkPassword(id, stored("USER_PASSWORD", id)), LoginResult::WrongPassword);
     }
 
     void cardFindsItsUser_data()
@@ -145,7 +145,7 @@ private slots:
         const int id = addUser(QStringLiteral("Сидорова"), QStringLiteral("pw"), QStringLiteral("0042817"));
         QVERIFY(CardKey::isDigest(stored("USER_BARCODE", id)));
         QVERIFY(!stored("USER_BARCODE", id).contains(QStringLiteral("0042817")));
-        const auto who = UserStore().findByCard(burst);
+        const auto who = UserStore(m_db->session()).findByCard(burst);
         QVERIFY(who);
         QCOMPARE(who->userId, id);
         QCOMPARE(who->accessLevel, AccessLevel::Cashier);
@@ -162,17 +162,17 @@ private slots:
     {
         addUser(QStringLiteral("Сидорова"), QStringLiteral("pw"), QStringLiteral("0042817"));
         QFETCH(QString, burst);
-        QVERIFY(!UserStore().findByCard(burst).has_value());
+        QVERIFY(!UserStore(m_db->session()).findByCard(burst).has_value());
     }
 
     void clearTextCardMatchesOnceAndIsStoredHashed()
     {
         insertOldRow(3, QStringLiteral("Старая карта"), QStringLiteral("pw"), QStringLiteral("77001"));
-        const auto first = UserStore().findByCard(QStringLiteral("77001\r\n"));
+        const auto first = UserStore(m_db->session()).findByCard(QStringLiteral("77001\r\n"));
         QVERIFY(first);
         QCOMPARE(first->userId, 3);
         QVERIFY(CardKey::isDigest(stored("USER_BARCODE", 3)));
-        const auto again = UserStore().findByCard(QStringLiteral("77001"));
+        const auto again = UserStore(m_db->session()).findByCard(QStringLiteral("77001"));
         QVERIFY(again);
         QCOMPARE(again->userId, 3);
     }
@@ -180,18 +180,18 @@ private slots:
     void storedDigestUsedAsCardFindsNobody()
     {
         const int id = addUser(QStringLiteral("Сидорова"), QStringLiteral("pw"), QStringLiteral("0042817"));
-        QVERIFY(!UserStore().findByCard(stored("USER_BARCODE", id)).has_value());
+        QVERIFY(!UserStore(m_db->session()).findByCard(stored("USER_BARCODE", id)).has_value());
     }
 
     void cardKeyLivesBesideTheDatabaseNotInIt()
     {
         addUser(QStringLiteral("Сидорова"), QStringLiteral("pw"), QStringLiteral("0042817"));
-        const QString keyPath = CardKey::forCurrentDatabase().keyPath();
+        const QString keyPath = CardKey(m_db->module().dbDir()).keyPath();
         QVERIFY(QFile::exists(keyPath));
         QCOMPARE(QFileInfo(keyPath).absolutePath(), QFileInfo(m_db->module().filePath()).absolutePath());
         // Another installation (another key) does not recognise the card.
         CardKey other(QDir::tempPath() + QStringLiteral("/no-such-folder-") + QString::number(QCoreApplication::applicationPid()));
-        QVERIFY(other.digest(QStringLiteral("0042817")) != CardKey::forCurrentDatabase().digest(QStringLiteral("0042817")));
+        QVERIFY(other.digest(QStringLiteral("0042817")) != CardKey(m_db->module().dbDir()).digest(QStringLiteral("0042817")));
         QDir(QFileInfo(other.keyPath()).absolutePath()).removeRecursively();
     }
 
@@ -217,8 +217,8 @@ private slots:
         in.password = password;
         if (QByteArray(QTest::currentDataTag()).startsWith("too long"))
             in.inn = QStringLiteral("1234567890123");
-        QCOMPARE(int(UserStore().save(0, in)), result);
-        QCOMPARE(UserStore().hasUsers(), result == int(SaveResult::Ok));
+        QCOMPARE(int(UserStore(m_db->session()).save(0, in)), result);
+        QCOMPARE(UserStore(m_db->session()).hasUsers(), result == int(SaveResult::Ok));
     }
 
     void changeKeepsPasswordAndCardUnlessGiven()
@@ -228,54 +228,54 @@ private slots:
         in.fullName = QStringLiteral("Иванов И.И.");
         in.rights = Roles::Admin;
         int saved = 0;
-        QCOMPARE(UserStore().save(id, in, &saved), SaveResult::Ok);
+        QCOMPARE(UserStore(m_db->session()).save(id, in, &saved), SaveResult::Ok);
         QCOMPARE(saved, id);
         CashierRecord who;
-        QCOMPARE(UserStore().checkPassword(id, QStringLiteral("pw"), &who), LoginResult::Ok);
+        QCOMPARE(UserStore(m_db->session()).checkPassword(id, QStringLiteral("pw"), &who), LoginResult::Ok);
         QCOMPARE(who.fullName, QStringLiteral("Иванов И.И."));
         QCOMPARE(who.accessLevel, AccessLevel::Full);
-        QVERIFY(UserStore().findByCard(QStringLiteral("111")));
+        QVERIFY(UserStore(m_db->session()).findByCard(QStringLiteral("111")));
 
         in.password = QStringLiteral("new");
         in.card = QStringLiteral("222");
-        QCOMPARE(UserStore().save(id, in), SaveResult::Ok);
-        QCOMPARE(UserStore().checkPassword(id, QStringLiteral("pw")), LoginResult::WrongPassword);
-        QCOMPARE(UserStore().checkPassword(id, QStringLiteral("new")), LoginResult::Ok);
-        QVERIFY(!UserStore().findByCard(QStringLiteral("111")));
-        QVERIFY(UserStore().findByCard(QStringLiteral("222")));
+        QCOMPARE(UserStore(m_db->session()).save(id, in), SaveResult::Ok);
+        QCOMPARE(UserStore(m_db->session()).checkPassword(id, QStringLiteral("pw")), LoginResult::WrongPassword);
+        QCOMPARE(UserStore(m_db->session()).checkPassword(id, QStringLiteral("new")), LoginResult::Ok);
+        QVERIFY(!UserStore(m_db->session()).findByCard(QStringLiteral("111")));
+        QVERIFY(UserStore(m_db->session()).findByCard(QStringLiteral("222")));
 
         in.password.clear();
         in.card.clear();
         in.clearCard = true;
-        QCOMPARE(UserStore().save(id, in), SaveResult::Ok);
-        QVERIFY(!UserStore().findByCard(QStringLiteral("222")));
-        QVERIFY(!UserStore().row(id)->hasCard);
+        QCOMPARE(UserStore(m_db->session()).save(id, in), SaveResult::Ok);
+        QVERIFY(!UserStore(m_db->session()).findByCard(QStringLiteral("222")));
+        QVERIFY(!UserStore(m_db->session()).row(id)->hasCard);
     }
 
     void changeOfMissingUserFails()
     {
         UserInput in;
         in.fullName = QStringLiteral("Никто");
-        QCOMPARE(UserStore().save(999, in), SaveResult::Failed);
+        QCOMPARE(UserStore(m_db->session()).save(999, in), SaveResult::Failed);
     }
 
     void removeDeletesAndReportsMissing()
     {
         const int id = addUser(QStringLiteral("Иванов"), QStringLiteral("pw"));
-        QVERIFY(UserStore().remove(id));
-        QVERIFY(!UserStore().hasUsers());
-        QVERIFY(!UserStore().remove(id));
+        QVERIFY(UserStore(m_db->session()).remove(id));
+        QVERIFY(!UserStore(m_db->session()).hasUsers());
+        QVERIFY(!UserStore(m_db->session()).remove(id));
     }
 
     void loginListIsSortedAndTextMaskedInRows()
     {
         addUser(QStringLiteral("Яковлев"), QStringLiteral("pw"));
         addUser(QStringLiteral("Абрамов"), QStringLiteral("pw"), QStringLiteral("5"));
-        const auto list = UserStore().loginList();
+        const auto list = UserStore(m_db->session()).loginList();
         QVERIFY(list);
         QCOMPARE(list->size(), 2);
         QCOMPARE(list->at(0).fullName, QStringLiteral("Абрамов"));
-        const auto rows = UserStore().rows();
+        const auto rows = UserStore(m_db->session()).rows();
         QVERIFY(rows->at(0).hasCard);
         QVERIFY(!rows->at(1).hasCard);
         QVERIFY(rows->at(1).hasPassword);
@@ -283,7 +283,7 @@ private slots:
 
     void serviceLoginNeedsConfiguredPassword()
     {
-        ServicePassword service = ServicePassword::forCurrentDatabase();
+        ServicePassword service = ServicePassword(m_db->module().dbDir());
         QVERIFY(!service.isConfigured());
         QVERIFY(!service.matches(QStringLiteral("ZELTO"), QString()));
         QVERIFY(!service.matches(QStringLiteral("ZELTO"), QStringLiteral("anything")));
@@ -304,11 +304,11 @@ private slots:
     void firstAdministratorOnlyIntoAnEmptyList()
     {
         int id = 0;
-        QCOMPARE(UserStore().createFirstAdministrator(QStringLiteral("Главный"), QStringLiteral("pw"), &id), SaveResult::Ok);
+        QCOMPARE(UserStore(m_db->session()).createFirstAdministrator(QStringLiteral("Главный"), QStringLiteral("pw"), &id), SaveResult::Ok);
         CashierRecord who;
-        QCOMPARE(UserStore().checkPassword(id, QStringLiteral("pw"), &who), LoginResult::Ok);
+        QCOMPARE(UserStore(m_db->session()).checkPassword(id, QStringLiteral("pw"), &who), LoginResult::Ok);
         QCOMPARE(who.accessLevel, AccessLevel::Full);
-        QCOMPARE(UserStore().createFirstAdministrator(QStringLiteral("Второй"), QStringLiteral("pw")), SaveResult::Failed);
+        QCOMPARE(UserStore(m_db->session()).createFirstAdministrator(QStringLiteral("Второй"), QStringLiteral("pw")), SaveResult::Failed);
     }
 };
 

@@ -202,7 +202,8 @@ TfmSupplierEdit::TfmSupplierEdit(QSqlDatabase db, Mode mode, const std::optional
     boxes->addWidget(m_active);
     boxes->addStretch();
     QPushButton *ok = nullptr;
-    auto *buttons = dialogButtons(this, PartnerTexts::OkButton, PartnerTexts::CloseButton, &ok);
+    QPushButton *close = nullptr;
+    auto *buttons = dialogButtons(this, PartnerTexts::OkButton, PartnerTexts::CloseButton, &ok, &close);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(boxes);
@@ -215,7 +216,7 @@ TfmSupplierEdit::TfmSupplierEdit(QSqlDatabase db, Mode mode, const std::optional
         for (QCheckBox *box : {m_supplier, m_buyer, m_active})
             box->setEnabled(false);
         ok->hide();
-        findChild<QPushButton *>(QStringLiteral("btnClose"))->setFocus();
+        close->setFocus();
     }
     connect(ok, &QPushButton::clicked, this, &TfmSupplierEdit::save);
     // Leaving one name with the other blank copies it there.

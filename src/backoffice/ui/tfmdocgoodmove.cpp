@@ -245,12 +245,12 @@ void TfmDocGoodMove::buildControls()
     splitter->setStretchFactor(1, 1);
 
     const auto button = [this](const char *name, const QString &text) { return UiParts::commandButton(this, name, text); };
-    QPushButton *fill = button("btnFill", StockTexts::FillButton);
-    QPushButton *clear = button("btnClear", StockTexts::ClearButton);
-    QPushButton *print = button("btnPrint", StockTexts::PrintButton);
+    QPushButton *fill = m_fill = button("btnFill", StockTexts::FillButton);
+    QPushButton *clear = m_clear = button("btnClear", StockTexts::ClearButton);
+    QPushButton *print = m_print = button("btnPrint", StockTexts::PrintButton);
     print->setVisible(m_document.kind() == DocKind::Inventory);
-    QPushButton *saveButton = button("btnSave", StockTexts::SaveButton);
-    QPushButton *postButton = button("btnPost", StockTexts::PostButton);
+    QPushButton *saveButton = m_save = button("btnSave", StockTexts::SaveButton);
+    QPushButton *postButton = m_post = button("btnPost", StockTexts::PostButton);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(fill);
     buttons->addWidget(clear);
@@ -305,8 +305,8 @@ void TfmDocGoodMove::showState()
     m_addLine->setEnabled(editable);
     m_deleteLine->setEnabled(editable);
     m_barcode->setEnabled(editable);
-    for (const char *name : {"btnFill", "btnClear", "btnSave", "btnPost"})
-        button(name)->setEnabled(editable);
+    for (QPushButton *b : {m_fill, m_clear, m_save, m_post})
+        b->setEnabled(editable);
     m_saveAction->setEnabled(editable);
     m_postAction->setEnabled(editable);
     m_deleteAction->setEnabled(m_open && state == DocState::Saved);
@@ -514,7 +514,7 @@ void TfmDocGoodMove::printList()
     if (m_sheetPrinter)
         m_sheetPrinter(html);
     else
-        HtmlPrint::offer(html, button("btnPrint"), this);
+        HtmlPrint::offer(html, m_print, this);
 }
 
 // --- closing ---

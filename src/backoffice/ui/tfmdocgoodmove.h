@@ -132,6 +132,11 @@ private:
     QLineEdit *m_barcode = nullptr;
     QToolButton *m_addLine = nullptr;
     QToolButton *m_deleteLine = nullptr;
+    QPushButton *m_fill = nullptr;
+    QPushButton *m_clear = nullptr;
+    QPushButton *m_print = nullptr;
+    QPushButton *m_save = nullptr;
+    QPushButton *m_post = nullptr;
     QAction *m_saveAction = nullptr;
     QAction *m_postAction = nullptr;
     QAction *m_deleteAction = nullptr;

@@ -186,8 +186,7 @@ namespace {
 void pickByNameSearch(QWidget *parent, QSqlDatabase db, const std::function<void(qint64)> &take)
 {
     TfmGoodNameFind search(TfmGoodNameFind::PriceTags, parent, db);
-    if (auto *ok = search.findChild<QPushButton *>(QStringLiteral("btnOk")))
-        ok->setText(QStringLiteral("ДОБАВИТЬ"));
+    search.okButton()->setText(QStringLiteral("ДОБАВИТЬ"));
     QObject::connect(&search, &TfmGoodNameFind::taken, &search, [&take](const FoundGood &good) { take(good.id); });
     search.exec();
 }

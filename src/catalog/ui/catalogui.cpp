@@ -41,7 +41,8 @@ QString CatalogUiContext::chooseFile(const FileChoice &choice)
     return dialog.selectedFiles().constFirst();
 }
 
-QHBoxLayout *dialogButtons(QDialog *dialog, const QString &okText, const QString &closeText, QPushButton **ok)
+QHBoxLayout *dialogButtons(QDialog *dialog, const QString &okText, const QString &closeText, QPushButton **ok,
+                           QPushButton **closeButton)
 {
     auto *row = new QHBoxLayout;
     row->addStretch();
@@ -53,6 +54,8 @@ QHBoxLayout *dialogButtons(QDialog *dialog, const QString &okText, const QString
     QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
     row->addWidget(*ok);
     row->addWidget(close);
+    if (closeButton)
+        *closeButton = close;
     return row;
 }
 

@@ -59,5 +59,6 @@ QTreeView *groupTreeView(QSqlDatabase db, const QString &objectName, QWidget *pa
 void showGroup(QTreeView *tree, const GroupTreeModel *model, int id);
 
 // The row of a dialog's buttons: the confirming one (default, named "btnOk") and the one that
-// closes the dialog without doing anything ("btnClose").
-QHBoxLayout *dialogButtons(QDialog *dialog, const QString &okText, const QString &closeText, QPushButton **ok);
+// closes the dialog without doing anything ("btnClose"), handed back in *close when asked for.
+QHBoxLayout *dialogButtons(QDialog *dialog, const QString &okText, const QString &closeText, QPushButton **ok,
+                           QPushButton **close = nullptr);

@@ -1,6 +1,7 @@
 #include "fiscal/ui/kktmenu.h"
 
 #include "fiscal/checkreconcile.h"
+#include "fiscal/fiscaldriver.h"
 #include "fiscal/kktstatus.h"
 
 #include <QApplication>
@@ -66,16 +67,18 @@ private:
 
 } // namespace
 
-bool showRegisterAtStart(QLabel *lblKKT)
+bool showRegisterAtStart(DriverSlot &driver, QLabel *lblKKT)
 {
-    const bool connected = KktCommands::probeRegister();
+    const bool connected = KktCommands::probeRegister(driver);
     if (lblKKT)
         lblKKT->setText(KktStatus::instance().labelText());
     return connected;
 }
 
-KktMenu::KktMenu(QWidget *parent, QLabel *lblKKT, std::function<QString(QWidget *)> askAmount)
+KktMenu::KktMenu(const Session &session, QWidget *parent, QLabel *lblKKT,
+                 std::function<QString(QWidget *)> askAmount)
     : QObject(parent)
+    , m_session(session)
     , m_parent(parent)
     , m_prompt(parent)
     , m_lblKKT(lblKKT)
@@ -92,18 +95,20 @@ KktMenu::KktMenu(QWidget *parent, QLabel *lblKKT, std::function<QString(QWidget 
     m_cancelReceipt->setObjectName(QStringLiteral("MCancelOpenReceipt"));
     m_version = new QAction(QStringLiteral("&Версия драйвера"), this);
 
-    connect(m_connect, &QAction::triggered, this, [this] { KktCommands::connectRegister(m_prompt); });
+    DriverSlot &driver = *m_session.driver;
+    connect(m_connect, &QAction::triggered, this, [this, &driver] { KktCommands::connectRegister(m_prompt, driver); });
     connect(m_openShift, &QAction::triggered, this,
-            [this] { KktCommands::openShift(m_prompt, cashier(), waitWindow()); });
+            [this, &driver] { KktCommands::openShift(m_prompt, driver, cashier(), waitWindow()); });
     connect(m_closeShift, &QAction::triggered, this,
-            [this] { KktCommands::closeShift(m_prompt, cashier(), waitWindow()); });
+            [this, &driver] { KktCommands::closeShift(m_prompt, driver, cashier(), waitWindow()); });
     connect(m_xReport, &QAction::triggered, this,
-            [this] { KktCommands::xReport(m_prompt, cashier(), waitWindow()); });
-    connect(m_cashIn, &QAction::triggered, this, [this] {
-        KktCommands::cashIncome(m_prompt, cashier(), [this] { return m_askAmount(m_parent); });
+            [this, &driver] { KktCommands::xReport(m_prompt, driver, cashier(), waitWindow()); });
+    connect(m_cashIn, &QAction::triggered, this, [this, &driver] {
+        KktCommands::cashIncome(m_prompt, driver, cashier(), [this] { return m_askAmount(m_parent); });
     });
-    connect(m_cancelReceipt, &QAction::triggered, this, [this] { CheckRecovery::cancelOpenReceipt(m_prompt); });
-    connect(m_version, &QAction::triggered, this, [this] { KktCommands::showDriverVersion(m_prompt); });
+    connect(m_cancelReceipt, &QAction::triggered, this,
+            [this] { CheckRecovery::cancelOpenReceipt(m_prompt, m_session); });
+    connect(m_version, &QAction::triggered, this, [this, &driver] { KktCommands::showDriverVersion(m_prompt, driver); });
 
     connect(m_menu, &QMenu::aboutToShow, this, &KktMenu::updateActions);
     connect(&KktStatus::instance(), &KktStatus::changed, this, [this] {

@@ -2,6 +2,7 @@
 // The main window's register menu "   ККТ   " and the register label. The main window creates
 // one KktMenu, adds menu() to its menu bar and driverVersionAction() to its help menu, and tells
 // it who the cashier is and whether the check holds marking codes.
+#include "db/session.h"
 #include "fiscal/shiftoperations.h"
 #include "ui/messages.h"
 
@@ -15,14 +16,15 @@ class QWidget;
 
 // Start-up: connect the register without messages and show in lblKKT the model name, "  № " and
 // the serial number, or "не подключена". True when connected.
-bool showRegisterAtStart(QLabel *lblKKT);
+bool showRegisterAtStart(DriverSlot &driver, QLabel *lblKKT);
 
 class KktMenu : public QObject
 {
     Q_OBJECT
 public:
+    // The commands work on the session's driver (and, cancelling an open receipt, its database).
     // askAmount: the deposit amount of "Внесение денег в кассу" (empty or "0": none).
-    KktMenu(QWidget *parent, QLabel *lblKKT, std::function<QString(QWidget *)> askAmount);
+    KktMenu(const Session &session, QWidget *parent, QLabel *lblKKT, std::function<QString(QWidget *)> askAmount);
 
     QMenu *menu() const { return m_menu; }
     QAction *driverVersionAction() const { return m_version; }
@@ -49,6 +51,7 @@ private:
     KktCashier cashier() const;
     KktWait waitWindow();
 
+    Session m_session;
     QWidget *m_parent;
     MessageBoxPrompt m_prompt;
     QLabel *m_lblKKT;

@@ -27,8 +27,8 @@ QLabel *valueLabel(const char *name, const QString &text, QWidget *parent)
 } // namespace
 
 TfmCheckInfo::TfmCheckInfo(const CheckPrintJob &job, bool printAtOnce, const QString &recipientCaption,
-                           QWidget *parent)
-    : QDialog(parent), m_job(job), m_printer(m_prompt), m_printAtOnce(printAtOnce)
+                           const Session &session, QWidget *parent)
+    : QDialog(parent), m_job(job), m_session(session), m_printer(m_prompt, session), m_printAtOnce(printAtOnce)
 {
     setObjectName(QStringLiteral("fmCheckInfo"));
     setWindowTitle(QStringLiteral("Информация по чеку"));
@@ -113,7 +113,7 @@ void TfmCheckInfo::printGoodsCheck()
         Messages::error(GoodsCheckTexts::onlySale(), this);
         return;
     }
-    QSqlDatabase db = QSqlDatabase::database();
+    QSqlDatabase db = m_session.db();
     std::optional<RecordedCheck> sale;
     if (m_printer.recordWritten()) {
         Statement st(QStringLiteral("SELECT DOC_ID FROM DOCUMENTS WHERE DOC_CHECK_UID = ?"), db);

@@ -15,7 +15,8 @@ class QPushButton;
 class TfmCheckInfo : public QDialog {
     Q_OBJECT
 public:
-    TfmCheckInfo(const CheckPrintJob &job, bool printAtOnce, const QString &recipientCaption,
+    // Prints on the session's register and records the check in its database.
+    TfmCheckInfo(const CheckPrintJob &job, bool printAtOnce, const QString &recipientCaption, const Session &session,
                  QWidget *parent = nullptr);
 
     // Called once when the window closes after a printed check.
@@ -38,6 +39,7 @@ private:
     void updateButtons();
 
     CheckPrintJob m_job;
+    Session m_session;
     MessageBoxPrompt m_prompt{this};
     CheckPrinter m_printer;
     bool m_printAtOnce = false;

@@ -4,6 +4,7 @@
 #include "sales/ui/countinput.h"
 #include "sales/ui/markedgoodswindows.h"
 #include "sales/ui/tfmreg.h"
+#include "ui/uinames.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -18,8 +19,6 @@ namespace {
 const char *const OperationCaptionName = "lblOperationCaption";
 const char *const OperationItemNames[] = {"MOperSale", "MOperSaleReturn", "MOperExpense", "MOperExpenseReturn"};
 const char *const PaymentItemNames[] = {"MPayPrepayment100", "MPayPrepayment", "MPayAdvance", RegName::ActPayFull};
-const char *const PaymentSignMenu = "MPaySign";
-const char *const GridMenu = "PMGrid";
 const char *const TaxSystemColor = "color: green";
 const char *const CommandsName = "editCommands";
 
@@ -77,7 +76,7 @@ void EditCommands::wireButtons()
         m_screen.check()->setCurrentRow(row);
         m_lineEdits->changeName();
     });
-    if (QMenu *grid = m_screen.findChild<QMenu *>(QLatin1String(GridMenu)))
+    if (QMenu *grid = m_screen.findChild<QMenu *>(QLatin1String(UiName::MenuGrid)))
         connect(grid, &QMenu::aboutToShow, this, &EditCommands::adjustGridMenu);
 }
 
@@ -136,7 +135,7 @@ bool EditCommands::eventFilter(QObject *watched, QEvent *event)
 
 void EditCommands::wirePaymentMethod()
 {
-    if (QMenu *signs = m_screen.findChild<QMenu *>(QLatin1String(PaymentSignMenu)))
+    if (QMenu *signs = m_screen.findChild<QMenu *>(QLatin1String(UiName::MenuPaymentSign)))
         for (QAction *a : signs->actions())
             connect(a, &QAction::triggered, this, [this, a] { paymentMethodClicked(a); });
     connect(m_screen.check(), &CurrentCheck::headerChanged, this, &EditCommands::showPaymentMethod);
@@ -247,7 +246,7 @@ void EditCommands::openOperationDialog()
 
 void EditCommands::openBuyerDialog()
 {
-    TfmBuyer dialog(*m_attributes, m_screen.check()->header(), {}, &m_screen);
+    TfmBuyer dialog(*m_attributes, m_screen.check()->header(), m_buyerChooser, &m_screen);
     dialog.exec();
 }
 
@@ -260,7 +259,7 @@ void EditCommands::openRecipientDialog()
 
 EditCommands *wireEditCommands(TfmReg &screen)
 {
-    return wireEditCommands(screen, EditOptions::fromSettings());
+    return wireEditCommands(screen, EditOptions::fromSettings(screen.session().db()));
 }
 
 EditCommands *EditCommands::of(const TfmReg &screen)

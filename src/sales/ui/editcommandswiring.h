@@ -31,6 +31,9 @@ public:
     void openDiscountDialog(DiscountLevel level);
     void openOperationDialog();
     void openBuyerDialog();
+    // The buyer dialog's "...": the partner chooser the program hands in (none: the button is off).
+    void setBuyerChooser(TfmBuyer::BuyerChooser choose) { m_buyerChooser = std::move(choose); }
+    const TfmBuyer::BuyerChooser &buyerChooser() const { return m_buyerChooser; }
     void openRecipientDialog();
     // A payment-method item was clicked (its check mark already toggled).
     void paymentMethodClicked(QAction *item);
@@ -57,6 +60,7 @@ private:
     std::unique_ptr<SettlementAttributes> m_attributes;
     QMenu *m_operationPopup = nullptr;
     QMenu *m_taxPopup = nullptr;
+    TfmBuyer::BuyerChooser m_buyerChooser;
 };
 
 // Creates the commands for the screen (settings read from the database and options.sys); a

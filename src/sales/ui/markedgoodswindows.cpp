@@ -228,7 +228,7 @@ TspiotVerdict ScreenMarkedChecks::checkTspiot(TGoodInfo &good)
 
 FiscalStorageOutcome ScreenMarkedChecks::checkFiscalStorage(const FiscalStorageUnit &unit)
 {
-    FiscalDriver *driver = FiscalDriver::shared();
+    FiscalDriver *driver = m_context.driver ? m_context.driver->get() : nullptr;
     if (!driver) {
         m_context.prompt->error(CheckPrintTexts::noLink());
         return {};

@@ -10,6 +10,7 @@
 #include <QDialog>
 
 class CurrentCheck;
+class DriverSlot;
 class KeyboardLayout;
 class QLabel;
 class QPushButton;
@@ -89,6 +90,7 @@ public:
         Prompt *prompt = nullptr;
         CurrentCheck *check = nullptr;
         QSqlDatabase db;
+        DriverSlot *driver = nullptr;
         std::function<KeyboardLayout *()> layout;
         std::function<TspiotClient()> tspiotClient;
         std::function<void(const QString &text, const QString &hint)> showEmergency;

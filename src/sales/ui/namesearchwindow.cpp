@@ -21,7 +21,7 @@ bool countryShown = false; // remembered for the rest of the run
 } // namespace
 
 TfmGoodNameFind::TfmGoodNameFind(int mode, QWidget *parent, QSqlDatabase db, NameSearchCatalog *catalog)
-    : QDialog(parent), m_mode(mode), m_db(db.isValid() ? db : QSqlDatabase::database())
+    : QDialog(parent), m_mode(mode), m_db(db)
 {
     setObjectName(QStringLiteral("fmGoodNameFind"));
     setWindowTitle(QStringLiteral("Поиск по названию"));

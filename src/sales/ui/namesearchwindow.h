@@ -22,8 +22,7 @@ public:
     enum Mode { Sale = 1, PriceTags = 2, StockDocument = 3 };
 
     // The catalog's order may be the caller's own, kept between searches (NameSearchCatalog).
-    explicit TfmGoodNameFind(int mode, QWidget *parent = nullptr, QSqlDatabase db = QSqlDatabase(),
-                             NameSearchCatalog *catalog = nullptr);
+    TfmGoodNameFind(int mode, QWidget *parent, QSqlDatabase db, NameSearchCatalog *catalog = nullptr);
 
     // Mode 1: the sales screen adds the good it is given (the window stays open).
     void setTaker(std::function<void(const FoundGood &)> taker) { m_taker = std::move(taker); }
@@ -41,6 +40,8 @@ public:
     void search();
     // "OK": takes the current good.
     void take();
+    // The "OK" button ("btnOk"), for a caller that words it for its own purpose.
+    QPushButton *okButton() const { return m_ok; }
 
 signals:
     void taken(const FoundGood &good);

@@ -31,14 +31,14 @@ QString recipientCaption(const CheckHeader &h)
 
 void printAfterPayment(TfmReg &window, CurrentCheck &check, int taxSystem, TfmPayment &payment)
 {
-    const SettingsStore settings;
-    const CurrentCashier &cashier = CurrentCashier::instance();
+    const SettingsStore settings(window.session().db());
+    const CurrentCashier &cashier = *window.session().cashier;
     const CheckPrintJob job = checkPrintJob(check, taxSystem, payment.form().payment(), cashier.fullName,
                                             cashier.accessLevel == AccessLevel::Service, settings.timeZone(),
                                             settings.read(QLatin1String(SettingKey::USNWithNDS)));
-    TfmCheckInfo info(job, payment.form().printCheck(), payment.recipientCaption(), &window);
-    info.setResetSale([&check] {
-        const SettingsStore s;
+    TfmCheckInfo info(job, payment.form().printCheck(), payment.recipientCaption(), window.session(), &window);
+    info.setResetSale([&check, db = window.session().db()] {
+        const SettingsStore s(db);
         resetSaleAfterPrint(check, s.operDefault(), s.taxSystem());
     });
     info.exec();
@@ -50,7 +50,7 @@ void printAfterPayment(TfmReg &window, CurrentCheck &check, int taxSystem, TfmPa
 void settle(TfmReg &window)
 {
     CurrentCheck &check = *window.check();
-    const SettingsStore settings;
+    const SettingsStore settings(window.session().db());
     SettlementContext context;
     if (const auto *label = window.findChild<QLabel *>(QLatin1String(RegName::TaxSystem)))
         context.taxSystemLabel = label->text();
@@ -83,8 +83,10 @@ void wireSettlement(TfmReg &window)
         pending->setObjectName(QStringLiteral("MPendingChecks"));
         QObject::connect(pending, &QAction::triggered, &window,
                          [&window] {
-                             PendingRecords::replayAndReport(window.prompt(), CurrentCashier::instance().accessLevel
-                                                                          == AccessLevel::Full);
+                             const Session &session = window.session();
+                             PendingRecords::replayAndReport(window.prompt(), CheckFiles::in(session.dbDir()),
+                                                             session.db(),
+                                                             session.cashier->accessLevel == AccessLevel::Full);
                          });
     }
 }

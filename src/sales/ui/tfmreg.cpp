@@ -1,6 +1,5 @@
 #include "sales/ui/tfmreg.h"
 
-#include "db/datamodule.h"
 #include "ui/messages.h"
 #include "db/statement.h"
 #include "ui/uinames.h"
@@ -126,11 +125,12 @@ int scaled(double value, double k) { return int(std::lround(value * k)); }
 
 } // namespace
 
-TfmReg::TfmReg(QWidget *parent, QSqlDatabase db) : TfmReg(Options(), parent, db) {}
+TfmReg::TfmReg(QWidget *parent, const Session &session) : TfmReg(Options(), parent, session) {}
 
-TfmReg::TfmReg(const Options &options, QWidget *parent, QSqlDatabase db)
+TfmReg::TfmReg(const Options &options, QWidget *parent, const Session &session)
     : QMainWindow(parent)
-    , m_db(db)
+    , m_session(session)
+    , m_db(session.db())
     , m_options(options)
     , m_check(new CurrentCheck(this))
     , m_model(new CheckItemModel(m_check, this))
@@ -192,7 +192,7 @@ void TfmReg::build()
     tickClock();
     // A database on a server may go away during the shift: the screen says so and gets the
     // connection back by itself.
-    m_link = std::make_unique<DatabaseLink>(m_db.isValid() ? m_db : DataModule::mainDb());
+    m_link = std::make_unique<DatabaseLink>(m_db);
     m_linkTimer = new QTimer(this);
     m_linkTimer->setInterval(5000);
     connect(m_linkTimer, &QTimer::timeout, this, &TfmReg::checkDatabaseLink);
@@ -488,7 +488,7 @@ void TfmReg::buildMenus()
     menuItem(database, QStringLiteral("&Контрагенты"), "MPartners");
     menuItem(database, QStringLiteral("Страны &мира"), "MCountries");
 
-    m_kktMenu = new KktMenu(this, findChild<QLabel *>(QLatin1String(UiName::LabelKKT)), askAmountByKeypad);
+    m_kktMenu = new KktMenu(m_session, this, findChild<QLabel *>(QLatin1String(UiName::LabelKKT)), askAmountByKeypad);
     m_kktMenu->menu()->setObjectName(QLatin1String(UiName::MenuKKT));
     bar->addMenu(m_kktMenu->menu());
 
@@ -498,11 +498,11 @@ void TfmReg::buildMenus()
     QMenu *service = newMenu(QStringLiteral("&Сервис"), UiName::MenuService);
     menuItem(service, QStringLiteral("&Настройки"), UiName::ActSettings);
     connect(menuItem(service, QStringLiteral("Настройки &ПФ"), "MPrintFormSettings"), &QAction::triggered, this,
-            [this] { GoodsCheckSettingsWindows::open(m_db.isValid() ? m_db : DataModule::mainDb(), this); });
+            [this] { GoodsCheckSettingsWindows::open(m_db, this); });
     menuItem(service, QStringLiteral("Подключить &весы"), "MConnectScales");
     menuItem(service, QStringLiteral("Печать &ценников"), UiName::ActPriceTags);
     connect(menuItem(service, QStringLiteral("Найти &чек"), "MFindCheck"), &QAction::triggered, this,
-            [this] { CheckSearchWindows::open(m_db.isValid() ? m_db : DataModule::mainDb(), *m_check, this); });
+            [this] { CheckSearchWindows::open(m_db, *m_check, this); });
     menuItem(service, QStringLiteral("&ЛМ ЧЗ"), "MLocalModule");
 
     QMenu *help = newMenu(QStringLiteral("&Помощь"), RegName::MenuHelp);
@@ -595,10 +595,10 @@ void TfmReg::wire()
     }
     connect(action(RegName::PmEditName), &QAction::triggered, this, [this] { emit nameEditRequested(m_check->currentRow()); });
 
-    connect(action(UiName::ActChangeCashier), &QAction::triggered, this, [this] { MainWindowAccess::changeCashier(this); });
+    connect(action(UiName::ActChangeCashier), &QAction::triggered, this, [this] { MainWindowAccess::changeCashier(this, m_session); });
     connect(action(UiName::ActLock), &QAction::triggered, this, &TfmReg::lockWorkplace);
     connect(action(UiName::ActExit), &QAction::triggered, this, &TfmReg::askExit);
-    connect(action(UiName::ActUsers), &QAction::triggered, this, [this] { MainWindowAccess::showUsers(this); });
+    connect(action(UiName::ActUsers), &QAction::triggered, this, [this] { MainWindowAccess::showUsers(this, m_session); });
     connect(action(RegName::ActAbout), &QAction::triggered, this, [this] {
         Messages::info(QStringLiteral("Пульт Тирел - рабочее место кассира\r\nВерсия ") + QStringLiteral(TIREL_VERSION), this);
     });
@@ -621,7 +621,7 @@ void TfmReg::wire()
     m_adder->setChooser([this](ChoiceMode mode, const QList<FoundGood> &rows) {
         return TfmGoodsFound::choose(mode, rows, m_adder.get(), this);
     });
-    m_adder->setCardLogin([this](const QString &code) { return MainWindowAccess::loginByCard(this, code); });
+    m_adder->setCardLogin([this](const QString &code) { return MainWindowAccess::loginByCard(this, m_session, code); });
 }
 
 void TfmReg::wireMarkedGoods()
@@ -630,7 +630,8 @@ void TfmReg::wireMarkedGoods()
     context.parent = this;
     context.prompt = &m_prompt;
     context.check = m_check;
-    context.db = m_db.isValid() ? m_db : DataModule::mainDb();
+    context.db = m_db;
+    context.driver = m_session.driver;
     context.layout = [this] { return m_layout.get(); };
     context.tspiotClient = [this] {
         TspiotClient client;
@@ -752,7 +753,7 @@ void TfmReg::askExit()
 {
     if (!Messages::ask(ExitQuestion, this))
         return;
-    FiscalDriver::releaseShared();
+    m_session.driver->release();
     m_exitConfirmed = true;
     close();
     QApplication::quit();
@@ -840,7 +841,7 @@ bool TfmReg::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::Enter:
         if (watched->objectName() == QLatin1String(UiName::LabelUser))
-            static_cast<QWidget *>(watched)->setToolTip(QStringLiteral("ИНН  ") + CurrentCashier::instance().inn);
+            static_cast<QWidget *>(watched)->setToolTip(QStringLiteral("ИНН  ") + m_session.cashier->inn);
         break;
     default:
         break;
@@ -1068,7 +1069,7 @@ void TfmReg::updateDocumentMenu()
         && m_check->line(row).goodId > 0) {
         Statement st(QStringLiteral("SELECT COALESCE(NULLIF(GOOD_COUNTRY_CODE,''),'0') AS CC FROM GOODS "
                                     "WHERE GOOD_ID=? AND GOOD_ISGOOD=1"),
-                     m_db.isValid() ? m_db : DataModule::mainDb());
+                     m_db);
         st.bind(m_check->line(row).goodId);
         if (st.select() && st.next()) {
             const QString cc = st.value(0).toString().trimmed();
@@ -1083,7 +1084,7 @@ void TfmReg::updateDocumentMenu()
 
 void TfmReg::updateDatabaseMenu()
 {
-    if (CurrentCashier::instance().accessLevel != AccessLevel::Service)
+    if (m_session.cashier->accessLevel != AccessLevel::Service)
         return;
     for (QAction *a : menu(UiName::MenuDatabase)->actions())
         a->setEnabled(a->objectName() == QLatin1String(UiName::ActUsers));
@@ -1091,7 +1092,7 @@ void TfmReg::updateDatabaseMenu()
 
 void TfmReg::updateServiceMenu()
 {
-    const AccessLevel level = CurrentCashier::instance().accessLevel;
+    const AccessLevel level = m_session.cashier->accessLevel;
     if (level == AccessLevel::Service)
         return;
     const bool full = level == AccessLevel::Full;
@@ -1114,8 +1115,8 @@ void TfmReg::updateLockedCommands()
         // Back to what the access level allows.
         findChild<QWidget *>(QLatin1String(UiName::PanelRight))->setEnabled(true);
         findChild<QWidget *>(QLatin1String(UiName::PanelBottom))->setEnabled(true);
-        if (CurrentCashier::instance().isLoggedIn())
-            MainWindowAccess::applyAccessLevel(this);
+        if (m_session.cashier->isLoggedIn())
+            MainWindowAccess::applyAccessLevel(this, *m_session.cashier);
     }
 }
 
@@ -1197,9 +1198,9 @@ void TfmReg::checkDatabaseLink()
     panel->setText(reachable ? QString() : DatabaseLink::unreachableText());
     panel->setVisible(!reachable);
     // Printed checks that waited for the database are written as soon as it answers.
-    const CheckFiles files = CheckFiles::current();
+    const CheckFiles files = CheckFiles::in(m_session.dbDir());
     if (reachable && PendingRecords::count(files.pendingFolder) > 0)
-        PendingRecords::replay(files, m_db.isValid() ? m_db : DataModule::mainDb());
+        PendingRecords::replay(files, m_db);
 }
 
 void TfmReg::tickClock()
@@ -1280,29 +1281,29 @@ void TfmReg::runShowSequence()
         panel3->setToolTip(m_state.checksum.statusHint());
         panel3->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     }
-    const CurrentCashier &cashier = CurrentCashier::instance();
+    const CurrentCashier &cashier = *m_session.cashier;
     if (cashier.accessLevel == AccessLevel::Service && cashier.isLoggedIn()) {
         findChild<QLabel *>(QLatin1String(UiName::LabelUser))->setText(cashier.fullName);
-        MainWindowAccess::applyAccessLevel(this);
+        MainWindowAccess::applyAccessLevel(this, *m_session.cashier);
         layOutProportionally();
         return;
     }
     if (cashier.isLoggedIn()) {
         MainWindowAccess::showCashier(this, cashier);
         MainWindowAccess::showInn(this, cashier.inn);
-        MainWindowAccess::applyAccessLevel(this);
+        MainWindowAccess::applyAccessLevel(this, *m_session.cashier);
     }
     layOutProportionally();
     m_grid->setFocus();
     if (m_options.connectRegister)
-        showRegisterAtStart(findChild<QLabel *>(QLatin1String(UiName::LabelKKT)));
-    ShowSequence::readDatabase(m_state, m_db.isValid() ? m_db : DataModule::mainDb());
+        showRegisterAtStart(*m_session.driver, findChild<QLabel *>(QLatin1String(UiName::LabelKKT)));
+    ShowSequence::readDatabase(m_state, m_db);
     showSequenceValues();
     // A check left in flight by a crash is settled with the register and checks printed earlier
     // whose record could not be written are written now, once the window is on screen and
     // before the cashier can print anything new.
     QTimer::singleShot(0, this, [this] {
-        CheckRecovery::atStart(m_prompt, CurrentCashier::instance().accessLevel == AccessLevel::Full);
+        CheckRecovery::atStart(m_prompt, m_session, m_session.cashier->accessLevel == AccessLevel::Full);
     });
 }
 
@@ -1351,7 +1352,7 @@ void TfmReg::showTaxSystemDefault()
 // with its plain hint.
 void TfmReg::startNewSale()
 {
-    SettingsStore settings(m_db.isValid() ? m_db : DataModule::mainDb());
+    SettingsStore settings(m_db);
     ShowSequence::readTaxSystem(m_state, settings);
     showTaxSystemDefault();
     m_returnSign->setToolTip(AttributeMessages::ReturnSignHint);

@@ -5,6 +5,7 @@
 // Later commands attach to the buttons and actions found by the names below (button(name),
 // action(name)) with an ordinary QObject::connect on clicked()/triggered(); keyboard shortcuts,
 // menu items and the grid's context menu already press those same buttons.
+#include "db/session.h"
 #include "sales/namesearch.h"
 #include "sales/showsequence.h"
 #include "ui/messages.h"
@@ -92,11 +93,13 @@ public:
         bool editCommands = true;     // line edits, discounts and attributes on the buttons
     };
 
-    explicit TfmReg(QWidget *parent = nullptr, QSqlDatabase db = QSqlDatabase());
-    TfmReg(const Options &options, QWidget *parent = nullptr, QSqlDatabase db = QSqlDatabase());
+    // The session gives the database, the register driver and the cashier of the run.
+    TfmReg(QWidget *parent, const Session &session);
+    TfmReg(const Options &options, QWidget *parent, const Session &session);
     ~TfmReg() override;
 
     // --- what later commands use ---
+    const Session &session() const { return m_session; }
     CurrentCheck *check() const { return m_check; }
     CheckItemModel *model() const { return m_model; }
     GoodsAdder *adder() const { return m_adder.get(); }
@@ -191,6 +194,7 @@ private:
     void wireMarkedGoods();
     void showEmergencyMode(const QString &text, const QString &hint);
 
+    Session m_session;
     QSqlDatabase m_db;
     // The message boxes this screen hands to the engines it runs.
     MessageBoxPrompt m_prompt{this};

@@ -34,8 +34,9 @@ bool isEnter(const QKeyEvent *k) { return k->key() == Qt::Key_Return || k->key()
 
 } // namespace
 
-TfmAuthor::TfmAuthor(QWidget *parent)
+TfmAuthor::TfmAuthor(const Session &session, QWidget *parent)
     : QDialog(parent),
+      m_session(session),
       m_login(new QComboBox(this)),
       m_password(new QLineEdit(this)),
       m_status(new QLabel(this)),
@@ -45,7 +46,7 @@ TfmAuthor::TfmAuthor(QWidget *parent)
       m_close(plainButton(QStringLiteral("ЗАКРЫТЬ ПРОГРАММУ"), this)),
       m_card(this)
 {
-    setObjectName(QStringLiteral("fmAuthor"));
+    setObjectName(LoginWindow::Author);
     setWindowTitle(QStringLiteral("Авторизация"));
     m_login->setEditable(true);
     m_login->setInsertPolicy(QComboBox::NoInsert);
@@ -92,7 +93,7 @@ void TfmAuthor::hideEvent(QHideEvent *event)
 
 bool TfmAuthor::fillLoginList()
 {
-    const auto users = UserStore().loginList();
+    const auto users = UserStore(m_session).loginList();
     m_login->clear();
     if (!users)
         return false;
@@ -113,14 +114,14 @@ void TfmAuthor::showConnected(bool connected)
 
 void TfmAuthor::connectDatabase()
 {
-    DataModule *data = DataModule::current();
+    DataModule *data = m_session.data;
     const bool open = data && (data->db().isOpen() || data->open());
     showConnected(open && fillLoginList());
 }
 
 void TfmAuthor::reconnect()
 {
-    if (DataModule *data = DataModule::current())
+    if (DataModule *data = m_session.data)
         data->close();
     m_status->setText(QStringLiteral("Пытаюсь подключиться к БД. Ждите..."));
     m_status->setStyleSheet(QStringLiteral("color: blue;"));
@@ -150,8 +151,8 @@ void TfmAuthor::tryLogin()
     const int id = chosenUserId();
     if (id < 0) {
         // Not a user of the list: only the configured service login, with its own password.
-        if (ServicePassword::forCurrentDatabase().matches(name, m_password->text())) {
-            CurrentCashier::instance().set(serviceCashier(name.trimmed()), LoginWindow::Author);
+        if (ServicePassword(m_session.dbDir()).matches(name, m_password->text())) {
+            m_session.cashier->set(serviceCashier(name.trimmed()), LoginWindow::Author);
             accept();
         }
         return;
@@ -161,9 +162,9 @@ void TfmAuthor::tryLogin()
         return;
     }
     CashierRecord who;
-    switch (UserStore().checkPassword(id, m_password->text(), &who)) {
+    switch (UserStore(m_session).checkPassword(id, m_password->text(), &who)) {
     case LoginResult::Ok:
-        CurrentCashier::instance().set(who, LoginWindow::Author);
+        m_session.cashier->set(who, LoginWindow::Author);
         accept();
         break;
     case LoginResult::NotFound:
@@ -191,12 +192,12 @@ void TfmAuthor::loginByCard()
     m_login->setCurrentIndex(-1);
     m_login->setEditText(QString());
     m_password->clear();
-    const auto who = UserStore().findByCard(code);
+    const auto who = UserStore(m_session).findByCard(code);
     if (!who) {
         Messages::error(QStringLiteral("Карта авторизации не найдена      "), this);
         return;
     }
-    CurrentCashier::instance().set(*who, LoginWindow::Author);
+    m_session.cashier->set(*who, LoginWindow::Author);
     accept();
 }
 

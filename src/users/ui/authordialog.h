@@ -1,5 +1,6 @@
 #pragma once
 // The login dialog at start-up: a name from the list and its password, or a card.
+#include "db/session.h"
 #include "users/cardburst.h"
 
 #include <QDialog>
@@ -12,7 +13,8 @@ class QPushButton;
 class TfmAuthor : public QDialog {
     Q_OBJECT
 public:
-    explicit TfmAuthor(QWidget *parent = nullptr);
+    // Logs into session.cashier through the database of session.data.
+    explicit TfmAuthor(const Session &session, QWidget *parent = nullptr);
     ~TfmAuthor() override;
 
     QComboBox *loginBox() const { return m_login; }
@@ -46,6 +48,7 @@ private:
     int chosenUserId() const;
     void quit();
 
+    Session m_session;
     QComboBox *m_login;
     QLineEdit *m_password;
     QLabel *m_status;

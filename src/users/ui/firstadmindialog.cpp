@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfmFirstAdmin::TfmFirstAdmin(QWidget *parent)
-    : QDialog(parent), m_fio(new QLineEdit(this)), m_password(new QLineEdit(this)), m_repeat(new QLineEdit(this))
+TfmFirstAdmin::TfmFirstAdmin(const Session &session, QWidget *parent)
+    : QDialog(parent), m_session(session), m_fio(new QLineEdit(this)), m_password(new QLineEdit(this)), m_repeat(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("fmFirstAdmin"));
     setWindowTitle(QStringLiteral("Администратор"));
@@ -41,7 +41,7 @@ void TfmFirstAdmin::save()
         Messages::error(QStringLiteral("Пароли не совпадают.    "), this);
         return;
     }
-    const SaveResult result = UserStore().createFirstAdministrator(m_fio->text(), m_password->text());
+    const SaveResult result = UserStore(m_session).createFirstAdministrator(m_fio->text(), m_password->text());
     if (result == SaveResult::Ok)
         accept();
     else

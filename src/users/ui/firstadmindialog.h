@@ -1,5 +1,7 @@
 #pragma once
 // A database without users cannot be logged into; this dialog makes its first administrator.
+#include "db/session.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -7,7 +9,7 @@ class QLineEdit;
 class TfmFirstAdmin : public QDialog {
     Q_OBJECT
 public:
-    explicit TfmFirstAdmin(QWidget *parent = nullptr);
+    explicit TfmFirstAdmin(const Session &session, QWidget *parent = nullptr);
 
     QLineEdit *fullNameEdit() const { return m_fio; }
     QLineEdit *passwordEdit() const { return m_password; }
@@ -17,6 +19,7 @@ public slots:
     void save();
 
 private:
+    Session m_session;
     QLineEdit *m_fio;
     QLineEdit *m_password;
     QLineEdit *m_repeat;

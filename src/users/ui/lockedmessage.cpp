@@ -1,5 +1,7 @@
 #include "users/ui/lockedmessage.h"
 
+#include "ui/uinames.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
@@ -15,7 +17,7 @@ TfmLockedMessage::TfmLockedMessage(QWidget *owner)
       m_label(new QLabel(this)),
       m_timer(new QTimer(this))
 {
-    setObjectName(QStringLiteral("fmLockedMessage"));
+    setObjectName(QLatin1String(UiName::LockedMessage));
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose);

@@ -14,28 +14,28 @@ const char *const NoUsersEnd = "В базе данных нет ни одног�
                                "Программа будет закрыта. При следующем запуске ответьте \"Да\",    \r\n"
                                "чтобы создать администратора.    ";
 
-FirstAdministrator offerFirstAdministrator(QWidget *parent)
+FirstAdministrator offerFirstAdministrator(const Session &session, QWidget *parent)
 {
-    DataModule *data = DataModule::current();
+    DataModule *data = session.data;
     if (!data || !(data->db().isOpen() || data->open()))
         return FirstAdministrator::NotNeeded; // the login dialog shows the missing connection
-    UserStore users;
+    UserStore users(session);
     if (users.hasUsers() || !users.loginList())
         return FirstAdministrator::NotNeeded; // users exist, or the table cannot be read
     // Making the first administrator destroys nothing: "Да" is the answer Enter takes.
     if (!Messages::ask(QString::fromUtf8(NoUsersQuestion), parent, true))
         return FirstAdministrator::Declined;
-    TfmFirstAdmin dialog(parent);
+    TfmFirstAdmin dialog(session, parent);
     return dialog.exec() == QDialog::Accepted ? FirstAdministrator::Created : FirstAdministrator::Declined;
 }
 
-bool run(QWidget *parent)
+bool run(const Session &session, QWidget *parent)
 {
-    if (offerFirstAdministrator(parent) == FirstAdministrator::Declined) {
+    if (offerFirstAdministrator(session, parent) == FirstAdministrator::Declined) {
         Messages::info(QString::fromUtf8(NoUsersEnd), parent);
         return false;
     }
-    TfmAuthor dialog(parent);
+    TfmAuthor dialog(session, parent);
     return dialog.exec() == QDialog::Accepted;
 }
 

@@ -65,7 +65,7 @@ void setLockMenusEnabled(QWidget *w, bool on)
 
 TfmLockedMessage *lockMessage(QWidget *w)
 {
-    return w->findChild<TfmLockedMessage *>(QStringLiteral("fmLockedMessage"), Qt::FindDirectChildrenOnly);
+    return w->findChild<TfmLockedMessage *>(QLatin1String(UiName::LockedMessage), Qt::FindDirectChildrenOnly);
 }
 
 } // namespace
@@ -96,10 +96,9 @@ void applyAccessLevel(QWidget *w, AccessLevel level, const QString &loginWindow)
     }
 }
 
-void applyAccessLevel(QWidget *w)
+void applyAccessLevel(QWidget *w, const CurrentCashier &cashier)
 {
-    const CurrentCashier &c = CurrentCashier::instance();
-    applyAccessLevel(w, c.accessLevel, c.loginWindow);
+    applyAccessLevel(w, cashier.accessLevel, cashier.loginWindow);
 }
 
 void showCashier(QWidget *w, const CashierRecord &cashier)
@@ -149,18 +148,18 @@ void unlock(QWidget *w)
     setLockMenusEnabled(w, true);
 }
 
-void afterCashierChange(QWidget *w)
+void afterCashierChange(QWidget *w, const CurrentCashier &cashier)
 {
-    showCashier(w, CurrentCashier::instance());
+    showCashier(w, cashier);
     // The shift documents send lblINN as the cashier's INN: it must be the new cashier's.
-    showInn(w, CurrentCashier::instance().inn);
+    showInn(w, cashier.inn);
     unlock(w);
-    applyAccessLevel(w);
+    applyAccessLevel(w, cashier);
 }
 
-void cardLogin(QWidget *w, const CashierRecord &user)
+void cardLogin(QWidget *w, CurrentCashier &cashier, const CashierRecord &user)
 {
-    CurrentCashier::instance().set(user, LoginWindow::Sales);
+    cashier.set(user, LoginWindow::Sales);
     showCashier(w, user);
     showInn(w, user.inn);
     if (w) {
@@ -168,30 +167,30 @@ void cardLogin(QWidget *w, const CashierRecord &user)
             label->setProperty(UserIdProperty, user.userId);
     }
     unlock(w);
-    applyAccessLevel(w);
+    applyAccessLevel(w, cashier);
 }
 
-bool loginByCard(QWidget *w, const QString &scannedCode)
+bool loginByCard(QWidget *w, const Session &session, const QString &scannedCode)
 {
-    const auto user = UserStore().findByCard(scannedCode);
+    const auto user = UserStore(session).findByCard(scannedCode);
     if (!user)
         return false;
-    cardLogin(w, *user);
+    cardLogin(w, *session.cashier, *user);
     return true;
 }
 
-bool changeCashier(QWidget *w)
+bool changeCashier(QWidget *w, const Session &session)
 {
-    TfmReAuthor dialog(w);
+    TfmReAuthor dialog(session, w);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    afterCashierChange(w);
+    afterCashierChange(w, *session.cashier);
     return true;
 }
 
-void showUsers(QWidget *w)
+void showUsers(QWidget *w, const Session &session)
 {
-    TfmUsers dialog(w);
+    TfmUsers dialog(session, w);
     dialog.exec();
 }
 

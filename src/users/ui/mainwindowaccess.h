@@ -8,6 +8,7 @@
 // MainWindowAccess::isLocked()). Only lock() and unlock() change it. A main window that also
 // derives from WorkplaceHost is told when the lock begins, so it can clear its entry line and
 // close its on-screen numeric keyboard.
+#include "db/session.h"
 #include "users/currentcashier.h"
 
 class QWidget;
@@ -28,8 +29,8 @@ inline constexpr const char *UserIdProperty = "userId";
 // Menus, panels and buttons by access level; then, for a login through the login dialog, the
 // buttons "ШК", "КОД" and "Поиск по названию" are enabled. Levels 0 and 1 do not undo level 2.
 void applyAccessLevel(QWidget *mainWindow, AccessLevel level, const QString &loginWindow);
-// The same for CurrentCashier.
-void applyAccessLevel(QWidget *mainWindow);
+// The same for the cashier logged in.
+void applyAccessLevel(QWidget *mainWindow, const CurrentCashier &cashier);
 
 // lblPost: the post and two spaces ("Кассир  " without a post); lblUser: the full name.
 void showCashier(QWidget *mainWindow, const CashierRecord &cashier);
@@ -40,19 +41,20 @@ bool isLocked(const QWidget *mainWindow);
 void lock(QWidget *mainWindow);
 void unlock(QWidget *mainWindow);
 
-// After "Смена кассира" ended with OK: labels from CurrentCashier, unlock, access level.
-void afterCashierChange(QWidget *mainWindow);
-// A card row handed over by the sales screen: the user becomes CurrentCashier (window "fmReg"),
+// After "Смена кассира" ended with OK: labels from the cashier, unlock, access level.
+void afterCashierChange(QWidget *mainWindow, const CurrentCashier &cashier);
+// A card row handed over by the sales screen: the user becomes the cashier (window "fmReg"),
 // labels and lblINN are set, the workplace is unlocked and the access level applied.
-void cardLogin(QWidget *mainWindow, const CashierRecord &user);
-// Looks the scanned code up as a user card and, when found, does cardLogin(). False (and no
-// change at all, the lock included) when no user has this card.
-bool loginByCard(QWidget *mainWindow, const QString &scannedCode);
+void cardLogin(QWidget *mainWindow, CurrentCashier &cashier, const CashierRecord &user);
+// Looks the scanned code up as a user card in the session's database and, when found, does
+// cardLogin() on session.cashier. False (and no change at all, the lock included) when no user
+// has this card.
+bool loginByCard(QWidget *mainWindow, const Session &session, const QString &scannedCode);
 
 // Menu "Смена кассира": shows the change-of-cashier dialog modally; on OK afterCashierChange().
 // True when the cashier changed.
-bool changeCashier(QWidget *mainWindow);
+bool changeCashier(QWidget *mainWindow, const Session &session);
 // Menu "Пользователи": the users window, modal.
-void showUsers(QWidget *mainWindow);
+void showUsers(QWidget *mainWindow, const Session &session);
 
 } // namespace MainWindowAccess

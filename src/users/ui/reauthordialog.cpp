@@ -14,14 +14,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfmReAuthor::TfmReAuthor(QWidget *parent)
+TfmReAuthor::TfmReAuthor(const Session &session, QWidget *parent)
     : QDialog(parent),
+      m_session(session),
       m_login(new QComboBox(this)),
       m_password(new QLineEdit(this)),
       m_ok(new QPushButton(QStringLiteral("ОК"), this)),
       m_cancel(new QPushButton(QStringLiteral("ОТМЕНА"), this))
 {
-    setObjectName(QStringLiteral("fmReAuthor"));
+    setObjectName(LoginWindow::ReAuthor);
     setWindowTitle(QStringLiteral("Смена пользователя"));
     m_password->setEchoMode(QLineEdit::Password);
     for (QPushButton *b : {m_ok, m_cancel})
@@ -49,10 +50,10 @@ void TfmReAuthor::showEvent(QShowEvent *event)
     qApp->installEventFilter(this);
     m_login->clear();
     m_password->clear();
-    DataModule *data = DataModule::current();
+    DataModule *data = m_session.data;
     if (data && !data->db().isOpen())
         data->open();
-    if (const auto users = UserStore().loginList()) {
+    if (const auto users = UserStore(m_session).loginList()) {
         for (const UserListEntry &u : *users)
             m_login->addItem(u.fullName, u.id);
     }
@@ -77,9 +78,9 @@ void TfmReAuthor::confirm()
         return;
     }
     CashierRecord who;
-    switch (UserStore().checkPassword(m_login->itemData(index).toInt(), m_password->text(), &who)) {
+    switch (UserStore(m_session).checkPassword(m_login->itemData(index).toInt(), m_password->text(), &who)) {
     case LoginResult::Ok:
-        CurrentCashier::instance().set(who, LoginWindow::ReAuthor);
+        m_session.cashier->set(who, LoginWindow::ReAuthor);
         accept();
         break;
     case LoginResult::NotFound:

@@ -1,5 +1,7 @@
 #pragma once
 // Change of cashier while the program runs: a name chosen from the list and its password.
+#include "db/session.h"
+
 #include <QDialog>
 
 class QComboBox;
@@ -9,7 +11,8 @@ class QPushButton;
 class TfmReAuthor : public QDialog {
     Q_OBJECT
 public:
-    explicit TfmReAuthor(QWidget *parent = nullptr);
+    // Sets session.cashier to the user who confirmed.
+    explicit TfmReAuthor(const Session &session, QWidget *parent = nullptr);
     ~TfmReAuthor() override;
 
     QComboBox *loginBox() const { return m_login; }
@@ -24,6 +27,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    Session m_session;
     QComboBox *m_login;
     QLineEdit *m_password;
     QPushButton *m_ok;

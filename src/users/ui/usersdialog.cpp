@@ -29,9 +29,13 @@ QTableWidgetItem *cell(const QString &text)
 
 const QString TfmUsers::MaskedText = QStringLiteral("********");
 
-TfmUserEdit::TfmUserEdit(QWidget *parent) : QDialog(parent) { build(true); }
+TfmUserEdit::TfmUserEdit(const Session &session, QWidget *parent) : QDialog(parent), m_session(session)
+{
+    build(true);
+}
 
-TfmUserEdit::TfmUserEdit(const UserRow &row, QWidget *parent) : QDialog(parent), m_id(row.id)
+TfmUserEdit::TfmUserEdit(const Session &session, const UserRow &row, QWidget *parent)
+    : QDialog(parent), m_session(session), m_id(row.id)
 {
     build(false);
     m_fio->setText(row.fullName);
@@ -101,14 +105,15 @@ void TfmUserEdit::save()
     input.card = m_card->text();
     input.rights = m_rights->currentIndex() >= 0 ? m_rights->currentText() : QString();
     input.clearCard = m_clearCard->isVisible() && m_clearCard->isChecked();
-    const SaveResult result = UserStore().save(m_id, input, &m_savedId);
+    const SaveResult result = UserStore(m_session).save(m_id, input, &m_savedId);
     if (result == SaveResult::Ok)
         accept();
     else
         Messages::error(saveRefusalText(result, m_id == 0), this);
 }
 
-TfmUsers::TfmUsers(QWidget *parent) : QDialog(parent), m_grid(new QTableWidget(0, ColumnCount, this))
+TfmUsers::TfmUsers(const Session &session, QWidget *parent)
+    : QDialog(parent), m_session(session), m_grid(new QTableWidget(0, ColumnCount, this))
 {
     setObjectName(QStringLiteral("fmUsers"));
     setWindowTitle(QStringLiteral("Пользователи"));
@@ -143,7 +148,7 @@ TfmUsers::TfmUsers(QWidget *parent) : QDialog(parent), m_grid(new QTableWidget(0
 void TfmUsers::reload(int positionOnId)
 {
     m_grid->setRowCount(0);
-    const auto rows = UserStore().rows();
+    const auto rows = UserStore(m_session).rows();
     if (!rows)
         return;
     for (const UserRow &r : *rows) {
@@ -180,7 +185,7 @@ bool TfmUsers::selectId(int id)
 
 void TfmUsers::addUser()
 {
-    TfmUserEdit dialog(this);
+    TfmUserEdit dialog(m_session, this);
     if (dialog.exec() == QDialog::Accepted)
         reload(dialog.savedId());
 }
@@ -190,10 +195,10 @@ void TfmUsers::editUser()
     const int id = currentId();
     if (m_grid->rowCount() == 0 || id == 0)
         return;
-    const auto row = UserStore().row(id);
+    const auto row = UserStore(m_session).row(id);
     if (!row)
         return;
-    TfmUserEdit dialog(*row, this);
+    TfmUserEdit dialog(m_session, *row, this);
     if (dialog.exec() == QDialog::Accepted)
         reload(id);
 }
@@ -203,14 +208,14 @@ void TfmUsers::deleteUser()
     const int id = currentId();
     if (m_grid->rowCount() == 0 || id == 0)
         return;
-    if (id == CurrentCashier::instance().userId) {
+    if (id == m_session.cashier->userId) {
         Messages::error(QStringLiteral("Невозможно удалить самого себя.    "), this);
         return;
     }
     const QString name = m_grid->item(m_grid->currentRow(), Fio)->text();
     if (!Messages::ask(QStringLiteral("Удалить пользователя \"") + name + QStringLiteral("\"?     "), this))
         return;
-    if (!UserStore().remove(id))
+    if (!UserStore(m_session).remove(id))
         Messages::error(QStringLiteral("Ошибка при удалении записи"), this);
     reload();
 }

@@ -15,8 +15,8 @@ class TfmUserEdit : public QDialog {
     Q_OBJECT
 public:
     // Add mode without a row; change mode with the row to edit.
-    explicit TfmUserEdit(QWidget *parent = nullptr);
-    explicit TfmUserEdit(const UserRow &row, QWidget *parent = nullptr);
+    explicit TfmUserEdit(const Session &session, QWidget *parent = nullptr);
+    TfmUserEdit(const Session &session, const UserRow &row, QWidget *parent = nullptr);
 
     int savedId() const { return m_savedId; }
     QString heading() const;
@@ -35,6 +35,7 @@ public slots:
 private:
     void build(bool adding);
 
+    Session m_session;
     int m_id = 0;
     int m_savedId = 0;
     QLabel *m_heading = nullptr;
@@ -53,7 +54,8 @@ class TfmUsers : public QDialog {
 public:
     static const QString MaskedText;
 
-    explicit TfmUsers(QWidget *parent = nullptr);
+    // The users of the session's database; the session's cashier cannot delete himself.
+    explicit TfmUsers(const Session &session, QWidget *parent = nullptr);
 
     QTableWidget *grid() const { return m_grid; }
     int currentId() const;
@@ -66,5 +68,6 @@ public slots:
     void deleteUser();
 
 private:
+    Session m_session;
     QTableWidget *m_grid;
 };
