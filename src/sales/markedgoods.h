@@ -76,7 +76,7 @@ public:
 
 class MarkedGoods {
 public:
-    MarkedGoods(CurrentCheck &check, Prompt &prompt, MarkedUnitChecks &checks, QSqlDatabase db = QSqlDatabase());
+    MarkedGoods(CurrentCheck &check, Prompt &prompt, MarkedUnitChecks &checks, QSqlDatabase db);
 
     // The permissive mode (setting AllowMode) as the sales screen shows it.
     void setPermissiveMode(bool on) { m_permissive = on; }
