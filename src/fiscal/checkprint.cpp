@@ -269,7 +269,7 @@ bool CheckPrinter::settleEarlierCheck()
 // sale (its record waits).
 bool CheckPrinter::codesStillFree()
 {
-    const QStringList sold = codesSoldBefore(QSqlDatabase(), m_record.rows, m_record.operationType);
+    const QStringList sold = codesSoldBefore(m_session.db(), m_record.rows, m_record.operationType);
     if (!sold.isEmpty())
         return refuseAndClose(CheckRecordTexts::soldBefore(sold));
     return true;

@@ -126,7 +126,7 @@ private slots:
                 > 0);
         TfmReg::Options options;
         options.connectRegister = false;
-        TfmReg screen(options, nullptr, m_db->connection());
+        TfmReg screen(options, nullptr, m_db->session(&m_driver, &m_cashier));
         MenuWiring::wireOfficeWindows(screen, m_db->connection(), m_keys.path());
         EditCommands *commands = EditCommands::of(screen);
         QVERIFY(commands && commands->buyerChooser());

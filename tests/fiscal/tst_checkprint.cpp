@@ -468,7 +468,7 @@ private slots:
         check.recalculate();
         QVERIFY(settle(check));
         QCOMPARE(check.checkFull().size(), 3);
-        CheckPrinter printer(boxPrompt());
+        CheckPrinter printer(boxPrompt(), session());
         QCOMPARE(printSale(printer, jobFor(check, money("450.00"))), CheckPrinter::Printed);
         QVERIFY2(printer.recordWritten(), qPrintable(Messages::lastText()));
         QCOMPARE(journal().count("] КМ "), 3);
@@ -486,7 +486,7 @@ private slots:
         QCOMPARE(stock(11), QString("19"));
 
         // The same units once more (another till's screen, say): refused before anything prints.
-        CheckPrinter again(boxPrompt());
+        CheckPrinter again(boxPrompt(), session());
         QCOMPARE(printSale(again, jobFor(check, money("450.00"))), CheckPrinter::NotPrinted);
         QCOMPARE(Messages::lastText(), " Этот КМ уже продан ранее (возможно, на другой кассе):     \r\n "
                                        "010465011804001821SHOE1XYZabcde     \r\n 010465011804001821SHOE2XYZabcde     \r\n "
@@ -536,7 +536,7 @@ private slots:
             context.batchDeclaration = [this](int id) { return PortionStock::declarationOf(m_db->connection(), id); };
             QVERIFY(Settlement(check, context, boxPrompt()).run().ready);
             QCOMPARE(check.checkFull().at(0)[FullColumn::CustomsDeclaration], QString("10702030/011226/0012345"));
-            CheckPrinter printer(boxPrompt());
+            CheckPrinter printer(boxPrompt(), session());
             QCOMPARE(printSale(printer, jobFor(check, money("179.80"))), CheckPrinter::Printed);
             QVERIFY2(printer.recordWritten(), qPrintable(Messages::lastText()));
             QCOMPARE(journal().count("СТРАНА 156 ДЕКЛАРАЦИЯ 10702030/011226/0012345"), operation);

@@ -25,8 +25,8 @@ set(GUI_HEADERS "^(QtWidgets|QtGui|QtPrintSupport)(/|$)|^Q(Widget|Dialog|Message
 
 # The session (connection, driver, cashier) is handed in, never reached through the process:
 # these accessors are gone and must stay gone, and no parameter falls back to a connection of
-# its own choosing.
-set(SESSION_GLOBALS "DataModule::(current|mainDb)[ \t]*\\(|CurrentCashier::instance[ \t]*\\(|FiscalDriver::(shared|existing|releaseShared)[ \t]*\\(|CheckFiles::current[ \t]*\\(|forCurrentDatabase[ \t]*\\(|QSqlDatabase::database[ \t]*\\([ \t]*\\)|QSqlDatabase[ \t]+[A-Za-z_]+[ \t]*=[ \t]*(QSqlDatabase[ \t]*\\([ \t]*\\)|{})")
+# its own choosing, nor does a call hand an empty connection for one to be chosen.
+set(SESSION_GLOBALS "DataModule::(current|mainDb)[ \t]*\\(|CurrentCashier::instance[ \t]*\\(|FiscalDriver::(shared|existing|releaseShared)[ \t]*\\(|CheckFiles::current[ \t]*\\(|forCurrentDatabase[ \t]*\\(|QSqlDatabase::database[ \t]*\\([ \t]*\\)|QSqlDatabase[ \t]+[A-Za-z_]+[ \t]*=[ \t]*(QSqlDatabase[ \t]*\\([ \t]*\\)|{})|[(,][ \t]*QSqlDatabase[ \t]*\\([ \t]*\\)")
 
 # The layer of a path under src/: app, ui, <engine>, <engine>/ui, or plugin.
 function(layer_of path out)

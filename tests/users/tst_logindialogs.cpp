@@ -323,7 +323,7 @@ private slots:
     {
         QTemporaryDir empty;
         DataModule nowhere(empty.path());
-        TfmAuthor dlg(session());
+        TfmAuthor dlg(Session{&nowhere, nullptr, &m_cashier});
         dlg.show();
         QCOMPARE(dlg.statusLabel()->text(), QStringLiteral("Нет соединения с БД"));
         QVERIFY(!dlg.okButton()->isEnabled());

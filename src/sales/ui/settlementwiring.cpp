@@ -57,7 +57,9 @@ void settle(TfmReg &window)
     context.usnWithNds = settings.read(QLatin1String(SettingKey::USNWithNDS));
     context.askTaxRate = [&window](const QString &prompt) { return TfmTaxRate::ask(prompt, &window).value_or(0); };
     // The same connection the printed check's record is written on.
-    context.batchDeclaration = [](int recordId) { return PortionStock::declarationOf(QSqlDatabase(), recordId); };
+    context.batchDeclaration = [db = window.session().db()](int recordId) {
+        return PortionStock::declarationOf(db, recordId);
+    };
     const SettlementResult result = Settlement(check, context, window.prompt()).run();
     if (!result.ready)
         return;
