@@ -42,6 +42,13 @@ public:
         return ask(text);
     }
 
+    // A message under a caption of its own.
+    virtual void showWithCaption(MessageKind kind, const QString &caption, const QString &text)
+    {
+        Q_UNUSED(caption);
+        show(kind, text);
+    }
+
     void show(const Message &message)
     {
         if (!message.isEmpty())

@@ -456,6 +456,12 @@ void CurrentCheck::resetDiscounts()
     recalculate();
 }
 
+void CurrentCheck::withdrawCheckDiscount()
+{
+    m_checkDiscount = Discount::none();
+    setDiscountButtonsEnabled(true, m_checkDiscountEnabled);
+}
+
 void CurrentCheck::setDiscountButtonsEnabled(bool lineEnabled, bool checkEnabled)
 {
     if (lineEnabled == m_lineDiscountEnabled && checkEnabled == m_checkDiscountEnabled)

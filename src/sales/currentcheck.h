@@ -118,6 +118,9 @@ public:
     CheckRefusals giveCheckDiscount(const Discount &discount);
     CheckRefusals giveLineDiscount(int row, const Discount &discount);
     void resetDiscounts();
+    // A tobacco unit joined the check: the check discount goes (its kind back to "N") and the
+    // line discount may be given again. Line discounts stay.
+    void withdrawCheckDiscount();
     bool lineDiscountEnabled() const { return m_lineDiscountEnabled; }
     bool checkDiscountEnabled() const { return m_checkDiscountEnabled; }
     void setDiscountButtonsEnabled(bool line, bool check);

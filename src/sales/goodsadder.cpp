@@ -73,6 +73,8 @@ bool GoodsAdder::lookupFailed(const GoodsLookup &lookup)
 
 AddOutcome GoodsAdder::addByBarcode(const QString &typed, bool locked)
 {
+    if (m_inMarkedHandler)
+        return AddOutcome::Ignored;
     const QString code = typed.trimmed();
     m_check->goodInfo().clear();
     if (locked) {
@@ -158,10 +160,15 @@ std::optional<AddOutcome> GoodsAdder::markedByOperation(const FoundGood &g, cons
     const int operation = m_check->header().operationType;
     if (operation != CodeTables::Sale && operation != CodeTables::SaleReturn)
         return refuse(T::markedNotForOperation(CodeTables::operationUpperName(operation)));
-    if (m_markedHandler)
-        return m_markedHandler(g, code);
-    m_check->goodInfo().clear();
-    return refuse(T::MarkedNotYetSupported);
+    if (!m_markedHandler) {
+        m_check->goodInfo().clear();
+        return AddOutcome::Marked;
+    }
+    // While a unit is being checked (its checks wait for answers) no other good comes in.
+    m_inMarkedHandler = true;
+    const AddOutcome outcome = m_markedHandler(g, code);
+    m_inMarkedHandler = false;
+    return outcome;
 }
 
 AddOutcome GoodsAdder::addUnmarked(const FoundGood &g, bool priceConflictTest)
@@ -258,6 +265,8 @@ AddOutcome GoodsAdder::addWeight(const FoundGood &g, int grams)
 
 AddOutcome GoodsAdder::addByCode(const QString &typed)
 {
+    if (m_inMarkedHandler)
+        return AddOutcome::Ignored;
     const QString text = typed.trimmed();
     if (text.isEmpty())
         return AddOutcome::Ignored;
@@ -302,6 +311,8 @@ AddOutcome GoodsAdder::addFoundById(const FoundGood &found, const QString &idTex
 
 AddOutcome GoodsAdder::addFromNameSearch(const FoundGood &found)
 {
+    if (m_inMarkedHandler)
+        return AddOutcome::Ignored;
     FoundGood g = found;
     fillGoodInfo(g, QString(), QString());
     // The name search tells of a foreign good first and of a bad unit under any sign.

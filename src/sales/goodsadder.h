@@ -21,7 +21,7 @@ enum class AddOutcome {
     BadInput,   // the typed code is not an integer; the message was shown
     CardLogin,  // the code was a user card and that user is now logged in
     Cancelled,  // the choice window was closed without a choice
-    Marked,     // handed to the marked-goods handler
+    Marked,     // a marked good, and no marked-goods handler to take it
 };
 
 class GoodsAdder {
@@ -32,8 +32,9 @@ public:
     using Chooser = std::function<std::optional<int>(ChoiceMode, const QList<FoundGood> &)>;
     // Logs in the user whose card this is; false when no user has it.
     using CardLogin = std::function<bool(const QString &code)>;
-    // A marked good that passed the checks (TGoodInfo of the check is filled). The default
-    // refuses it: marked goods are not sold yet.
+    // A marked good that passed the checks (TGoodInfo of the check is filled), with the scanned
+    // text (empty from the code button, the name search and the choice windows). Without a
+    // handler the good is only reported as Marked.
     using MarkedHandler = std::function<AddOutcome(const FoundGood &, const QString &scannedCode)>;
 
     GoodsAdder(Prompt &prompt, CurrentCheck *check, QSqlDatabase db);
@@ -87,5 +88,6 @@ private:
     Chooser m_chooser;
     CardLogin m_cardLogin;
     MarkedHandler m_markedHandler;
+    bool m_inMarkedHandler = false;
     std::function<void()> m_clearInput;
 };

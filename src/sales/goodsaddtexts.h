@@ -116,8 +116,6 @@ inline QString markedNotForOperation(const QString &upperOperationName)
     return QStringLiteral("Для чеков с признаком расчета ''") + upperOperationName + QStringLiteral("''")
         + QStringLiteral("\r\n") + QStringLiteral("операции с маркированным товаром НЕ ПОДДЕРЖИВАЮТСЯ!");
 }
-// Until marked goods can be sold, a marked good stops here.
-inline const QString MarkedNotYetSupported = QStringLiteral("Продажа маркированных товаров пока не поддерживается.   ");
 
 // A catalog price that is not a number: the good cannot be priced in the check.
 inline QString badPrice(const QString &name)

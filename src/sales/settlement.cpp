@@ -391,7 +391,10 @@ bool Settlement::buildMarkedRows(int row, const CheckLine &line)
         if (unit[GtinColumn::GoodId].trimmed() != id)
             continue;
         const int unitCode = unit[GtinColumn::UnitCode].trimmed().toInt();
-        const bool fractional = unit[GtinColumn::Amount].trimmed() == QLatin1String("0");
+        // A part of a pack: its numerator and denominator are set. A pack of a good sold in parts
+        // that goes whole is one unit at the full price.
+        const bool fractional = unit[GtinColumn::Numerator].trimmed().toInt() > 0
+                             && unit[GtinColumn::Denominator].trimmed().toInt() > 0;
         CheckFullRow r;
         r[FullColumn::GoodId] = id;
         r[FullColumn::Name] = line.name;

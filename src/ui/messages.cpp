@@ -80,6 +80,11 @@ bool askWithCaption(const QString &caption, const QString &text, QWidget *parent
     return present(Kind::Question, text, parent, {QMessageBox::Yes | QMessageBox::No, QMessageBox::No, caption});
 }
 
+void showWithCaption(Kind kind, const QString &caption, const QString &text, QWidget *parent)
+{
+    present(kind == Kind::Question ? Kind::Information : kind, text, parent, {QMessageBox::Ok, QMessageBox::Ok, caption});
+}
+
 void setAnswerer(Answerer a) { answerer() = std::move(a); }
 void clearAnswerer() { answerer() = nullptr; }
 const QList<Shown> &shown() { return history(); }
@@ -104,4 +109,9 @@ bool MessageBoxPrompt::askYesNoCancel(const QString &text) { return Messages::as
 bool MessageBoxPrompt::askWithCaption(const QString &caption, const QString &text)
 {
     return Messages::askWithCaption(caption, text, m_parent);
+}
+
+void MessageBoxPrompt::showWithCaption(MessageKind kind, const QString &caption, const QString &text)
+{
+    Messages::showWithCaption(kind, caption, text, m_parent);
 }

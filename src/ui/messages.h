@@ -34,6 +34,8 @@ bool askOkCancel(const QString &text, QWidget *parent = nullptr);
 bool askYesNoCancel(const QString &text, QWidget *parent = nullptr);
 // Question with Yes/No under a caption of its own, No preselected; true when the answer is Yes.
 bool askWithCaption(const QString &caption, const QString &text, QWidget *parent = nullptr);
+// Error, warning or information box under a caption of its own.
+void showWithCaption(Kind kind, const QString &caption, const QString &text, QWidget *parent = nullptr);
 
 // Tests: every box goes to the answerer instead of the screen; its result answers questions
 // (true: Yes or OK).
@@ -59,6 +61,7 @@ public:
     bool askOkCancel(const QString &text) override;
     bool askYesNoCancel(const QString &text) override;
     bool askWithCaption(const QString &caption, const QString &text) override;
+    void showWithCaption(MessageKind kind, const QString &caption, const QString &text) override;
 
 private:
     QWidget *m_parent;

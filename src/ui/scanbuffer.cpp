@@ -91,10 +91,14 @@ ScanBuffer::ScanBuffer(QObject *parent) : QObject(parent)
     connect(&m_timer, &QTimer::timeout, this, &ScanBuffer::expire);
 }
 
-void ScanBuffer::add(const QString &text, int layoutId)
+void ScanBuffer::add(const QString &text, int layoutId, quint64 stamp)
 {
     m_timer.stop();
     m_timer.start();
+    if (!m_underWay && stamp != 0 && m_cutAt != 0 && stamp >= m_cutAt && stamp - m_cutAt < quint64(PauseMs))
+        m_broken = true;
+    if (stamp != 0)
+        m_lastStamp = stamp;
     m_underWay = true;
     m_raw += text;
     if (layoutId == KeyboardLayout::English)
@@ -106,7 +110,7 @@ void ScanBuffer::add(const QString &text, int layoutId)
 
 QString ScanBuffer::takeScan()
 {
-    const QString code = m_latin.trimmed();
+    const QString code = m_broken ? QString() : m_latin.trimmed();
     clear();
     return code;
 }
@@ -115,6 +119,8 @@ void ScanBuffer::clear()
 {
     m_timer.stop();
     m_underWay = false;
+    m_broken = false;
+    m_cutAt = 0;
     m_raw.clear();
     m_latin.clear();
     emit buffersChanged();
@@ -124,9 +130,13 @@ void ScanBuffer::expire()
 {
     m_timer.stop();
     m_underWay = false;
+    m_broken = false;
+    m_cutAt = m_lastStamp;
     const QString characters = m_raw.trimmed();
+    const QString latin = m_latin.trimmed();
     m_raw.clear();
     m_latin.clear();
     emit buffersChanged();
     emit typed(characters);
+    emit paused(latin);
 }

@@ -29,11 +29,14 @@ public:
 
     explicit ScanBuffer(QObject *parent = nullptr);
 
-    // One typed character under the given layout id (1033, 1049, or another).
-    void add(const QString &text, int layoutId);
+    // One typed character under the given layout id (1033, 1049, or another). stamp: the key
+    // event's time in milliseconds when the platform gives one (0: unknown).
+    void add(const QString &text, int layoutId, quint64 stamp = 0);
     // True from a character until the pause or until a scan is taken (the timer's tag 1).
     bool isUnderWay() const { return m_underWay; }
-    // The Enter of a burst: the Latin buffer, trimmed; both buffers are emptied.
+    // The Enter of a burst: the Latin buffer, trimmed; both buffers are emptied. Empty when the
+    // timer cut the burst although its keys came less than the pause apart (the event loop was
+    // held up): the rest of a code is never taken for a code.
     QString takeScan();
     void clear();
 
@@ -47,6 +50,8 @@ public slots:
 signals:
     // The burst was typed by hand: its characters, trimmed.
     void typed(const QString &characters);
+    // The same pause, with the characters in the Latin layout (trimmed).
+    void paused(const QString &latin);
     void buffersChanged();
 
 private:
@@ -54,4 +59,7 @@ private:
     QString m_raw;
     QString m_latin;
     bool m_underWay = false;
+    quint64 m_lastStamp = 0;  // of the last character
+    quint64 m_cutAt = 0;      // the last character's stamp when the timer dropped a burst
+    bool m_broken = false;    // this burst goes on from one the timer dropped
 };

@@ -274,10 +274,25 @@ private slots:
         QCOMPARE(lastShown(), T::barcodeBadTax(QStringLiteral("13"), QStringLiteral("Товар со ставкой текстом")));
     }
 
-    void markedGoodNotSoldYet()
+    void markedGoodHandedOver()
     {
-        QCOMPARE(m_adder->addByBarcode(QStringLiteral("4601234000011")), AddOutcome::Refused);
-        QCOMPARE(lastShown(), T::MarkedNotYetSupported);
+        Messages::clearShown();
+        QCOMPARE(m_adder->addByBarcode(QStringLiteral("4601234000011")), AddOutcome::Marked);
+        QVERIFY(Messages::shown().isEmpty());
+        QVERIFY(!m_check->hasLines());
+
+        // The handler gets the good with the scanned text; no other good comes in meanwhile.
+        QString handed;
+        AddOutcome inner = AddOutcome::Added;
+        m_adder->setMarkedHandler([&](const FoundGood &g, const QString &scanned) {
+            handed = QString::number(g.id) + u'|' + scanned + u'|' + QString::number(m_check->goodInfo().MarkType);
+            inner = m_adder->addByBarcode(QStringLiteral("4601234567890"));
+            return AddOutcome::Cancelled;
+        });
+        QCOMPARE(m_adder->addByBarcode(QStringLiteral("4601234000011")), AddOutcome::Cancelled);
+        m_adder->setMarkedHandler(nullptr);
+        QCOMPARE(handed, QStringLiteral("11|4601234000011|4"));
+        QCOMPARE(inner, AddOutcome::Ignored);
         QVERIFY(!m_check->hasLines());
     }
 
@@ -335,7 +350,7 @@ private slots:
                                   << QStringLiteral(" У найденного по коду 10 товара:     \r\n < Гвозди без единицы >     \r\n"
                                                     " некорректное значение реквизита 'мера количества'.     \r\n\r\n"
                                                     " Товар не может быть добавлен в чек. ");
-        QTest::newRow("marked") << "11" << int(AddOutcome::Refused) << T::MarkedNotYetSupported;
+        QTest::newRow("marked") << "11" << int(AddOutcome::Marked) << QString();
     }
     void byCode()
     {

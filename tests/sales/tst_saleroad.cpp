@@ -45,19 +45,8 @@ class TestSaleRoad : public QObject {
                 for (QChar c : QStringLiteral("10"))
                     discount->pressKey(c);
                 discount->pressEnter();
-            } else if (auto *payment = qobject_cast<TfmPayment *>(modal)) {
-                PaymentForm &form = payment->form();
-                form.setTicked(PayField::Electronic, true);
-                if (form.activeField() != PayField::Electronic)
-                    form.toggleActive(PayField::Electronic);
-                form.clearActive();
-                form.typeText(QStringLiteral("500"));
-                payment->pressOk();
-            } else if (auto *info = qobject_cast<TfmCheckInfo *>(modal)) {
-                if (info->printer().recordWritten() || info->printer().recordKept()) {
-                    printed = true;
-                    info->cancelButton()->click();
-                }
+            } else {
+                payAndPrint(modal, QStringLiteral("500"), printed);
             }
         });
     }
@@ -76,15 +65,8 @@ private slots:
 
     void logInAndOpenTheShift()
     {
-        UserStore users(m_screen->shop().session());
-        int id = 0;
-        QCOMPARE(users.createFirstAdministrator(QStringLiteral("Иванова Мария"), QStringLiteral("secret"), &id),
-                 SaveResult::Ok);
-        CashierRecord who;
-        QCOMPARE(users.checkPassword(id, QStringLiteral(" secret "), &who), LoginResult::Ok);
-        m_screen->shop().cashier().set(who, QStringLiteral("fmAuthor"));
-        QVERIFY2(KktCommands::connectRegister(boxPrompt(), m_screen->shop().kkt().driver()), qPrintable(Messages::lastText()));
-        QVERIFY2(KktCommands::openShift(boxPrompt(), m_screen->shop().kkt().driver(), KktCashier{who.fullName, who.inn}), qPrintable(Messages::lastText()));
+        const QString refused = m_screen->logInAndOpenShift();
+        QVERIFY2(refused.isEmpty(), qPrintable(refused));
     }
 
     void sellOnTheSalesScreen()

@@ -83,6 +83,36 @@ private slots:
         QVERIFY(buffer.raw().isEmpty() && buffer.latin().isEmpty() && !buffer.isUnderWay());
     }
 
+    // The event loop was held up: the timer cut a burst whose keys came less than 100 ms apart.
+    // The rest of that code is never taken for a code; a burst after a real pause is.
+    void burstCutByTheTimerIsNotACode()
+    {
+        ScanBuffer buffer;
+        QSignalSpy paused(&buffer, &ScanBuffer::paused);
+        quint64 t = 100000;
+        for (QChar c : QStringLiteral("0104606"))
+            buffer.add(QString(c), KeyboardLayout::English, t += 5);
+        buffer.expire();
+        QCOMPARE(paused.first().first().toString(), QStringLiteral("0104606"));
+        for (QChar c : QStringLiteral("203098187215Mg1AAAA93hJ9b"))
+            buffer.add(QString(c), KeyboardLayout::English, t += 5);
+        QVERIFY(buffer.isUnderWay());
+        QCOMPARE(buffer.takeScan(), QString());
+
+        for (QChar c : QStringLiteral("123"))
+            buffer.add(QString(c), KeyboardLayout::English, t += 5);
+        buffer.expire();
+        t += 400;
+        for (QChar c : QStringLiteral("4601234567893"))
+            buffer.add(QString(c), KeyboardLayout::English, t += 5);
+        QCOMPARE(buffer.takeScan(), QStringLiteral("4601234567893"));
+        // Without the keys' times nothing is judged.
+        buffer.add(QStringLiteral("7"), KeyboardLayout::English);
+        buffer.expire();
+        buffer.add(QStringLiteral("8"), KeyboardLayout::English);
+        QCOMPARE(buffer.takeScan(), QStringLiteral("8"));
+    }
+
     void inferredLayout()
     {
         InferredKeyboardLayout layout;

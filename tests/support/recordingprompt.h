@@ -19,6 +19,10 @@ public:
     bool defaultAnswer = true;
 
     void show(MessageKind kind, const QString &text) override { entries.append({kind, text, {}}); }
+    void showWithCaption(MessageKind kind, const QString &caption, const QString &text) override
+    {
+        entries.append({kind, text, caption});
+    }
     bool ask(const QString &text, bool = false) override { return answer(text, {}); }
     bool askOkCancel(const QString &text) override { return answer(text, QStringLiteral("ok/cancel")); }
     bool askYesNoCancel(const QString &text) override { return answer(text, QStringLiteral("yes/no/cancel")); }

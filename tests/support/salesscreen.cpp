@@ -1,6 +1,11 @@
 #include "salesscreen.h"
 
+#include "boxprompt.h"
+#include "fiscal/shiftoperations.h"
 #include "sales/currentcheck.h"
+#include "sales/ui/checkprintdialog.h"
+#include "sales/ui/paymentdialog.h"
+#include "users/userstore.h"
 #include "ui/keyboardlayout.h"
 #include "ui/messages.h"
 #include "ui/uinames.h"
@@ -115,4 +120,45 @@ void SalesScreen::reset()
     m_window->clearInput();
     m_window->grid()->setFocus();
     Messages::clearShown();
+}
+
+QString SalesScreen::logInAndOpenShift()
+{
+    UserStore users(m_shop->session());
+    int id = 0;
+    if (users.createFirstAdministrator(QStringLiteral("Иванова Мария"), QStringLiteral("secret"), &id) != SaveResult::Ok)
+        return QStringLiteral("the administrator was not created");
+    CashierRecord who;
+    if (users.checkPassword(id, QStringLiteral(" secret "), &who) != LoginResult::Ok)
+        return QStringLiteral("the password was not taken");
+    m_shop->cashier().set(who, QStringLiteral("fmAuthor"));
+    DriverSlot &driver = m_shop->kkt().driver();
+    if (!KktCommands::connectRegister(boxPrompt(), driver)
+        || !KktCommands::openShift(boxPrompt(), driver, KktCashier{who.fullName, who.inn}))
+        return Messages::lastText();
+    return QString();
+}
+
+bool payAndPrint(QWidget *modal, const QString &electronic, bool &printed)
+{
+    if (auto *payment = qobject_cast<TfmPayment *>(modal)) {
+        PaymentForm &form = payment->form();
+        form.setTicked(PayField::Electronic, true);
+        if (form.activeField() != PayField::Electronic)
+            form.toggleActive(PayField::Electronic);
+        form.clearActive();
+        form.typeText(electronic.isEmpty() ? form.total().toText() : electronic);
+        if (electronic.isEmpty())
+            form.setTicked(PayField::Cash, false);
+        payment->pressOk();
+        return true;
+    }
+    if (auto *info = qobject_cast<TfmCheckInfo *>(modal)) {
+        if (info->printer().recordWritten() || info->printer().recordKept()) {
+            printed = true;
+            info->cancelButton()->click();
+        }
+        return true;
+    }
+    return false;
 }

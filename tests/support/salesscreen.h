@@ -49,6 +49,10 @@ public:
     // empty, a sale, the workplace unlocked, the grid focused.
     void reset();
 
+    // The first administrator (Иванова Мария) logs in and opens the register's shift; the
+    // message that stopped it, or empty.
+    QString logInAndOpenShift();
+
 private:
     TfmReg::Options m_options;
     std::unique_ptr<DemoShop> m_shop;
@@ -57,3 +61,8 @@ private:
     QString m_error;
     QString m_fault;
 };
+
+// The cashier's answer to the payment dialog (electronic: that amount, the rest cash; empty: all
+// of it electronic) and to the check-information window once the check is printed (printed is
+// set then). False when modal is neither.
+bool payAndPrint(QWidget *modal, const QString &electronic, bool &printed);

@@ -610,7 +610,11 @@ int KktEmulator::registration()
     p.markingStatus = input(LIBFPTR_PARAM_MARKING_CODE_STATUS).toInt();
     p.onlineValidationResult = input(LIBFPTR_PARAM_MARKING_CODE_ONLINE_VALIDATION_RESULT).toInt();
     p.fractionalQuantity = inputText(LIBFPTR_PARAM_MARKING_FRACTIONAL_QUANTITY);
-    p.industryRequisite = QString::fromUtf8(untlv(input(1260).toByteArray()).value(1265));
+    const auto industry = untlv(input(1260).toByteArray());
+    p.industryRequisite = QString::fromUtf8(industry.value(1265));
+    if (!industry.isEmpty())
+        p.industryDocument = QString::fromUtf8(industry.value(1262)) + u' ' + QString::fromUtf8(industry.value(1263))
+                           + QStringLiteral(" № ") + QString::fromUtf8(industry.value(1264));
     p.country = inputText(1230);
     p.customsDeclaration = inputText(1231);
     m_state.receipt.positions.append(p);

@@ -148,6 +148,8 @@ QStringList positionLines(const KktPosition &p)
     }
     if (!p.fractionalQuantity.isEmpty())
         lines << "  ДОЛЯ " + p.fractionalQuantity;
+    if (!p.industryDocument.isEmpty())
+        lines << "  ОТРАСЛЕВОЙ РЕКВИЗИТ ФОИВ " + p.industryDocument;
     if (!p.industryRequisite.isEmpty())
         lines << "  ОТРАСЛЕВОЙ РЕКВИЗИТ " + p.industryRequisite;
     if (!p.productCode.isEmpty())
@@ -198,6 +200,9 @@ QStringList receipt(const KktDocumentHead &head, const KktReceipt &r, int receip
     if (change > 0)
         lines << row("  СДАЧА", "=" + money(change));
     lines << taxTotals(r) << "СНО: " + taxSystemName(r.taxSystem);
+    if (r.timeZone >= 0)
+        lines << "УВЕДОМЛЕНИЕ О РЕАЛИЗАЦИИ МАРКИРОВАННОГО ТОВАРА"
+              << "  ЧАСОВОЙ ПОЯС: " + (r.timeZone == 0 ? QStringLiteral("ККТ") : QString::number(r.timeZone));
     if (!r.buyerName.isEmpty() || !r.buyerInn.isEmpty())
         lines << "ПОКУПАТЕЛЬ: " + r.buyerName << "ИНН ПОКУПАТЕЛЯ: " + r.buyerInn;
     if (!r.recipient.isEmpty())

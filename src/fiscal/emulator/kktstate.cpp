@@ -28,6 +28,7 @@ QJsonObject toJson(const KktPosition &p)
             {"onlineValidationResult", p.onlineValidationResult},
             {"fractionalQuantity", p.fractionalQuantity},
             {"industryRequisite", p.industryRequisite},
+            {"industryDocument", p.industryDocument},
             {"country", p.country},
             {"customsDeclaration", p.customsDeclaration}};
 }
@@ -49,6 +50,7 @@ KktPosition positionFrom(const QJsonObject &o)
     p.onlineValidationResult = o["onlineValidationResult"].toInt();
     p.fractionalQuantity = o["fractionalQuantity"].toString();
     p.industryRequisite = o["industryRequisite"].toString();
+    p.industryDocument = o["industryDocument"].toString();
     p.country = o["country"].toString();
     p.customsDeclaration = o["customsDeclaration"].toString();
     return p;

@@ -22,6 +22,7 @@ struct KktPosition
     int onlineValidationResult = 0; // what the code check found (FFD tag 2106 bits)
     QString fractionalQuantity;
     QString industryRequisite; // tag 1265 of the packed tag 1260
+    QString industryDocument;  // tags 1262, 1263 and 1264 of it: the authority, date and number
     QString country;
     QString customsDeclaration;
 };

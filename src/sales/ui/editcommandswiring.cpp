@@ -2,6 +2,7 @@
 
 #include "db/codetables.h"
 #include "sales/ui/countinput.h"
+#include "sales/ui/markedgoodswindows.h"
 #include "sales/ui/tfmreg.h"
 
 #include <QAction>
@@ -29,6 +30,13 @@ EditCommands::EditCommands(TfmReg &screen, EditOptions options)
     m_lineEdits = std::make_unique<LineEdits>(check, m_options, screen.prompt());
     m_lineEdits->setEntryOpener([this](int mode, const QString &caption, const EntryApply &) {
         openEntryDialog(mode, caption);
+    });
+    m_lineEdits->setMarkedQuantityOpener([this](const MarkedQuantityRequest &r) {
+        if (!m_screen.markedGoods())
+            return;
+        TfmCountInputMarkGood dialog(*m_screen.markedGoods(), {r.markType, r.name, r.goodId, r.codesCounted},
+                                     m_screen.keyboardLayout(), &m_screen);
+        dialog.exec();
     });
     m_lineEdits->setTaxRateAsker([this](const QString &label) { return TfmTaxRate::ask(label, &m_screen); });
     m_lineEdits->setNameAsker([this](const FreeLineNaming &current) { return TfmChangeName::ask(current, &m_screen); });

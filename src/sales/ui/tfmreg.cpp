@@ -19,6 +19,8 @@
 #include "sales/ui/editcommandswiring.h"
 #include "sales/goodsadder.h"
 #include "sales/ui/goodsfound.h"
+#include "sales/markedgoods.h"
+#include "sales/ui/markedgoodswindows.h"
 #include "ui/keyboardlayout.h"
 #include "sales/ui/namesearchwindow.h"
 #include "ui/scanbuffer.h"
@@ -140,6 +142,7 @@ TfmReg::TfmReg(const Options &options, QWidget *parent, const Session &session)
     setMinimumSize(800, 600);
     m_adder = std::make_unique<GoodsAdder>(m_prompt, m_check, m_db);
     m_adder->setInputClearer([this] { clearInput(); });
+    wireMarkedGoods();
     build();
     wire();
     if (m_options.editCommands)
@@ -621,6 +624,43 @@ void TfmReg::wire()
     m_adder->setCardLogin([this](const QString &code) { return MainWindowAccess::loginByCard(this, m_session, code); });
 }
 
+void TfmReg::wireMarkedGoods()
+{
+    ScreenMarkedChecks::Context context;
+    context.parent = this;
+    context.prompt = &m_prompt;
+    context.check = m_check;
+    context.db = m_db;
+    context.driver = m_session.driver;
+    context.layout = [this] { return m_layout.get(); };
+    context.tspiotClient = [this] {
+        TspiotClient client;
+        client.productCode = m_state.productCode;
+        client.productVersion = m_state.productVersion;
+        client.checksum = m_state.checksum.checksum;
+        return client;
+    };
+    context.showEmergency = [this](const QString &text, const QString &hint) { showEmergencyMode(text, hint); };
+    m_markedChecks = std::make_unique<ScreenMarkedChecks>(context);
+    m_marked = std::make_unique<MarkedGoods>(*m_check, m_prompt, *m_markedChecks, context.db);
+    m_marked->setInputClearer([this] { clearInput(); });
+    m_adder->setMarkedHandler([this](const FoundGood &, const QString &scanned) {
+        m_marked->setPermissiveMode(m_state.permissiveModeOn);
+        return m_marked->add(scanned);
+    });
+}
+
+// The national marking system works in an emergency mode: the third status panel says so.
+void TfmReg::showEmergencyMode(const QString &text, const QString &hint)
+{
+    auto *panel3 = findChild<QLabel *>(QLatin1String(RegName::StatusPanel3));
+    if (!panel3)
+        return;
+    panel3->setText(text);
+    panel3->setToolTip(hint);
+    panel3->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Access for later commands
 
@@ -949,7 +989,7 @@ bool TfmReg::bufferCharacter(QKeyEvent *event)
     const QString text = event->text();
     if (text.isEmpty() || !text.at(0).isPrint())
         return false;
-    m_scan->add(text, m_layout->current());
+    m_scan->add(text, m_layout->current(), event->timestamp());
     return true;
 }
 

@@ -21,6 +21,8 @@ class CheckItemModel;
 class CurrentCheck;
 class GoodsAdder;
 class KeyboardLayout;
+class MarkedGoods;
+class ScreenMarkedChecks;
 class KktMenu;
 class QAction;
 class QCheckBox;
@@ -105,6 +107,8 @@ public:
     CurrentCheck *check() const { return m_check; }
     CheckItemModel *model() const { return m_model; }
     GoodsAdder *adder() const { return m_adder.get(); }
+    // Marked goods: the units scanned into the check and taken out of it again.
+    MarkedGoods *markedGoods() const { return m_marked.get(); }
     Prompt &prompt() { return m_prompt; }
     QTableView *grid() const { return m_grid; }
     QPushButton *button(const char *objectName) const;
@@ -202,6 +206,8 @@ private:
     void showTaxSystemDefault();
     void showPermissiveMode();
     void startNewSale();
+    void wireMarkedGoods();
+    void showEmergencyMode(const QString &text, const QString &hint);
 
     Session m_session;
     QSqlDatabase m_db;
@@ -212,6 +218,8 @@ private:
     CurrentCheck *m_check;
     CheckItemModel *m_model;
     std::unique_ptr<GoodsAdder> m_adder;
+    std::unique_ptr<ScreenMarkedChecks> m_markedChecks;
+    std::unique_ptr<MarkedGoods> m_marked;
     std::unique_ptr<KeyboardLayout> m_layout;
     ScanBuffer *m_scan;
     ShowState m_state;
