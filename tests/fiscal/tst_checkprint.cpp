@@ -84,6 +84,25 @@ class TestCheckPrint : public QObject {
         QVERIFY(settle(check));
     }
 
+    // The close of the check's print loses its answer and neither "document closed" nor "last
+    // document" answers after it; the cashier closes the check window. checkId: the unresolved
+    // print's identifier.
+    void leftUnresolvedInWindow(const CurrentCheck &check, QString *checkId = nullptr)
+    {
+        control().setSetting("Faults/closeReceipt/AnswerLost", true);
+        control().setSetting("Faults/LoseDocumentQueriesOnClose", true);
+        m_answer = [](Kind kind, const QString &) { return kind != Kind::Question; };
+        TfmCheckInfo window(jobFor(check, money("458.22")), false, QString(), session());
+        window.printer().setFiles(files());
+        window.printCheck();
+        QCOMPARE(window.printer().state(), CheckPrinter::Unresolved);
+        QVERIFY(window.printButton()->isEnabled());
+        m_answer = [](Kind, const QString &) { return true; };
+        window.cancelButton()->click(); // "close the window?" - yes
+        if (checkId)
+            *checkId = window.printer().record().checkId;
+    }
+
     CheckPrintJob jobFor(const CurrentCheck &check, Money cash, const QString &cashier = "Иванов Иван")
     {
         return SampleSale::job(check, cash, cashier);
@@ -771,19 +790,11 @@ private slots:
     {
         CurrentCheck check;
         settledSale(check);
-        control().setSetting("Faults/closeReceipt/AnswerLost", true);
-        control().setSetting("Faults/LoseDocumentQueriesOnClose", true);
-        m_answer = [](Kind kind, const QString &) { return kind != Kind::Question; };
-        {
-            TfmCheckInfo window(jobFor(check, money("458.22")), false, QString(), session());
-            window.printer().setFiles(files());
-            window.printCheck();
-            QCOMPARE(window.printer().state(), CheckPrinter::Unresolved);
-            QVERIFY(window.printButton()->isEnabled());
-            m_answer = [](Kind, const QString &) { return true; };
-            window.cancelButton()->click(); // "close the window?" - yes
-            check.setUnsettledPrintId(window.printer().record().checkId); // as the sales screen does
-        }
+        QString checkId;
+        leftUnresolvedInWindow(check, &checkId);
+        if (QTest::currentTestFailed())
+            return;
+        check.setUnsettledPrintId(checkId); // as the sales screen does
         QVERIFY(QFile::exists(files().journalPath));
         QCOMPARE(documentCount(), 0);
 
@@ -822,17 +833,9 @@ private slots:
     {
         CurrentCheck check;
         settledSale(check);
-        control().setSetting("Faults/closeReceipt/AnswerLost", true);
-        control().setSetting("Faults/LoseDocumentQueriesOnClose", true);
-        m_answer = [](Kind kind, const QString &) { return kind != Kind::Question; };
-        {
-            TfmCheckInfo window(jobFor(check, money("458.22")), false, QString(), session());
-            window.printer().setFiles(files());
-            window.printCheck();
-            QCOMPARE(window.printer().state(), CheckPrinter::Unresolved);
-            m_answer = [](Kind, const QString &) { return true; };
-            window.cancelButton()->click();
-        }
+        leftUnresolvedInWindow(check);
+        if (QTest::currentTestFailed())
+            return;
         control().setSetting("Faults/closeReceipt/AnswerLost", false);
         control().setSetting("Faults/DocumentQueriesLost", false);
         control().setSetting("Faults/LoseDocumentQueriesOnClose", false);
