@@ -26,7 +26,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -72,16 +71,6 @@ QString stock(QSqlDatabase db, int goodId)
     return st.scalar().toString().trimmed();
 }
 
-// A scanner's burst: every character as a key with its text, then Enter.
-void typeCode(QWidget *target, const QString &code)
-{
-    for (QChar c : code) {
-        const Qt::Key key = c.isLetterOrNumber() && c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
-        QTest::sendKeyEvent(QTest::Click, target, key, QString(c), Qt::NoModifier);
-    }
-    QTest::keyClick(target, Qt::Key_Return);
-}
-
 } // namespace
 
 class TestMarkedSaleRoad : public QObject {
@@ -95,25 +84,16 @@ class TestMarkedSaleRoad : public QObject {
     QString m_dialogCode;       // what the serial-number dialog is given when it opens
     bool m_dialogSeen = false;
     bool m_printed = false;
-    bool m_acting = false;
     QString m_partsSold = QStringLiteral("3");
     std::function<void(TfmQuerySerialNumber *)> m_onSerial;
     std::function<void(TfmCountInputMarkGood *)> m_onRemoval;
 
-    void scan(const QString &code)
-    {
-        typeCode(m_window->grid(), code);
-        m_window->scanBuffer()->expire();
-    }
+    void scan(const QString &code) { m_screen->scan(code); }
 
     // Answers each modal window of the road as it comes up, the way the cashier would.
-    void actOnModalWindows(QTimer &timer)
+    void actOnModalWindows()
     {
-        QObject::connect(&timer, &QTimer::timeout, this, [this] {
-            if (m_acting)
-                return;
-            m_acting = true;
-            QWidget *modal = QApplication::activeModalWidget();
+        m_screen->answerModals([this](QWidget *modal) {
             if (auto *serial = qobject_cast<TfmQuerySerialNumber *>(modal); serial && m_onSerial) {
                 m_dialogSeen = true;
                 std::exchange(m_onSerial, nullptr)(serial);
@@ -123,7 +103,7 @@ class TestMarkedSaleRoad : public QObject {
                 if (!m_dialogCode.isEmpty()) {
                     m_dialogSeen = true;
                     const QString code = std::exchange(m_dialogCode, QString());
-                    typeCode(serial->btnCancel, code);
+                    scanInto(serial->btnCancel, code);
                 }
             } else if (auto *fraction = qobject_cast<TfmQueryFractionalCount *>(modal)) {
                 fraction->memCountSold->setText(m_partsSold);
@@ -135,9 +115,7 @@ class TestMarkedSaleRoad : public QObject {
             } else {
                 payAndPrint(modal, QString(), m_printed);
             }
-            m_acting = false;
         });
-        timer.start(20);
     }
 
 private slots:
@@ -153,6 +131,14 @@ private slots:
         SettingsStore settings(db);
         QVERIFY(settings.write(QLatin1String(SettingKey::URL_Tspiot),
                                QStringLiteral("http://127.0.0.1:%1/api/v1/codes/check").arg(m_service->port)));
+    }
+
+    // The answers of a case hold its own variables.
+    void cleanup()
+    {
+        m_screen->answerModals(nullptr);
+        m_onSerial = nullptr;
+        m_onRemoval = nullptr;
     }
 
     void cleanupTestCase()
@@ -177,8 +163,7 @@ private slots:
     // closes on Escape without adding anything.
     void serialNumberDialogDropsALateEnter()
     {
-        QTimer answers;
-        actOnModalWindows(answers);
+        actOnModalWindows();
         bool stayedOpen = false;
         m_dialogSeen = false;
         m_onSerial = [&stayedOpen](TfmQuerySerialNumber *dialog) {
@@ -191,7 +176,7 @@ private slots:
         };
         Messages::clearShown();
         scan(packGtin);
-        answers.stop();
+        m_screen->answerModals(nullptr);
         QVERIFY(m_dialogSeen);
         QVERIFY(stayedOpen);
         QVERIFY(Messages::shown().isEmpty());
@@ -209,14 +194,13 @@ private slots:
             typed += russianOf.value(c, c);
         QVERIFY(typed != water2);
 
-        m_window->setKeyboardLayout(std::make_unique<FixedKeyboardLayout>(KeyboardLayout::Russian));
-        QTimer answers;
-        actOnModalWindows(answers);
-        m_onSerial = [&typed](TfmQuerySerialNumber *dialog) { typeCode(dialog->btnCancel, typed); };
+        m_screen->keyboardLayout().set(KeyboardLayout::Russian);
+        actOnModalWindows();
+        m_onSerial = [&typed](TfmQuerySerialNumber *dialog) { scanInto(dialog->btnCancel, typed); };
         Messages::clearShown();
         scan(waterEan);
-        answers.stop();
-        m_window->setKeyboardLayout(std::make_unique<FixedKeyboardLayout>(KeyboardLayout::English));
+        m_screen->answerModals(nullptr);
+        m_screen->keyboardLayout().set(KeyboardLayout::English);
         QVERIFY2(Messages::shown().isEmpty(), qPrintable(Messages::lastText()));
         QCOMPARE(m_window->check()->serialGtin().size(), 1);
         QCOMPARE(m_window->check()->serialGtin().first()[GtinColumn::Serial], QStringLiteral("Wq5w8kP0aQz1s"));
@@ -243,8 +227,7 @@ private slots:
     void quantityWindowTakesUnitsOut()
     {
         CurrentCheck *check = m_window->check();
-        QTimer answers;
-        actOnModalWindows(answers);
+        actOnModalWindows();
         scan(pack);
         scan(pack2);
         QCOMPARE(check->line(1).quantity, Quantity::fromWhole(2));
@@ -259,12 +242,12 @@ private slots:
             window->reader().buffer().expire();  // the pause takes the collected code
             refusals << Messages::lastText();
             counts << window->lblCount->text();
-            typeCode(window, pack);
+            scanInto(window, pack);
             counts << window->lblCount->text();
-            typeCode(window, pack2);
+            scanInto(window, pack2);
         };
-        m_window->button(RegName::BtnQuantity)->click();
-        answers.stop();
+        QVERIFY2(m_screen->press(RegName::BtnQuantity), qPrintable(m_screen->fault()));
+        m_screen->answerModals(nullptr);
         QCOMPARE(refusals, QStringList{QStringLiteral(" Такой серийный номер в чеке отсутствует.     ")});
         QCOMPARE(counts, (QStringList{QStringLiteral("2"), QStringLiteral("1")}));
         QCOMPARE(closedWith, TfmCountInputMarkGood::LineDeleted);
@@ -279,8 +262,7 @@ private slots:
         const int requestsBefore = m_service->requests;
         const int beginsBefore = int(m_screen->shop().kkt().markingCalls().size());
 
-        QTimer answers;
-        actOnModalWindows(answers);
+        actOnModalWindows();
         scan(pack);
         scan(carton);
         scan(kefirWeighed);
@@ -304,8 +286,8 @@ private slots:
             begins += call.value("call").toString() == QLatin1String("begin");
         QCOMPARE(begins, 6);
 
-        m_window->button(RegName::BtnSettle)->click();
-        answers.stop();
+        QVERIFY2(m_screen->press(RegName::BtnSettle), qPrintable(m_screen->fault()));
+        m_screen->answerModals(nullptr);
         QVERIFY2(m_printed, qPrintable(Messages::lastText()));
         QVERIFY(!check->hasLines());
     }
@@ -354,8 +336,7 @@ private slots:
     void soldCodesAreRefusedAgain()
     {
         CurrentCheck *check = m_window->check();
-        QTimer answers;
-        actOnModalWindows(answers);
+        actOnModalWindows();
         for (const QString &code : {pack, carton, kefirWeighed, water, water2}) {
             Messages::clearShown();
             scan(code);
@@ -368,7 +349,7 @@ private slots:
         QCOMPARE(Messages::lastText(), QStringLiteral("Указанное Вами количество больше допустимого.   \r\n"
                                                       "Ранее было продано 3/10 упаковки   \r\nс этим кодом идентификации.   "));
         QVERIFY(!check->hasLines());
-        answers.stop();
+        m_screen->answerModals(nullptr);
     }
 };
 

@@ -17,15 +17,11 @@
 #include "users/ui/reauthordialog.h"
 #include "users/userstore.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -123,7 +119,7 @@ private slots:
     // Each case starts from an empty sale, whatever the one before left.
     void init()
     {
-        m_screen->reset();
+        QVERIFY2(m_screen->reset(), qPrintable(m_screen->error()));
     }
 
     void cleanupTestCase()
@@ -136,13 +132,13 @@ private slots:
     // new sale after a printed return, which also gets back the field's plain hint.
     void returnSignOnScreenIsTheOneSent()
     {
-        m_window->action("MOperSaleReturn")->trigger();
+        QVERIFY2(m_screen->press("MOperSaleReturn"), qPrintable(m_screen->fault()));
         QCOMPARE(check()->header().operationType, 2);
         QVERIFY(returnSign()->isVisible());
         typeReturnSign(QStringLiteral("1111"));
         QCOMPARE(check()->header().returnFiscalSign, QStringLiteral("1111"));
         scan(Milk);
-        m_window->button(RegName::BtnCancelCheck)->click();
+        QVERIFY2(m_screen->press(RegName::BtnCancelCheck), qPrintable(m_screen->fault()));
         QVERIFY(!check()->hasLines());
         QCOMPARE(returnSign()->text(), QString());
         QCOMPARE(check()->header().returnFiscalSign, QString());
@@ -155,7 +151,7 @@ private slots:
         QCOMPARE(check()->header().operationType, 1);
         QCOMPARE(returnSign()->text(), QString());
         QCOMPARE(returnSign()->toolTip(), ReturnHintAfterReset);
-        m_window->action("MOperSaleReturn")->trigger();
+        QVERIFY2(m_screen->press("MOperSaleReturn"), qPrintable(m_screen->fault()));
         QCOMPARE(returnSign()->text(), check()->header().returnFiscalSign);
     }
 
@@ -163,7 +159,7 @@ private slots:
     // the next check settles.
     void taxSystemLabelReturnsAfterPrint()
     {
-        m_window->action("MTax2")->trigger();
+        QVERIFY2(m_screen->press("MTax2"), qPrintable(m_screen->fault()));
         QCOMPARE(taxLabel()->text(), QStringLiteral("УСН (доход)"));
         scan(Milk);
         QVERIFY2(settleAndPrint(), qPrintable(Messages::lastText()));
@@ -182,7 +178,7 @@ private slots:
     void scannedAgainKeepsTheBarcode()
     {
         m_window->setEntryText(QStringLiteral("101"));
-        m_window->button(UiName::BtnCode)->click();
+        QVERIFY2(m_screen->press(UiName::BtnCode), qPrintable(m_screen->fault()));
         QCOMPARE(check()->dataText(1, 7), QString());
         scan(Milk);
         QCOMPARE(check()->line(1).quantity, Quantity::fromWhole(2));
@@ -194,25 +190,18 @@ private slots:
     // After "Смена кассира" the shift documents carry the new cashier's INN.
     void shiftDocumentsCarryTheNewCashiersInn()
     {
-        QTimer answer;
-        connect(&answer, &QTimer::timeout, this, [] {
-            if (auto *dialog = qobject_cast<TfmReAuthor *>(QApplication::activeModalWidget())) {
+        m_screen->answerModals([](QWidget *modal) {
+            if (auto *dialog = qobject_cast<TfmReAuthor *>(modal)) {
                 dialog->loginBox()->setCurrentIndex(dialog->loginBox()->findText(QStringLiteral("Борисов Борис")));
                 dialog->passwordEdit()->setText(QStringLiteral("b"));
                 dialog->confirm();
             }
         });
-        answer.start(20);
-        m_window->action(UiName::ActChangeCashier)->trigger();
-        answer.stop();
+        QVERIFY2(m_screen->press(UiName::ActChangeCashier), qPrintable(m_screen->fault()));
+        m_screen->answerModals(nullptr);
         QCOMPARE(m_screen->shop().cashier().fullName, QStringLiteral("Борисов Борис"));
 
-        QAction *xReport = nullptr;
-        for (QAction *a : m_window->menu(UiName::MenuKKT)->actions())
-            if (a->text().remove(u'&') == QStringLiteral("X-отчет суточный"))
-                xReport = a;
-        QVERIFY(xReport);
-        xReport->trigger();
+        QVERIFY2(m_screen->pressMenuEntry(UiName::MenuKKT, QStringLiteral("X-отчет суточный")), qPrintable(m_screen->fault()));
         const QString t = tape();
         const QString report = t.mid(t.lastIndexOf(QStringLiteral("X-ОТЧЕТ")));
         QVERIFY2(report.contains(QStringLiteral("Борисов Борис")), qPrintable(report));

@@ -54,7 +54,6 @@ class TestSaleRoad : public QObject {
 private slots:
     void initTestCase()
     {
-        Messages::setAnswerer([](Messages::Kind kind, const QString &) { return kind == Messages::Kind::Question; });
         m_screen = std::make_unique<SalesScreen>();
         QVERIFY2(m_screen->error().isEmpty(), qPrintable(m_screen->error()));
     }

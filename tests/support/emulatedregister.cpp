@@ -3,13 +3,9 @@
 #include "db/demodata.h"
 #include "db/settingsstore.h"
 #include "fiscal/fiscaldriver.h"
-#include "ui/scanbuffer.h"
-#include "sales/ui/tfmreg.h"
 
 #include <QFile>
 #include <QJsonDocument>
-#include <QTableView>
-#include <QTest>
 
 EmulatedRegister::EmulatedRegister()
 {
@@ -49,23 +45,16 @@ QList<QJsonObject> EmulatedRegister::markingCalls() const
     return calls;
 }
 
-DemoShop::DemoShop() : m_db(std::make_unique<TestDatabase>())
+DemoShop::DemoShop(ShopCatalog catalog) : m_db(std::make_unique<TestDatabase>())
 {
     if (!m_kkt.isValid())
         m_error = QStringLiteral("no folder for the register");
     else if (!m_db->isOpen())
         m_error = m_db->error();
+    else if (catalog == ShopCatalog::Empty)
+        return;
     else if (!DemoData::fill(m_db->connection()))
         m_error = QStringLiteral("the demo catalog was not written");
     else if (!SettingsStore(m_db->connection()).write(QLatin1String(SettingKey::TaxSystem), QStringLiteral("1")))
         m_error = QStringLiteral("the tax system was not written");
-}
-
-void scanOnSalesScreen(TfmReg &window, const QString &code)
-{
-    QWidget *target = window.grid();
-    for (QChar c : code)
-        QTest::sendKeyEvent(QTest::Click, target, Qt::Key(Qt::Key_0 + c.digitValue()), QString(c), Qt::NoModifier);
-    QTest::keyClick(target, Qt::Key_Return);
-    window.scanBuffer()->expire();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The register emulator in a folder of its own for one test program, and the cashier's hands on
-// the sales screen. While an EmulatedRegister lives, its driver() talks to its folder; the paper
+// The register emulator in a folder of its own for one test program, and a shop selling on it
+// (the sales screen on that shop: salesscreen.h). While an EmulatedRegister lives, its driver() talks to its folder; the paper
 // tape it prints is read back with tape().
 #include "testdatabase.h"
 #include "fiscal/fiscaldriver.h"
@@ -11,8 +11,6 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
-
-class TfmReg;
 
 class EmulatedRegister {
 public:
@@ -37,11 +35,15 @@ private:
     DriverSlot m_driver;
 };
 
+// What the shop's database holds: the demo catalog and the general tax system, or nothing
+// (the test writes its own goods and settings).
+enum class ShopCatalog { Demo, Empty };
+
 // A shop ready to sell on the emulated register: a database with the demo catalog and the
-// general tax system. error() is empty when it is ready.
+// general tax system, or an empty one. error() is empty when it is ready.
 class DemoShop {
 public:
-    DemoShop();
+    explicit DemoShop(ShopCatalog catalog = ShopCatalog::Demo);
     QString error() const { return m_error; }
     EmulatedRegister &kkt() { return m_kkt; }
     TestDatabase &db() { return *m_db; }
@@ -55,6 +57,3 @@ private:
     std::unique_ptr<TestDatabase> m_db;
     QString m_error;
 };
-
-// A scanner's burst of digits ended by Enter on the sales screen, then the typing pause.
-void scanOnSalesScreen(TfmReg &window, const QString &code);

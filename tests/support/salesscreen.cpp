@@ -1,40 +1,49 @@
 #include "salesscreen.h"
 
 #include "boxprompt.h"
+#include "db/settingsstore.h"
 #include "fiscal/shiftoperations.h"
 #include "sales/currentcheck.h"
 #include "sales/ui/checkprintdialog.h"
+#include "sales/payment.h"
 #include "sales/ui/paymentdialog.h"
 #include "users/userstore.h"
 #include "ui/keyboardlayout.h"
 #include "ui/messages.h"
+#include "ui/scanbuffer.h"
 #include "ui/uinames.h"
 #include "users/ui/mainwindowaccess.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 
-namespace {
+SalesScreen::SalesScreen() : SalesScreen(Setup{}) {}
 
-void answerQuestionsYes()
-{
-    Messages::setAnswerer([](Messages::Kind kind, const QString &) { return kind == Messages::Kind::Question; });
-}
-
-} // namespace
-
-SalesScreen::SalesScreen(const TfmReg::Options &options) : m_options(options), m_shop(std::make_unique<DemoShop>())
+SalesScreen::SalesScreen(Setup setup)
+    : m_setup(std::move(setup)), m_shop(std::make_unique<DemoShop>(m_setup.catalog))
 {
     m_error = m_shop->error();
-    answerQuestionsYes();
+    answerQuestions(true);
+    m_answers.setInterval(20);
+    QObject::connect(&m_answers, &QTimer::timeout, [this] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || !m_answer || m_answering)
+            return;
+        m_answering = true;
+        const ModalAnswer answer = m_answer; // the answer may put another one in its place
+        answer(modal);
+        m_answering = false;
+    });
 }
 
 SalesScreen::~SalesScreen()
 {
+    m_answers.stop();
     m_window.reset();
     m_shop.reset();
     Messages::clearAnswerer();
@@ -44,10 +53,14 @@ CurrentCheck &SalesScreen::check() { return *m_window->check(); }
 
 bool SalesScreen::open()
 {
-    if (!m_error.isEmpty())
+    if (!m_shop->error().isEmpty())
         return false;
-    m_window = std::make_unique<TfmReg>(m_options, nullptr, m_shop->session());
-    m_window->setKeyboardLayout(std::make_unique<FixedKeyboardLayout>(KeyboardLayout::English));
+    m_error.clear();
+    m_window.reset();
+    m_window = std::make_unique<TfmReg>(m_setup.options, nullptr, m_shop->session());
+    installEnglishLayout();
+    if (m_setup.wire)
+        m_setup.wire(*m_window);
     m_window->resize(1024, 768);
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window.get())) {
@@ -64,7 +77,18 @@ bool SalesScreen::open()
     return true;
 }
 
-void SalesScreen::scan(const QString &code) { scanOnSalesScreen(*m_window, code); }
+void SalesScreen::installEnglishLayout()
+{
+    auto layout = std::make_unique<FixedKeyboardLayout>(KeyboardLayout::English);
+    m_layout = layout.get();
+    m_window->setKeyboardLayout(std::move(layout));
+}
+
+void SalesScreen::scan(const QString &code)
+{
+    scanInto(m_window->grid(), code);
+    pause();
+}
 
 void SalesScreen::type(const QString &text)
 {
@@ -76,26 +100,48 @@ void SalesScreen::type(const QString &text)
 
 void SalesScreen::enter() { QTest::keyClick(m_window->grid(), Qt::Key_Return); }
 
+void SalesScreen::pause() { m_window->scanBuffer()->expire(); }
+
+void SalesScreen::answerQuestions(bool yes)
+{
+    Messages::setAnswerer([yes](Messages::Kind kind, const QString &) { return kind == Messages::Kind::Question && yes; });
+}
+
+void SalesScreen::answerModals(ModalAnswer answer)
+{
+    m_answer = std::move(answer);
+    if (m_answer)
+        m_answers.start();
+    else
+        m_answers.stop();
+}
+
 bool SalesScreen::press(const char *objectName)
 {
-    m_fault.clear();
     QPushButton *button = m_window->button(objectName);
-    QAction *action = button ? nullptr : m_window->action(objectName);
+    return trigger(button ? nullptr : m_window->action(objectName), button, QLatin1String(objectName));
+}
+
+bool SalesScreen::pressMenuEntry(const char *menuName, const QString &text)
+{
+    QAction *entry = nullptr;
+    if (QMenu *menu = m_window->menu(menuName))
+        for (QAction *a : menu->actions())
+            if (QString(a->text()).remove(u'&') == text)
+                entry = a;
+    return trigger(entry, nullptr, QStringLiteral("%1 \"%2\"").arg(QLatin1String(menuName), text));
+}
+
+bool SalesScreen::trigger(QAction *action, QPushButton *button, const QString &name)
+{
+    m_fault.clear();
     if (!button && !action) {
-        m_fault = QStringLiteral("the sales screen has no button or action %1").arg(QLatin1String(objectName));
+        m_fault = QStringLiteral("the sales screen has no button or action %1").arg(name);
         return false;
     }
     if (button ? !button->isEnabled() : !action->isEnabled()) {
-        m_fault = QStringLiteral("%1 is disabled").arg(QLatin1String(objectName));
+        m_fault = QStringLiteral("%1 is disabled").arg(name);
         return false;
-    }
-    QTimer answers;
-    if (m_answer) {
-        QObject::connect(&answers, &QTimer::timeout, &answers, [this] {
-            if (QWidget *modal = QApplication::activeModalWidget())
-                m_answer(modal);
-        });
-        answers.start(20);
     }
     if (button)
         button->click();
@@ -104,22 +150,30 @@ bool SalesScreen::press(const char *objectName)
     return true;
 }
 
-void SalesScreen::reset()
+bool SalesScreen::reset()
 {
-    answerQuestionsYes();
+    answerQuestions(true);
     Messages::clearShown();
-    m_answer = nullptr;
+    answerModals(nullptr);
     m_fault.clear();
     if (!m_window)
-        return;
+        return true;
+    if (!m_window->isVisible() && !open())
+        return false;
     check().clear();
+    const SettingsStore settings(m_shop->db().connection());
+    resetSaleAfterPrint(check(), settings.operDefault(), settings.taxSystem());
     if (QAction *sale = m_window->action("MOperSale"))
         sale->trigger();
     if (MainWindowAccess::isLocked(m_window.get()))
         MainWindowAccess::unlock(m_window.get());
+    installEnglishLayout();
+    m_window->resize(1024, 768);
     m_window->clearInput();
     m_window->grid()->setFocus();
+    QCoreApplication::processEvents();
     Messages::clearShown();
+    return true;
 }
 
 QString SalesScreen::logInAndOpenShift()
@@ -137,6 +191,16 @@ QString SalesScreen::logInAndOpenShift()
         || !KktCommands::openShift(boxPrompt(), driver, KktCashier{who.fullName, who.inn}))
         return Messages::lastText();
     return QString();
+}
+
+void scanInto(QWidget *target, const QString &code)
+{
+    for (QChar c : code) {
+        const bool latinKey = c.isLetterOrNumber() && c.unicode() < 128;
+        QTest::sendKeyEvent(QTest::Click, target, latinKey ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown, QString(c),
+                            Qt::NoModifier);
+    }
+    QTest::keyClick(target, Qt::Key_Return);
 }
 
 bool payAndPrint(QWidget *modal, const QString &electronic, bool &printed)
