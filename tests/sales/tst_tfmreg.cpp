@@ -8,9 +8,7 @@
 #include "sales/ui/namesearchwindow.h"
 #include "ui/scanbuffer.h"
 #include "sales/ui/tfmreg.h"
-#include "testdatabase.h"
-#include "fiscal/fiscaldriver.h"
-#include "users/currentcashier.h"
+#include "salesscreen.h"
 #include "users/ui/mainwindowaccess.h"
 
 #include <QAbstractButton>
@@ -53,83 +51,62 @@ void addGood(QSqlDatabase db, int id, const QString &name, const QString &price,
 class TestTfmReg : public QObject {
     Q_OBJECT
 private:
-    std::unique_ptr<TestDatabase> m_db;
-    // The run's driver (never loaded by these tests) and cashier.
-    DriverSlot m_driver;
-    CurrentCashier m_cashier;
-    std::unique_ptr<TfmReg> m_window;
-    FixedKeyboardLayout *m_layout = nullptr;
-    bool m_answer = false;
+    // One screen for every case, on a database holding only the goods below; questions are
+    // answered No unless a case says otherwise.
+    std::unique_ptr<SalesScreen> m_screen;
 
-    QWidget *target() const { return m_window->grid(); }
-    void type(const QString &text)
-    {
-        for (QChar c : text) {
-            const int key = c.isDigit() ? Qt::Key_0 + c.digitValue() : c.toUpper().unicode();
-            QTest::sendKeyEvent(QTest::Click, target(), Qt::Key(key), QString(c), Qt::NoModifier);
-        }
-    }
-    void enter() { QTest::keyClick(target(), Qt::Key_Return); }
-    void pause() { m_window->scanBuffer()->expire(); }
-    CurrentCheck *check() const { return m_window->check(); }
+    TfmReg *window() const { return &m_screen->window(); }
+    QWidget *target() const { return window()->grid(); }
+    void type(const QString &text) { m_screen->type(text); }
+    void enter() { m_screen->enter(); }
+    void pause() { m_screen->pause(); }
+    CurrentCheck *check() const { return &m_screen->check(); }
 
 private slots:
     void initTestCase()
     {
-        m_db = std::make_unique<TestDatabase>();
-        QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
-        const QSqlDatabase db = m_db->connection();
+        TfmReg::Options options;
+        options.connectRegister = false;
+        options.editCommands = false;
+        m_screen = std::make_unique<SalesScreen>(SalesScreen::Setup{options, ShopCatalog::Empty, {}});
+        QVERIFY2(m_screen->error().isEmpty(), qPrintable(m_screen->error()));
+        const QSqlDatabase db = m_screen->shop().db().connection();
         addGood(db, 1, QStringLiteral("Молоко"), QStringLiteral("89.90"), QStringLiteral("4601234567890"));
         addGood(db, 2, QStringLiteral("Карта подарочная"), QStringLiteral("500.00"), QStringLiteral("ABC12345"));
         addGood(db, 3, QStringLiteral("Сыр"), QStringLiteral("899.00"), QStringLiteral("123"), true);
         exec(db, QStringLiteral("INSERT INTO BARCODE_WEIGHT_PREFIX (PREF) VALUES (22)"));
-        Messages::setAnswerer([this](Messages::Kind, const QString &) { return m_answer; });
+        QVERIFY2(m_screen->open(), qPrintable(m_screen->error()));
     }
-    void cleanupTestCase() { Messages::clearAnswerer(); }
+    void cleanupTestCase() { m_screen.reset(); }
 
     void init()
     {
-        TfmReg::Options options;
-        options.connectRegister = false;
-        options.editCommands = false;
-        m_window = std::make_unique<TfmReg>(options, nullptr, m_db->session(&m_driver, &m_cashier));
-        auto layout = std::make_unique<FixedKeyboardLayout>(KeyboardLayout::English);
-        m_layout = layout.get();
-        m_window->setKeyboardLayout(std::move(layout));
-        m_window->resize(1024, 768);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        Messages::clearShown();
-        m_answer = false;
-    }
-    void cleanup()
-    {
-        m_answer = true;
-        m_window.reset();
+        QVERIFY2(m_screen->reset(), qPrintable(m_screen->error()));
+        m_screen->answerQuestions(false);
     }
 
     void windowParts()
     {
-        QCOMPARE(m_window->objectName(), QStringLiteral("fmReg"));
-        QCOMPARE(m_window->windowTitle(), QStringLiteral("Пульт Тирел - режим регистрации"));
-        QCOMPARE(m_window->button(UiName::BtnBarcode)->text(), QStringLiteral("ШК"));
-        QCOMPARE(m_window->button(UiName::BtnBarcode)->toolTip(), QStringLiteral("Ctrl+Ш"));
-        QCOMPARE(m_window->button(RegName::BtnSettle)->text(), QStringLiteral("РАСЧЕТ"));
-        QVERIFY(m_window->findChild<QMenu *>(QLatin1String(UiName::MenuKKT)));
-        QVERIFY(m_window->findChild<QLabel *>(QLatin1String(UiName::LabelKKT)));
-        QCOMPARE(m_window->findChild<QLabel *>(QLatin1String(RegName::PaymentSign))->text(), QStringLiteral("ПОЛНЫЙ РАСЧЕТ"));
-        QVERIFY(m_window->action(RegName::ActPayFull)->isChecked());
-        QCOMPARE(m_window->minimumSize(), QSize(800, 600));
+        QCOMPARE(window()->objectName(), QStringLiteral("fmReg"));
+        QCOMPARE(window()->windowTitle(), QStringLiteral("Пульт Тирел - режим регистрации"));
+        QCOMPARE(window()->button(UiName::BtnBarcode)->text(), QStringLiteral("ШК"));
+        QCOMPARE(window()->button(UiName::BtnBarcode)->toolTip(), QStringLiteral("Ctrl+Ш"));
+        QCOMPARE(window()->button(RegName::BtnSettle)->text(), QStringLiteral("РАСЧЕТ"));
+        QVERIFY(window()->findChild<QMenu *>(QLatin1String(UiName::MenuKKT)));
+        QVERIFY(window()->findChild<QLabel *>(QLatin1String(UiName::LabelKKT)));
+        QCOMPARE(window()->findChild<QLabel *>(QLatin1String(RegName::PaymentSign))->text(), QStringLiteral("ПОЛНЫЙ РАСЧЕТ"));
+        QVERIFY(window()->action(RegName::ActPayFull)->isChecked());
+        QCOMPARE(window()->minimumSize(), QSize(800, 600));
     }
 
     // The return field stands with its caption and hint, both only for a return of a sale.
     void returnFieldHasItsCaption()
     {
-        auto *caption = m_window->findChild<QLabel *>(QStringLiteral("lblFPD"));
+        auto *caption = window()->findChild<QLabel *>(QStringLiteral("lblFPD"));
         QVERIFY(caption);
         QCOMPARE(caption->text(), QStringLiteral("ФПД "));
         QCOMPARE(caption->toolTip(), QStringLiteral("Фискальный Признак Документа - только ЦИФРЫ"));
-        auto *field = m_window->findChild<QLineEdit *>(QLatin1String(RegName::ReturnSign));
+        auto *field = window()->findChild<QLineEdit *>(QLatin1String(RegName::ReturnSign));
         QCOMPARE(caption->buddy(), field);
         QVERIFY(!caption->isVisible());
         check()->setOperationType(2);
@@ -143,7 +120,7 @@ private slots:
     // underlined letter each, no two alike in one menu; the texts stay those of the screen.
     void menusHaveMnemonics()
     {
-        QMenuBar *bar = m_window->menuBar();
+        QMenuBar *bar = window()->menuBar();
         QStringList shown;
         std::function<void(const QList<QAction *> &, const QString &)> check = [&](const QList<QAction *> &actions,
                                                                                   const QString &where) {
@@ -166,7 +143,7 @@ private slots:
         QCOMPARE(shown, (QStringList{QStringLiteral("Файл   "), QStringLiteral("Документ"), QStringLiteral("База данных"),
                                      QStringLiteral("   ККТ   "), QStringLiteral("   Отчеты   "), QStringLiteral("Сервис"),
                                      QStringLiteral("Помощь")}));
-        QCOMPARE(m_window->action(UiName::ActChangeCashier)->text(), QStringLiteral("&Смена кассира"));
+        QCOMPARE(window()->action(UiName::ActChangeCashier)->text(), QStringLiteral("&Смена кассира"));
     }
 
     // Alt and the underlined letter open a menu, under either keyboard layout.
@@ -185,25 +162,25 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, text);
         QFETCH(QString, menu);
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        QMenu *target = m_window->menu(qPrintable(menu));
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QMenu *target = window()->menu(qPrintable(menu));
         QVERIFY(target);
-        QTest::sendKeyEvent(QTest::Click, m_window->grid(), Qt::Key(key), text, Qt::AltModifier);
+        QTest::sendKeyEvent(QTest::Click, window()->grid(), Qt::Key(key), text, Qt::AltModifier);
         QTRY_VERIFY(target->isVisible());
         target->close();
         QVERIFY(!check()->hasLines());
-        QVERIFY(m_window->scanBuffer()->raw().isEmpty());
+        QVERIFY(window()->scanBuffer()->raw().isEmpty());
     }
 
     // Alt alone takes the keyboard to the menu bar; Alt again (or Esc) gives it back.
     void altAloneOpensTheMenuBar()
     {
-        m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        QMenuBar *bar = m_window->menuBar();
-        QTest::keyPress(m_window->grid(), Qt::Key_Alt, Qt::AltModifier);
-        QTest::keyRelease(m_window->grid(), Qt::Key_Alt, Qt::NoModifier);
+        window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QMenuBar *bar = window()->menuBar();
+        QTest::keyPress(window()->grid(), Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(window()->grid(), Qt::Key_Alt, Qt::NoModifier);
         QTRY_VERIFY(bar->activeAction() != nullptr);
         QCOMPARE(QString(bar->activeAction()->text()).remove(u'&'), QStringLiteral("Файл   "));
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : bar, Qt::Key_Escape);
@@ -227,10 +204,10 @@ private slots:
     {
         QFETCH(QSize, size);
         QFETCH(bool, discount);
-        m_window->resize(size);
-        auto *kkt = m_window->findChild<QLabel *>(QLatin1String(UiName::LabelKKT));
+        window()->resize(size);
+        auto *kkt = window()->findChild<QLabel *>(QLatin1String(UiName::LabelKKT));
         kkt->setText(QStringLiteral("АТОЛ 30Ф  № 00106107891234"));
-        auto *user = m_window->findChild<QLabel *>(QLatin1String(UiName::LabelUser));
+        auto *user = window()->findChild<QLabel *>(QLatin1String(UiName::LabelUser));
         user->setText(QStringLiteral("Константинопольская Екатерина"));
         type(QStringLiteral("4601234567890"));
         enter();
@@ -240,10 +217,10 @@ private slots:
             QVERIFY(check()->giveCheckDiscount(Discount::percent(*Rate::parse(QStringLiteral("7.5")))).isEmpty());
         QCOMPARE(check()->layoutMode(), discount ? 6 : 5);
         QCoreApplication::processEvents();
-        QCOMPARE(m_window->size(), size);
+        QCOMPARE(window()->size(), size);
 
         QStringList cut;
-        for (QLabel *label : m_window->findChildren<QLabel *>()) {
+        for (QLabel *label : window()->findChildren<QLabel *>()) {
             if (!label->isVisible() || label->text().isEmpty() || label->wordWrap())
                 continue;
             const int needed = label->fontMetrics().horizontalAdvance(label->text());
@@ -254,7 +231,7 @@ private slots:
                 cut << QStringLiteral("%1 '%2' height %3<%4").arg(label->objectName(), label->text())
                            .arg(label->contentsRect().height()).arg(label->fontMetrics().height());
         }
-        for (QAbstractButton *button : m_window->findChildren<QAbstractButton *>()) {
+        for (QAbstractButton *button : window()->findChildren<QAbstractButton *>()) {
             if (!button->isVisible() || button->text().isEmpty())
                 continue;
             if (button->width() < button->minimumSizeHint().width())
@@ -262,7 +239,7 @@ private slots:
                            .arg(button->width()).arg(button->minimumSizeHint().width());
         }
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
-        QTableView *grid = m_window->grid();
+        QTableView *grid = window()->grid();
         QVERIFY(!grid->horizontalScrollBar()->isVisible());
         int widths = 0;
         for (int c = 0; c < grid->model()->columnCount(); ++c)
@@ -298,7 +275,7 @@ private slots:
             g.markType = code;
             rows << g;
         }
-        TfmGoodsFound found(ChoiceMode::Barcode, rows, nullptr, m_window.get());
+        TfmGoodsFound found(ChoiceMode::Barcode, rows, nullptr, window());
         auto *grid = found.findChild<QTableView *>(QStringLiteral("gridFound"));
         QVERIFY(grid);
         QCOMPARE(grid->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("Марк."));
@@ -322,19 +299,19 @@ private slots:
         QFETCH(int, layout);
         QFETCH(QString, keys);
         QFETCH(qint64, id);
-        m_layout->set(layout);
+        m_screen->keyboardLayout().set(layout);
         type(keys);
-        QVERIFY(m_window->scanBuffer()->isUnderWay());
+        QVERIFY(window()->scanBuffer()->isUnderWay());
         enter();
         QCOMPARE(check()->line(1).goodId, id);
-        QVERIFY(m_window->entryText().isEmpty());
-        QVERIFY(m_window->scanBuffer()->raw().isEmpty());
+        QVERIFY(window()->entryText().isEmpty());
+        QVERIFY(window()->scanBuffer()->raw().isEmpty());
         QVERIFY(Messages::shown().isEmpty());
     }
 
     void inferredRussianLayoutRestoresLatinLetters()
     {
-        m_window->setKeyboardLayout(std::make_unique<InferredKeyboardLayout>());
+        window()->setKeyboardLayout(std::make_unique<InferredKeyboardLayout>());
         type(QStringLiteral("ФИС12345"));
         enter();
         QCOMPARE(check()->line(1).goodId, qint64(2));
@@ -342,7 +319,7 @@ private slots:
 
     void otherLayoutScansNothing()
     {
-        m_layout->set(1031);
+        m_screen->keyboardLayout().set(1031);
         type(QStringLiteral("4601234567890"));
         enter();
         QVERIFY(!check()->hasLines());
@@ -357,7 +334,7 @@ private slots:
         }
         QCOMPARE(check()->activeRows().size(), 1);
         QCOMPARE(check()->line(1).quantity, Quantity::fromWhole(2));
-        QCOMPARE(m_window->findChild<QLabel *>(QLatin1String(RegName::CheckTotal))->text(), QStringLiteral("179.80 "));
+        QCOMPARE(window()->findChild<QLabel *>(QLatin1String(RegName::CheckTotal))->text(), QStringLiteral("179.80 "));
     }
 
     void weightScan()
@@ -371,17 +348,17 @@ private slots:
     {
         type(QStringLiteral("4601234567890"));
         pause();
-        QCOMPARE(m_window->entryText(), QStringLiteral("4601234567890"));
+        QCOMPARE(window()->entryText(), QStringLiteral("4601234567890"));
         enter(); // after the pause: no scan, and no button is pressed
         QVERIFY(!check()->hasLines());
-        QTest::mouseClick(m_window->button(UiName::BtnBarcode), Qt::LeftButton);
+        QTest::mouseClick(window()->button(UiName::BtnBarcode), Qt::LeftButton);
         QCOMPARE(check()->line(1).goodId, qint64(1));
-        QVERIFY(m_window->entryText().isEmpty());
+        QVERIFY(window()->entryText().isEmpty());
     }
 
     void ctrlShaUnderRussianLayoutPressesBarcode()
     {
-        m_layout->set(KeyboardLayout::Russian);
+        m_screen->keyboardLayout().set(KeyboardLayout::Russian);
         type(QStringLiteral("4601234567890"));
         pause();
         QTest::sendKeyEvent(QTest::Click, target(), Qt::Key(0x0428), QStringLiteral("ш"), Qt::ControlModifier);
@@ -401,18 +378,19 @@ private slots:
     {
         type(QStringLiteral("0a0.7"));
         pause();
-        QCOMPARE(m_window->entryText(), QStringLiteral("0.7"));
-        QVERIFY(m_window->scanBuffer()->raw().isEmpty());
+        QCOMPARE(window()->entryText(), QStringLiteral("0.7"));
+        QVERIFY(window()->scanBuffer()->raw().isEmpty());
         QTest::keyClick(target(), Qt::Key_Backspace);
-        QCOMPARE(m_window->entryText(), QStringLiteral("0."));
+        QCOMPARE(window()->entryText(), QStringLiteral("0."));
         QTest::keyClick(target(), Qt::Key_Delete);
-        QCOMPARE(m_window->entryText(), QString());
+        QCOMPARE(window()->entryText(), QString());
     }
 
     void shiftMinusDuringBurstDoesNothing()
     {
         int pressed = 0;
-        connect(m_window->button(RegName::BtnDiscountLine), &QPushButton::clicked, this, [&] { ++pressed; });
+        QObject counting; // the count ends with the case; the screen stays for the next
+        connect(window()->button(RegName::BtnDiscountLine), &QPushButton::clicked, &counting, [&] { ++pressed; });
         type(QStringLiteral("12"));
         QTest::keyClick(target(), Qt::Key_Underscore, Qt::ShiftModifier);
         QCOMPARE(pressed, 0);
@@ -424,7 +402,8 @@ private slots:
     void ctrlEightOnlyOnActiveLine()
     {
         int pressed = 0;
-        connect(m_window->button(RegName::BtnQuantity), &QPushButton::clicked, this, [&] { ++pressed; });
+        QObject counting; // the count ends with the case; the screen stays for the next
+        connect(window()->button(RegName::BtnQuantity), &QPushButton::clicked, &counting, [&] { ++pressed; });
         QTest::keyClick(target(), Qt::Key_8, Qt::ControlModifier);
         QCOMPARE(pressed, 0);
         type(QStringLiteral("4601234567890"));
@@ -436,36 +415,37 @@ private slots:
     void lockedWorkplace()
     {
         int pressed = 0;
-        connect(m_window->button(RegName::BtnCancelCheck), &QPushButton::clicked, this, [&] { ++pressed; });
+        QObject counting; // the count ends with the case; the screen stays for the next
+        connect(window()->button(RegName::BtnCancelCheck), &QPushButton::clicked, &counting, [&] { ++pressed; });
         type(QStringLiteral("12"));
         pause();
         QTest::keyClick(target(), Qt::Key_Pause);
-        QVERIFY(m_window->isLocked());
-        QVERIFY(m_window->entryText().isEmpty());
-        m_window->setEntryText(QStringLiteral("5"));
-        QTest::keyClick(m_window.get(), Qt::Key_Delete, Qt::ControlModifier);
+        QVERIFY(window()->isLocked());
+        QVERIFY(window()->entryText().isEmpty());
+        window()->setEntryText(QStringLiteral("5"));
+        QTest::keyClick(window(), Qt::Key_Delete, Qt::ControlModifier);
         QCOMPARE(pressed, 0);
-        QTest::keyClick(m_window.get(), Qt::Key_Delete);
-        QVERIFY(m_window->entryText().isEmpty());
+        QTest::keyClick(window(), Qt::Key_Delete);
+        QVERIFY(window()->entryText().isEmpty());
         // A scanned goods barcode is read as a card and adds nothing.
-        QTest::sendKeyEvent(QTest::Click, m_window.get(), Qt::Key_4, QStringLiteral("4"), Qt::NoModifier);
-        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTest::sendKeyEvent(QTest::Click, window(), Qt::Key_4, QStringLiteral("4"), Qt::NoModifier);
+        QTest::keyClick(window(), Qt::Key_Return);
         QVERIFY(!check()->hasLines());
         // Only the change of cashier and the exit stay.
-        QVERIFY(m_window->action(UiName::ActChangeCashier)->isEnabled());
-        QVERIFY(m_window->action(UiName::ActExit)->isEnabled());
+        QVERIFY(window()->action(UiName::ActChangeCashier)->isEnabled());
+        QVERIFY(window()->action(UiName::ActExit)->isEnabled());
         for (const char *name : {UiName::MenuDocument, UiName::MenuDatabase, UiName::MenuKKT, UiName::MenuService,
                                  UiName::MenuReports, RegName::MenuHelp})
-            QVERIFY2(!m_window->menu(name)->menuAction()->isEnabled(), name);
-        QVERIFY(!m_window->button(UiName::BtnBarcode)->isEnabled() || !m_window->button(UiName::BtnBarcode)->isEnabledTo(m_window.get()));
-        MainWindowAccess::unlock(m_window.get());
-        QVERIFY(m_window->menu(UiName::MenuReports)->menuAction()->isEnabled());
-        QVERIFY(m_window->button(UiName::BtnBarcode)->isEnabledTo(m_window.get()));
+            QVERIFY2(!window()->menu(name)->menuAction()->isEnabled(), name);
+        QVERIFY(!window()->button(UiName::BtnBarcode)->isEnabled() || !window()->button(UiName::BtnBarcode)->isEnabledTo(window()));
+        MainWindowAccess::unlock(window());
+        QVERIFY(window()->menu(UiName::MenuReports)->menuAction()->isEnabled());
+        QVERIFY(window()->button(UiName::BtnBarcode)->isEnabledTo(window()));
     }
 
     void enterInNameSearchTakesTheGoodWhateverButtonHasFocus()
     {
-        TfmGoodNameFind search(TfmGoodNameFind::Sale, m_window.get(), m_db->connection());
+        TfmGoodNameFind search(TfmGoodNameFind::Sale, window(), m_screen->shop().db().connection());
         QList<qint64> taken;
         search.setTaker([&](const FoundGood &good) { taken << good.id; });
         search.show();
@@ -480,18 +460,18 @@ private slots:
 
     void closingAsks()
     {
-        m_answer = false;
-        m_window->close();
-        QVERIFY(m_window->isVisible());
+        m_screen->answerQuestions(false);
+        window()->close();
+        QVERIFY(window()->isVisible());
         QCOMPARE(Messages::lastText(), QStringLiteral("Вы желаете завершить работу?    "));
-        m_answer = true;
-        m_window->close();
-        QVERIFY(!m_window->isVisible());
+        m_screen->answerQuestions(true);
+        window()->close();
+        QVERIFY(!window()->isVisible());
     }
 
     void clockFormat()
     {
-        const QString text = m_window->findChild<QLabel *>(QLatin1String(RegName::Clock))->text();
+        const QString text = window()->findChild<QLabel *>(QLatin1String(RegName::Clock))->text();
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}   \\d\\d:\\d\\d:\\d\\d$")).match(text).hasMatch(),
                  qPrintable(text));
     }
