@@ -3,17 +3,13 @@
 #include "sales/currentcheck.h"
 #include "sales/ui/editcommandswiring.h"
 #include "sales/ui/tfmreg.h"
-#include "testdatabase.h"
-#include "fiscal/fiscaldriver.h"
-#include "users/currentcashier.h"
+#include "salesscreen.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -35,6 +31,7 @@ class TestEditCommandsWiring : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
     void wiredOnce();
@@ -47,35 +44,47 @@ private slots:
     void gridMenuFollowsCheckDiscount();
 
 private:
-    std::unique_ptr<TestDatabase> m_db;
-    // The run's driver (never loaded by these tests) and cashier.
-    DriverSlot m_driver;
-    CurrentCashier m_cashier;
-    std::unique_ptr<TfmReg> m_screen;
+    // One screen for every case, never shown: an empty shop, the edit commands wired by the
+    // test with a discount limit of 10%; questions answered Yes.
+    std::unique_ptr<SalesScreen> m_fixture;
+    TfmReg *m_screen = nullptr;
     CurrentCheck *check() { return m_screen->check(); }
+    bool press(const char *name)
+    {
+        const bool pressed = m_fixture->press(name);
+        if (!pressed)
+            qWarning().noquote() << m_fixture->fault();
+        return pressed;
+    }
 };
 
 void TestEditCommandsWiring::initTestCase()
 {
-    m_db = std::make_unique<TestDatabase>();
-    QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
+    TfmReg::Options options;
+    options.connectRegister = false;
+    options.editCommands = false;
+    m_fixture = std::make_unique<SalesScreen>(SalesScreen::Setup{
+        options, ShopCatalog::Empty,
+        [](TfmReg &screen) { wireEditCommands(screen, EditOptions::fixed(QStringLiteral("10"), true)); }, false});
+    QVERIFY2(m_fixture->open(), qPrintable(m_fixture->error()));
+    m_screen = &m_fixture->window();
+}
+
+void TestEditCommandsWiring::cleanupTestCase()
+{
+    m_screen = nullptr;
+    m_fixture.reset();
 }
 
 void TestEditCommandsWiring::init()
 {
-    Messages::clearShown();
-    Messages::setAnswerer([](Messages::Kind, const QString &) { return true; });
-    TfmReg::Options options;
-    options.connectRegister = false;
-    options.editCommands = false;
-    m_screen = std::make_unique<TfmReg>(options, nullptr, m_db->session(&m_driver, &m_cashier));
-    wireEditCommands(*m_screen, EditOptions::fixed(QStringLiteral("10"), true));
+    QVERIFY2(m_fixture->reset(), qPrintable(m_fixture->error()));
+    m_screen = &m_fixture->window();
 }
 
 void TestEditCommandsWiring::cleanup()
 {
-    m_screen.reset();
-    Messages::clearAnswerer();
+    m_fixture->answerModals(nullptr);
 }
 
 void TestEditCommandsWiring::wiredOnce()
@@ -88,12 +97,12 @@ void TestEditCommandsWiring::wiredOnce()
 void TestEditCommandsWiring::freePriceButtonTakesEntryLine()
 {
     m_screen->setEntryText(QStringLiteral("125.5"));
-    m_screen->button(RegName::BtnFreePrice)->click();
+    QVERIFY(press(RegName::BtnFreePrice));
     QVERIFY(check()->isActive(1));
     QCOMPARE(check()->dataText(1, 0), QStringLiteral("125.50"));
     QCOMPARE(m_screen->entryText(), QString());
     m_screen->setEntryText(QStringLiteral("0"));
-    m_screen->button(RegName::BtnFreePrice)->click();
+    QVERIFY(press(RegName::BtnFreePrice));
     QCOMPARE(check()->activeRows().size(), 1);
 }
 
@@ -101,7 +110,7 @@ void TestEditCommandsWiring::cancelLineFromMenu()
 {
     check()->writeNewLine(good(1, QStringLiteral("10.00")));
     check()->recalculate();
-    m_screen->action(RegName::ActCancelLine)->trigger();
+    QVERIFY(press(RegName::ActCancelLine));
     QCOMPARE(Messages::shown().size(), 1);
     QCOMPARE(Messages::lastText(), LineEditMessages::removeQuestion(QStringLiteral("Товар 1"), 1));
     QVERIFY(!check()->isActive(1));
@@ -109,14 +118,14 @@ void TestEditCommandsWiring::cancelLineFromMenu()
 
 void TestEditCommandsWiring::operationFromMenu()
 {
-    m_screen->action("MOperSaleReturn")->trigger();
+    QVERIFY(press("MOperSaleReturn"));
     QCOMPARE(check()->header().operationType, int(CodeTables::SaleReturn));
     QCOMPARE(m_screen->findChild<QLabel *>(QLatin1String(RegName::OperationType))->text(),
              QStringLiteral("ВОЗВРАТ ПРИХОДА"));
     QVERIFY(!m_screen->button(RegName::BtnDiscountCheck)->isEnabled());
     check()->writeNewLine(good(2, QStringLiteral("50.00"), 2));
     check()->recalculate();
-    m_screen->action("MOperSale")->trigger();
+    QVERIFY(press("MOperSale"));
     QCOMPARE(check()->header().operationType, int(CodeTables::SaleReturn));
     QCOMPARE(Messages::lastText(), AttributeMessages::MarkedGoodNoOperationChange);
     EditCommands::of(*m_screen)->operationPopup()->actions().first()->trigger();
@@ -128,14 +137,14 @@ void TestEditCommandsWiring::paymentMethodMarks()
     check()->writeNewLine(good(1, QStringLiteral("10.00")));
     check()->recalculate();
     QAction *advance = m_screen->action("MPayAdvance");
-    advance->trigger();
+    QVERIFY(press("MPayAdvance"));
     QCOMPARE(check()->header().paymentMethod, int(CodeTables::Advance));
     QVERIFY(advance->isChecked());
     QVERIFY(!m_screen->action(RegName::ActPayFull)->isChecked());
     auto *label = m_screen->findChild<QLabel *>(QLatin1String(RegName::PaymentSign));
     QCOMPARE(label->text(), QStringLiteral("АВАНС"));
     QCOMPARE(label->toolTip(), QStringLiteral("Признак способа расчета\r\n''АВАНС''"));
-    advance->trigger();  // unticking on a non-empty check is refused
+    QVERIFY(press("MPayAdvance"));  // unticking on a non-empty check is refused
     QCOMPARE(Messages::lastText(), AttributeMessages::BackToFullPaymentOnNonEmptyAdvance);
     QVERIFY(advance->isChecked());
     QCOMPARE(check()->header().paymentMethod, int(CodeTables::Advance));
@@ -143,7 +152,7 @@ void TestEditCommandsWiring::paymentMethodMarks()
 
 void TestEditCommandsWiring::taxSystemLabel()
 {
-    m_screen->action("MTax2")->trigger();
+    QVERIFY(press("MTax2"));
     QCOMPARE(check()->header().taxSystem, int(CodeTables::SimplifiedIncome));
     QCOMPARE(m_screen->findChild<QLabel *>(QLatin1String(RegName::TaxSystem))->text(), QStringLiteral("УСН (доход) с НДС"));
     EditCommands::of(*m_screen)->taxSystemPopup()->actions().last()->trigger();  // the hidden "ЕНВД"
@@ -155,11 +164,16 @@ void TestEditCommandsWiring::checkDiscountDialogFromButton()
     check()->writeNewLine(good(1, QStringLiteral("1000.00")));
     check()->recalculate();
     bool seen = false;
-    QTimer::singleShot(0, this, [&] {
-        auto *dialog = qobject_cast<TfmDiscount *>(QApplication::activeModalWidget());
-        seen = dialog != nullptr;
-        if (!dialog)
+    bool answered = false;
+    m_fixture->answerModals([&](QWidget *modal) {
+        if (std::exchange(answered, true))
             return;
+        auto *dialog = qobject_cast<TfmDiscount *>(modal);
+        seen = dialog != nullptr;
+        if (!dialog) {
+            modal->close();
+            return;
+        }
         dialog->selectMode(DiscountMode::Sum);
         for (QChar c : QStringLiteral("100.01"))
             dialog->pressKey(c);
@@ -169,7 +183,7 @@ void TestEditCommandsWiring::checkDiscountDialogFromButton()
             dialog->pressKey(c);
         dialog->pressEnter();
     });
-    m_screen->button(RegName::BtnDiscountCheck)->click();
+    QVERIFY(press(RegName::BtnDiscountCheck));
     QVERIFY(seen);
     QCOMPARE(Messages::lastText(), DiscountMessages::LimitExceeded);
     QCOMPARE(check()->checkTotal().toText(), QStringLiteral("900.00"));

@@ -62,6 +62,10 @@ bool SalesScreen::open()
     if (m_setup.wire)
         m_setup.wire(*m_window);
     m_window->resize(1024, 768);
+    if (!m_setup.shown) {
+        Messages::clearShown();
+        return true;
+    }
     m_window->show();
     if (!QTest::qWaitForWindowExposed(m_window.get())) {
         m_error = QStringLiteral("the sales screen was not shown");
@@ -158,7 +162,7 @@ bool SalesScreen::reset()
     m_fault.clear();
     if (!m_window)
         return true;
-    if (!m_window->isVisible() && !open())
+    if (m_setup.shown && !m_window->isVisible() && !open())
         return false;
     check().clear();
     const SettingsStore settings(m_shop->db().connection());

@@ -33,6 +33,9 @@ public:
         // What the program wires onto the screen, run once the window is made and before it
         // is shown (each time the screen is opened).
         std::function<void(TfmReg &)> wire;
+        // False: the window is made and wired but never shown (its first show runs the start-up
+        // sequence, which a test of the wiring alone does without).
+        bool shown = true;
     };
 
     // The shop is made at once (error() says what failed); the window by open().
@@ -52,8 +55,8 @@ public:
     FixedKeyboardLayout &keyboardLayout() { return *m_layout; }
 
     // Makes a new screen on the shop's session (the one before, if any, goes), wires it, shows
-    // it at 1024×768 and waits until it is active; false (error() says why) when it did not
-    // come up.
+    // it at 1024×768 (unless Setup::shown is false) and waits until it is active; false
+    // (error() says why) when it did not come up.
     bool open();
     // A scanner's burst ended by Enter, then the typing pause.
     void scan(const QString &code);
