@@ -6,20 +6,19 @@
 #include "db/statement.h"
 #include "devices/scaleconnection.h"
 #include "ptyscale.h"
+#include "salesscreen.h"
 #include "sales/currentcheck.h"
 #include "sales/goodsadder.h"
 #include "sales/ui/editcommandswiring.h"
 #include "sales/ui/tfmreg.h"
 #include "stockfixture.h"
-#include "testdatabase.h"
-#include "fiscal/fiscaldriver.h"
-#include "users/currentcashier.h"
 #include "ui/messages.h"
 #include "ui/uinames.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,35 +27,40 @@
 class TestMenuWiring : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> m_db;
-    // The run's driver (never loaded by these tests) and cashier.
-    DriverSlot m_driver;
-    CurrentCashier m_cashier;
-    std::unique_ptr<TfmReg> m_window;
+    // One screen for every case: the office windows wired onto it (the edit commands and the
+    // register left alone), an empty shop with one weighed good; questions answered No.
+    std::unique_ptr<SalesScreen> m_screen;
     QTemporaryDir m_keys;
+
+    // The office windows as the program wires them onto a screen.
+    SalesScreen::Setup wired(const TfmReg::Options &options, bool shown)
+    {
+        return {options, ShopCatalog::Empty,
+                [this](TfmReg &screen) { MenuWiring::wireOfficeWindows(screen, screen.session().db(), m_keys.path()); },
+                shown};
+    }
+
+    TfmReg *window() const { return &m_screen->window(); }
 
     // Triggers the entry and closes the window it opened; the window's class, or empty.
     QString opened(const char *entry)
     {
-        QAction *action = m_window->action(entry);
-        if (!action)
-            return QStringLiteral("no entry");
         QString seen;
-        QTimer poll;
-        poll.setInterval(50);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != m_window.get()) {
-                if (seen.isEmpty())
-                    seen = QString::fromLatin1(modal->metaObject()->className());
-                modal->close();
-            }
+        m_screen->answerModals([&](QWidget *modal) {
+            if (modal == window())
+                return;
+            if (seen.isEmpty())
+                seen = QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
         });
-        poll.start();
-        action->trigger();
-        QTest::qWait(100);
-        poll.stop();
+        const bool pressed = m_screen->press(entry);
+        if (pressed)
+            QTest::qWait(100);
+        m_screen->answerModals(nullptr);
+        if (!pressed)
+            return m_screen->fault();
         for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (w != m_window.get() && w->isVisible() && !w->inherits("QMenu")) {
+            if (w != window() && w->isVisible() && !w->inherits("QMenu")) {
                 if (seen.isEmpty())
                     seen = QString::fromLatin1(w->metaObject()->className());
                 w->close();
@@ -68,32 +72,30 @@ class TestMenuWiring : public QObject {
 private slots:
     void initTestCase()
     {
-        m_db = std::make_unique<TestDatabase>();
-        QVERIFY2(m_db->isOpen(), qPrintable(m_db->error()));
-        Statement st(QStringLiteral("INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_TYPE, GOOD_W, GOOD_EDIZM, "
-                                    "GOOD_NALOG, GOOD_MARKTYPE, GOOD_ISGOOD, GOOD_PARENTGROUP, GOOD_EDIZM_FFD) "
-                                    "VALUES (3, 'Сыр', '899.00', 'Т', 'ДА', 'кг', '1', 0, 1, 0, 11)"),
-                     m_db->connection());
-        QVERIFY2(st.exec(), qPrintable(st.error()));
-        Statement barcode(QStringLiteral("INSERT INTO GOODS_BARCODE (GOOD_ID, GOOD_BARCODE) VALUES (3, '4600000000031')"),
-                          m_db->connection());
-        QVERIFY2(barcode.exec(), qPrintable(barcode.error()));
-        Messages::setAnswerer([](Messages::Kind, const QString &) { return false; });
-    }
-    void cleanupTestCase() { Messages::clearAnswerer(); }
-    void init()
-    {
         TfmReg::Options options;
         options.connectRegister = false;
         options.editCommands = false;
-        m_window = std::make_unique<TfmReg>(options, nullptr, m_db->session(&m_driver, &m_cashier));
-        MenuWiring::wireOfficeWindows(*m_window, m_db->connection(), m_keys.path());
-        m_window->resize(1024, 768);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        Messages::clearShown();
+        m_screen = std::make_unique<SalesScreen>(wired(options, true));
+        QVERIFY2(m_screen->error().isEmpty(), qPrintable(m_screen->error()));
+        // A foreign good: the screen offers its batches when it is sold to a legal entity.
+        Statement st(QStringLiteral("INSERT INTO GOODS (GOOD_ID, GOOD_NAME, GOOD_PRICE, GOOD_TYPE, GOOD_W, GOOD_EDIZM, "
+                                    "GOOD_NALOG, GOOD_MARKTYPE, GOOD_ISGOOD, GOOD_PARENTGROUP, GOOD_EDIZM_FFD, "
+                                    "GOOD_COUNTRY_CODE) "
+                                    "VALUES (3, 'Сыр', '899.00', 'Т', 'ДА', 'кг', '1', 0, 1, 0, 11, '250')"),
+                     m_screen->shop().db().connection());
+        QVERIFY2(st.exec(), qPrintable(st.error()));
+        Statement barcode(QStringLiteral("INSERT INTO GOODS_BARCODE (GOOD_ID, GOOD_BARCODE) VALUES (3, '4600000000031')"),
+                          m_screen->shop().db().connection());
+        QVERIFY2(barcode.exec(), qPrintable(barcode.error()));
+        QVERIFY2(m_screen->open(), qPrintable(m_screen->error()));
     }
-    void cleanup() { m_window.reset(); }
+    void cleanupTestCase() { m_screen.reset(); }
+    void init()
+    {
+        QVERIFY2(m_screen->reset(), qPrintable(m_screen->error()));
+        m_screen->answerQuestions(false);
+    }
+    void cleanup() { m_screen->answerModals(nullptr); }
 
     void entriesOpenTheirWindows_data()
     {
@@ -118,46 +120,43 @@ private slots:
         QCOMPARE(opened(entry.toLatin1().constData()), window);
     }
 
-    // The batch windows of the current line: "Доступные партии" opens the batch list, and the
-    // number typed in the declaration window lands in the line's declaration cell.
+    // The batch windows of the current line (a foreign good sold to a legal entity): "Доступные
+    // партии" opens the batch list, and the number typed in the declaration window lands in the
+    // line's declaration cell.
     void batchWindowsOfTheCurrentLine()
     {
-        QCOMPARE(m_window->adder()->addByBarcode(QStringLiteral("4600000000031")), AddOutcome::Added);
-        const int row = m_window->check()->currentRow();
+        QCOMPARE(window()->adder()->addByBarcode(QStringLiteral("4600000000031")), AddOutcome::Added);
+        const int row = window()->check()->currentRow();
+        window()->check()->setLegalEntityTicked(true);
+        emit window()->menu(UiName::MenuDocument)->aboutToShow(); // the cashier opens "Документ"
         QCOMPARE(opened(RegName::ActPortions), QStringLiteral("TfmAvailablePortions"));
-        QTimer poll;
-        poll.setInterval(50);
-        connect(&poll, &QTimer::timeout, this, [] {
-            if (auto *w = qobject_cast<TfmDeclareNumber *>(QApplication::activeModalWidget())) {
+        m_screen->answerModals([](QWidget *modal) {
+            if (auto *w = qobject_cast<TfmDeclareNumber *>(modal)) {
                 w->edit()->setText(QStringLiteral(" 10702030/011226/0012345 "));
                 w->confirm();
             }
         });
-        poll.start();
-        emit m_window->gridCellCommand(row, int(GridColumn::CustomsDeclaration));
-        poll.stop();
-        QCOMPARE(m_window->check()->line(row).customsDeclaration, QStringLiteral("10702030/011226/0012345"));
+        emit window()->gridCellCommand(row, int(GridColumn::CustomsDeclaration));
+        m_screen->answerModals(nullptr);
+        QCOMPARE(window()->check()->line(row).customsDeclaration, QStringLiteral("10702030/011226/0012345"));
     }
 
     // The buyer dialog's "..." on the screen the program starts opens the back office's chooser
     // of active buyers, and the chosen partner fills the dialog.
     void buyerDialogChoosesAPartner()
     {
-        QVERIFY(StockFixture::addPartner(m_db->connection(), QStringLiteral("ООО 'Ромашка'"), false, true, true,
-                                      QStringLiteral("7703000003"))
-                > 0);
         TfmReg::Options options;
         options.connectRegister = false;
-        TfmReg screen(options, nullptr, m_db->session(&m_driver, &m_cashier));
-        MenuWiring::wireOfficeWindows(screen, m_db->connection(), m_keys.path());
-        EditCommands *commands = EditCommands::of(screen);
+        SalesScreen started(wired(options, false));
+        QVERIFY(StockFixture::addPartner(started.shop().db().connection(), QStringLiteral("ООО 'Ромашка'"), false, true,
+                                         true, QStringLiteral("7703000003"))
+                > 0);
+        QVERIFY2(started.open(), qPrintable(started.error()));
+        EditCommands *commands = EditCommands::of(started.window());
         QVERIFY(commands && commands->buyerChooser());
         QString chooserTitle, name, inn;
         bool picked = false;
-        QTimer poll;
-        poll.setInterval(50);
-        connect(&poll, &QTimer::timeout, this, [&] {
-            QWidget *modal = QApplication::activeModalWidget();
+        started.answerModals([&](QWidget *modal) {
             if (auto *chooser = qobject_cast<TfmPartners *>(modal)) {
                 chooserTitle = chooser->windowTitle();
                 for (int r = 0; r < chooser->model()->rowCount(); ++r)
@@ -178,9 +177,8 @@ private slots:
                     modal->close();
             }
         });
-        poll.start();
         commands->openBuyerDialog();
-        poll.stop();
+        started.answerModals(nullptr);
         QCOMPARE(chooserTitle, QStringLiteral("Покупатели"));
         QCOMPARE(name, QStringLiteral("ООО 'Ромашка'"));
         QCOMPARE(inn, QStringLiteral("7703000003"));
@@ -193,7 +191,7 @@ private slots:
         QVERIFY(scale.isOpen());
         scale.setStatusByte(0x15);
         scale.setAnswer(PtyScale::answer(1250));
-        auto *connection = m_window->findChild<ScaleConnection *>();
+        auto *connection = window()->findChild<ScaleConnection *>();
         QVERIFY(connection);
         ScalePortSettings port;
         port.protocol = 2;
@@ -201,11 +199,11 @@ private slots:
         port.baudRate = QStringLiteral("9600");
         port.timeoutMs = 50;
         QVERIFY(connection->connectTo(port, QStringLiteral("0030")).ok());
-        QCOMPARE(m_window->adder()->addByBarcode(QStringLiteral("4600000000031")), AddOutcome::Added);
-        const int row = m_window->check()->currentRow();
-        QVERIFY(m_window->check()->isActive(row));
-        m_window->button(RegName::BtnWeight)->click();
-        QCOMPARE(m_window->check()->line(row).quantity, Quantity::fromUnits(1250));
+        QCOMPARE(window()->adder()->addByBarcode(QStringLiteral("4600000000031")), AddOutcome::Added);
+        const int row = window()->check()->currentRow();
+        QVERIFY(window()->check()->isActive(row));
+        QVERIFY2(m_screen->press(RegName::BtnWeight), qPrintable(m_screen->fault()));
+        QCOMPARE(window()->check()->line(row).quantity, Quantity::fromUnits(1250));
         QVERIFY2(Messages::shown().isEmpty(), qPrintable(Messages::lastText()));
     }
 };

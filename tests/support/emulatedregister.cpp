@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QJsonDocument>
 
-EmulatedRegister::EmulatedRegister()
+EmulatedRegister::EmulatedRegister() : m_before(qgetenv("TIREL_KKT_DIR"))
 {
     qputenv("TIREL_KKT_DIR", m_dir.path().toUtf8());
 }
@@ -15,7 +15,10 @@ EmulatedRegister::EmulatedRegister()
 EmulatedRegister::~EmulatedRegister()
 {
     m_driver.release();
-    qunsetenv("TIREL_KKT_DIR");
+    if (m_before.isEmpty())
+        qunsetenv("TIREL_KKT_DIR");
+    else
+        qputenv("TIREL_KKT_DIR", m_before);
 }
 
 QString EmulatedRegister::tape() const

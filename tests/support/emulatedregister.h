@@ -1,7 +1,8 @@
 #pragma once
 // The register emulator in a folder of its own for one test program, and a shop selling on it
-// (the sales screen on that shop: salesscreen.h). While an EmulatedRegister lives, its driver() talks to its folder; the paper
-// tape it prints is read back with tape().
+// (the sales screen on that shop: salesscreen.h). While an EmulatedRegister lives, its driver()
+// talks to its folder (registers made inside another's life hand the folder back when they go);
+// the paper tape it prints is read back with tape().
 #include "testdatabase.h"
 #include "fiscal/fiscaldriver.h"
 #include "users/currentcashier.h"
@@ -31,6 +32,7 @@ public:
     QList<QJsonObject> markingCalls() const;
 
 private:
+    QByteArray m_before; // the folder of the register this one was made inside, if any
     QTemporaryDir m_dir;
     DriverSlot m_driver;
 };

@@ -13,7 +13,8 @@
 //    otherwise), every other modal window by one function of the test;
 //  - reset(): the process state a case may leave behind put back, so one screen serves all
 //    the cases of a test class.
-// One screen at a time: the shop's register sets its folder for the whole process.
+// A second screen made while one lives (another set-up for one case) has a shop of its own; its
+// register is the process's until it goes.
 #include "emulatedregister.h"
 #include "sales/ui/tfmreg.h"
 
