@@ -24,9 +24,9 @@
 namespace {
 
 // A stand-in for the sales screen with the parts the login code reaches by name.
-class SalesScreen : public QMainWindow, public WorkplaceHost {
+class StandInScreen : public QMainWindow, public WorkplaceHost {
 public:
-    SalesScreen()
+    StandInScreen()
     {
         setObjectName(QLatin1String(UiName::MainWindow));
         QMenu *file = menu(UiName::MenuFile, "Файл   ");
@@ -150,7 +150,7 @@ private slots:
         QFETCH(bool, settings);
         QFETCH(bool, restricted);
         QFETCH(bool, searchButtons);
-        SalesScreen w;
+        StandInScreen w;
         MainWindowAccess::applyAccessLevel(&w, AccessLevel(level), window);
         QCOMPARE(w.menuOf(UiName::MenuDatabase)->isVisible(), databaseVisible);
         QCOMPARE(w.act(UiName::ActSettings)->isEnabled(), settings);
@@ -172,7 +172,7 @@ private slots:
 
     void fullRightsDoNotUndoTheServiceRestriction()
     {
-        SalesScreen w;
+        StandInScreen w;
         MainWindowAccess::applyAccessLevel(&w, AccessLevel::Service, LoginWindow::Author);
         MainWindowAccess::applyAccessLevel(&w, AccessLevel::Full, LoginWindow::Author);
         QVERIFY(!w.part(UiName::PanelRight)->isEnabled());
@@ -193,7 +193,7 @@ private slots:
 
     void lockDisablesTheSalesScreen()
     {
-        SalesScreen w;
+        StandInScreen w;
         w.show();
         MainWindowAccess::lock(&w);
         QVERIFY(MainWindowAccess::isLocked(&w));
@@ -233,7 +233,7 @@ private slots:
 
     void unknownCardLeavesTheWorkplaceLocked()
     {
-        SalesScreen w;
+        StandInScreen w;
         w.show();
         MainWindowAccess::lock(&w);
         QVERIFY(!MainWindowAccess::loginByCard(&w, session(), QStringLiteral("000")));
@@ -244,7 +244,7 @@ private slots:
 
     void cardOnTheSalesScreenUnlocks()
     {
-        SalesScreen w;
+        StandInScreen w;
         w.show();
         MainWindowAccess::applyAccessLevel(&w, AccessLevel::Full, LoginWindow::Author);
         MainWindowAccess::lock(&w);
@@ -283,7 +283,7 @@ private slots:
     {
         QFETCH(QString, inn);
         QFETCH(QString, shown);
-        SalesScreen w;
+        StandInScreen w;
         CashierRecord user{5, QStringLiteral("Кто-то"), inn, QString(), AccessLevel::Full};
         MainWindowAccess::cardLogin(&w, m_current, user);
         QCOMPARE(w.label(UiName::LabelINN), shown);
@@ -292,7 +292,7 @@ private slots:
 
     void changeOfCashierUnlocksAndAppliesTheLevel()
     {
-        SalesScreen w;
+        StandInScreen w;
         w.show();
         MainWindowAccess::lock(&w);
         QTimer::singleShot(0, [] {
