@@ -8,11 +8,10 @@
 #include "fiscal/kktstatus.h"
 #include "fiscal/shiftoperations.h"
 #include "sales/ui/countinput.h"
+#include "modalanswers.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDialog>
-#include <QTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -409,12 +408,11 @@ private slots:
         menu.setCashierSource([] { return ivanov; });
         QString caption;
         int mode = 0;
-        QTimer answer;
-        connect(&answer, &QTimer::timeout, this, [&] {
-            QWidget *modal = QApplication::activeModalWidget();
-            if (!modal)
+        bool answered = false;
+        ModalAnswers answers;
+        answers.set([&](QWidget *modal) {
+            if (std::exchange(answered, true))
                 return;
-            answer.stop();
             auto *entry = qobject_cast<TfmCountInput *>(modal);
             if (!entry) {
                 static_cast<QDialog *>(modal)->reject();
@@ -429,7 +427,6 @@ private slots:
             else
                 entry->reject();
         });
-        answer.start(10);
         menu.cashInAction()->trigger();
         QCOMPARE(caption, QString("Внесение денег в кассу"));
         QCOMPARE(mode, 3);

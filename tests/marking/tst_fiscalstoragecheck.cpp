@@ -6,6 +6,7 @@
 #include "marking/fiscalstoragecheck.h"
 #include "marking/markcode.h"
 #include "marking/ui/codevalidationwindow.h"
+#include "modalanswers.h"
 #include "recordingprompt.h"
 #include "db/checktypes.h"
 
@@ -519,15 +520,14 @@ private slots:
         RecordingPrompt prompt;
         bool escaped = false;
         // The window is the active modal one while the check waits.
-        QTimer probe;
-        connect(&probe, &QTimer::timeout, this, [&] {
-            auto *window = qobject_cast<TfmCodeValidationProcess *>(QApplication::activeModalWidget());
+        ModalAnswers answers;
+        answers.set([&](QWidget *modal) {
+            auto *window = qobject_cast<TfmCodeValidationProcess *>(modal);
             if (window && window->btnStop->isEnabled() && !escaped) {
                 escaped = true;
                 QTest::keyClick(window, Qt::Key_Escape);
             }
         });
-        probe.start(50);
         const FiscalStorageOutcome outcome = TfmCodeValidationProcess::check(driver(), prompt, piece(), nullptr);
         QVERIFY(escaped);
         QVERIFY(!outcome.allowed);

@@ -20,7 +20,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 
 SalesScreen::SalesScreen() : SalesScreen(Setup{}) {}
 
@@ -29,21 +28,11 @@ SalesScreen::SalesScreen(Setup setup)
 {
     m_error = m_shop->error();
     answerQuestions(true);
-    m_answers.setInterval(20);
-    QObject::connect(&m_answers, &QTimer::timeout, [this] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !m_answer || m_answering)
-            return;
-        m_answering = true;
-        const ModalAnswer answer = m_answer; // the answer may put another one in its place
-        answer(modal);
-        m_answering = false;
-    });
 }
 
 SalesScreen::~SalesScreen()
 {
-    m_answers.stop();
+    m_answers.clear();
     m_window.reset();
     m_shop.reset();
     Messages::clearAnswerer();
@@ -111,14 +100,7 @@ void SalesScreen::answerQuestions(bool yes)
     Messages::setAnswerer([yes](Messages::Kind kind, const QString &) { return kind == Messages::Kind::Question && yes; });
 }
 
-void SalesScreen::answerModals(ModalAnswer answer)
-{
-    m_answer = std::move(answer);
-    if (m_answer)
-        m_answers.start();
-    else
-        m_answers.stop();
-}
+void SalesScreen::answerModals(ModalAnswer answer) { m_answers.set(std::move(answer)); }
 
 bool SalesScreen::press(const char *objectName)
 {

@@ -16,10 +16,10 @@
 // A second screen made while one lives (another set-up for one case) has a shop of its own; its
 // register is the process's until it goes.
 #include "emulatedregister.h"
+#include "modalanswers.h"
 #include "sales/ui/tfmreg.h"
 
 #include <QString>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -70,10 +70,8 @@ public:
     // Message boxes: questions answered Yes (true) or No (false) from now on.
     void answerQuestions(bool yes);
     // The function that answers each other modal window from now on, whatever runs it (a
-    // press, a scan, a command the test calls); checked every 20 ms, never entered again while
-    // it runs (a window it opens itself is answered once it has returned: open it with
-    // QTimer::singleShot). None: modal windows are left alone.
-    using ModalAnswer = std::function<void(QWidget *modal)>;
+    // press, a scan, a command the test calls): ModalAnswers. None: modal windows are left alone.
+    using ModalAnswer = ModalAnswers::Answer;
     void answerModals(ModalAnswer answer);
     // Clicks the button or triggers the action of this object name and returns when the
     // command has run; false, with fault() saying why, when the screen has none or it is disabled.
@@ -102,9 +100,7 @@ private:
     std::unique_ptr<DemoShop> m_shop;
     std::unique_ptr<TfmReg> m_window;
     FixedKeyboardLayout *m_layout = nullptr;
-    ModalAnswer m_answer;
-    QTimer m_answers;
-    bool m_answering = false;
+    ModalAnswers m_answers;
     QString m_error;
     QString m_fault;
 };

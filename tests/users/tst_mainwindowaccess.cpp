@@ -1,5 +1,6 @@
 #include "ui/messages.h"
 #include "ui/uinames.h"
+#include "modalanswers.h"
 #include "testdatabase.h"
 #include "users/ui/lockedmessage.h"
 #include "users/ui/mainwindowaccess.h"
@@ -7,7 +8,6 @@
 #include "users/userstore.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +16,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 #include <optional>
@@ -295,13 +294,12 @@ private slots:
         StandInScreen w;
         w.show();
         MainWindowAccess::lock(&w);
-        QTimer::singleShot(0, [] {
-            for (QWidget *top : QApplication::topLevelWidgets()) {
-                if (auto *dlg = qobject_cast<TfmReAuthor *>(top); dlg && dlg->isVisible()) {
-                    dlg->loginBox()->setCurrentIndex(0);
-                    dlg->passwordEdit()->setText(QStringLiteral("pw"));
-                    dlg->confirm();
-                }
+        ModalAnswers answers;
+        answers.set([](QWidget *modal) {
+            if (auto *dlg = qobject_cast<TfmReAuthor *>(modal)) {
+                dlg->loginBox()->setCurrentIndex(0);
+                dlg->passwordEdit()->setText(QStringLiteral("pw"));
+                dlg->confirm();
             }
         });
         QVERIFY(MainWindowAccess::changeCashier(&w, session()));
