@@ -456,17 +456,17 @@ void TfmReg::buildMenus()
         menuItem(operations, CodeTables::operationName(item.code).insert(item.mnemonic, u'&'), item.name)->setData(item.code);
     QMenu *signs = menus.paymentSign = doc->addMenu(QStringLiteral("&Признак способа расчета"));
     signs->setObjectName(QLatin1String(UiName::MenuPaymentSign));
-    // Menu order: full payment first.
+    // Menu order: full payment first. "&Полный расчет", "Предоплата &100%", "Предоплата (&частичная)", "&Аванс".
     const struct {
         int code;
-        const char *text;
+        int mnemonic;
         const char *name;
-    } signItems[] = {{CodeTables::FullPayment, "&Полный расчет", RegName::ActPayFull},
-                     {CodeTables::Prepayment100, "Предоплата &100%", RegName::ActPayPrepayment100},
-                     {CodeTables::Prepayment, "Предоплата (&частичная)", RegName::ActPayPrepayment},
-                     {CodeTables::Advance, "&Аванс", RegName::ActPayAdvance}};
+    } signItems[] = {{CodeTables::FullPayment, 0, RegName::ActPayFull},
+                     {CodeTables::Prepayment100, 11, RegName::ActPayPrepayment100},
+                     {CodeTables::Prepayment, 12, RegName::ActPayPrepayment},
+                     {CodeTables::Advance, 0, RegName::ActPayAdvance}};
     for (const auto &item : signItems) {
-        QAction *a = menuItem(signs, QString::fromUtf8(item.text), item.name);
+        QAction *a = menuItem(signs, CodeTables::paymentMethodTitle(item.code).insert(item.mnemonic, u'&'), item.name);
         a->setCheckable(true);
         a->setData(item.code);
     }
