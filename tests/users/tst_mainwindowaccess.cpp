@@ -25,9 +25,9 @@ namespace {
 
 // A stand-in for the sales screen with the parts the login code changes; each part keeps the
 // object name the sales screen gives it, so the checks below find it by name.
-class SalesScreen : public QMainWindow, public WorkplaceHost {
+class StandInScreen : public QMainWindow, public WorkplaceHost {
 public:
-    SalesScreen()
+    StandInScreen()
     {
         setObjectName(QLatin1String(UiName::MainWindow));
         QMenu *file = menu(UiName::MenuFile, "Файл   ");
@@ -161,7 +161,7 @@ private slots:
         QFETCH(bool, settings);
         QFETCH(bool, restricted);
         QFETCH(bool, searchButtons);
-        SalesScreen w;
+        StandInScreen w;
         MainWindowAccess::applyAccessLevel(&w, AccessLevel(level), window);
         QCOMPARE(w.menuOf(UiName::MenuDatabase)->isVisible(), databaseVisible);
         QCOMPARE(w.act(UiName::ActSettings)->isEnabled(), settings);
@@ -183,7 +183,7 @@ private slots:
 
     void fullRightsDoNotUndoTheServiceRestriction()
     {
-        SalesScreen w;
+        StandInScreen w;
         MainWindowAccess::applyAccessLevel(&w, AccessLevel::Service, LoginWindow::Author);
         MainWindowAccess::applyAccessLevel(&w, AccessLevel::Full, LoginWindow::Author);
         QVERIFY(!w.part(UiName::PanelRight)->isEnabled());
@@ -204,7 +204,7 @@ private slots:
 
     void lockDisablesTheSalesScreen()
     {
-        SalesScreen w;
+        StandInScreen w;
         w.show();
         MainWindowAccess::lock(&w);
         QVERIFY(MainWindowAccess::isLocked(&w));
@@ -244,7 +244,7 @@ private slots:
 
     void unknownCardLeavesTheWorkplaceLocked()
     {
-        SalesScreen w;
+        StandInScreen w;
         w.show();
         MainWindowAccess::lock(&w);
         QVERIFY(!MainWindowAccess::loginByCard(&w, session(), QStringLiteral("000")));
@@ -255,7 +255,7 @@ private slots:
 
     void cardOnTheSalesScreenUnlocks()
     {
-        SalesScreen w;
+        StandInScreen w;
         w.show();
         MainWindowAccess::applyAccessLevel(&w, AccessLevel::Full, LoginWindow::Author);
         MainWindowAccess::lock(&w);
@@ -294,7 +294,7 @@ private slots:
     {
         QFETCH(QString, inn);
         QFETCH(QString, shown);
-        SalesScreen w;
+        StandInScreen w;
         CashierRecord user{5, QStringLiteral("Кто-то"), inn, QString(), AccessLevel::Full};
         MainWindowAccess::cardLogin(&w, m_current, user);
         QCOMPARE(w.label(UiName::LabelINN), shown);
@@ -303,7 +303,7 @@ private slots:
 
     void changeOfCashierUnlocksAndAppliesTheLevel()
     {
-        SalesScreen w;
+        StandInScreen w;
         w.show();
         MainWindowAccess::lock(&w);
         QTimer::singleShot(0, [] {
