@@ -14,7 +14,6 @@
 #include "sales/ui/weightbutton.h"
 #include "settings/ui/companywindow.h"
 #include "settings/ui/optionswindow.h"
-#include "ui/uinames.h"
 #include "users/currentcashier.h"
 
 #include <QAction>
@@ -27,26 +26,26 @@ namespace MenuWiring {
 void wireOfficeWindows(TfmReg &window, QSqlDatabase db, const QString &keyFolder)
 {
     QWidget *parent = &window;
-    auto open = [&window](const char *name, std::function<void()> show) {
-        if (QAction *action = window.action(name))
-            QObject::connect(action, &QAction::triggered, &window, show);
+    auto open = [&window](QAction *item, std::function<void()> show) {
+        QObject::connect(item, &QAction::triggered, &window, show);
     };
-    open("MCompany", [db, parent] { TfmCompany::open(db, parent); });
-    open("MGoods", [db, parent] { CatalogWindows::openCatalog(db, parent); });
-    open("MCountries", [db, parent] { CatalogWindows::openCountries(db, parent); });
-    open("MLoadAtol", [db, parent] { ExchangeWindows::loadAtol(db, parent); });
-    open("MLoadCsv", [db, parent] { ExchangeWindows::loadCsv(db, parent); });
-    open("MUnloadAtol", [db, parent] { ExchangeWindows::unloadAtol(db, parent); });
-    open("MUnloadCsv", [db, parent] { ExchangeWindows::unloadCsv(db, parent); });
-    for (const auto &[name, kind] : {std::pair{"MStock1", DocKind::Inventory}, std::pair{"MStock2", DocKind::Receipt},
-                                     std::pair{"MStock3", DocKind::Overplus}, std::pair{"MStock4", DocKind::WriteOff}}) {
+    const RegMenuItems &items = window.menuItems();
+    open(items.company, [db, parent] { TfmCompany::open(db, parent); });
+    open(items.goods, [db, parent] { CatalogWindows::openCatalog(db, parent); });
+    open(items.countries, [db, parent] { CatalogWindows::openCountries(db, parent); });
+    open(items.loadAtol, [db, parent] { ExchangeWindows::loadAtol(db, parent); });
+    open(items.loadCsv, [db, parent] { ExchangeWindows::loadCsv(db, parent); });
+    open(items.unloadAtol, [db, parent] { ExchangeWindows::unloadAtol(db, parent); });
+    open(items.unloadCsv, [db, parent] { ExchangeWindows::unloadCsv(db, parent); });
+    for (const auto &[item, kind] : {std::pair{items.stockInventory, DocKind::Inventory}, std::pair{items.stockReceipt, DocKind::Receipt},
+                                     std::pair{items.stockOverplus, DocKind::Overplus}, std::pair{items.stockWriteOff, DocKind::WriteOff}}) {
         const DocKind docKind = kind;
         const CurrentCashier *cashier = window.session().cashier;
-        open(name, [db, parent, docKind, cashier] {
+        open(item, [db, parent, docKind, cashier] {
             BackofficeWindows::openStockDocuments(db, docKind, cashier->fullName, parent);
         });
     }
-    open("MPartners", [db, parent] { BackofficeWindows::openPartners(db, parent); });
+    open(items.partners, [db, parent] { BackofficeWindows::openPartners(db, parent); });
     // The buyer dialog's "...": the partner chooser over the active buyers, above the dialog.
     if (EditCommands *commands = EditCommands::of(window)) {
         commands->setBuyerChooser([db, parent] {
@@ -54,8 +53,8 @@ void wireOfficeWindows(TfmReg &window, QSqlDatabase db, const QString &keyFolder
             return BackofficeWindows::chooseBuyer(db, modal ? modal : parent);
         });
     }
-    open("MSalesReport", [db, parent] { BackofficeWindows::openSalesReport(db, parent); });
-    open(UiName::ActPriceTags, [db, parent] { BackofficeWindows::openPriceTags(db, parent); });
+    open(items.salesReport, [db, parent] { BackofficeWindows::openSalesReport(db, parent); });
+    open(items.priceTags, [db, parent] { BackofficeWindows::openPriceTags(db, parent); });
     // Batches of the current check line: "Доступные партии" (the screen shows the entries for a
     // foreign good sold to a legal entity) and the declaration-number cell.
     const auto portions = [&window, db, parent] {
@@ -65,8 +64,8 @@ void wireOfficeWindows(TfmReg &window, QSqlDatabase db, const QString &keyFolder
             BackofficeWindows::choosePortions(db, check.line(row).goodId, check.line(row).quantityText(),
                                               check.portionsHand(), parent);
     };
-    open(RegName::ActPortions, portions);
-    open("PMPortions", portions);
+    open(items.portions, portions);
+    open(items.gridPortions, portions);
     QObject::connect(&window, &TfmReg::gridCellCommand, &window, [&window, parent](int row, int column) {
         CurrentCheck &check = *window.check();
         if (column != int(GridColumn::CustomsDeclaration) || !check.isActive(row))
@@ -74,8 +73,8 @@ void wireOfficeWindows(TfmReg &window, QSqlDatabase db, const QString &keyFolder
         if (const auto number = BackofficeWindows::enterDeclarationNumber(parent))
             check.setLineCustomsDeclaration(row, *number);
     });
-    open("MLocalModule", [db, keyFolder, parent] { TfmLocalModuleWorking::open(db, keyFolder, parent); });
-    open("MMarkTypes", [parent] {
+    open(items.localModule, [db, keyFolder, parent] { TfmLocalModuleWorking::open(db, keyFolder, parent); });
+    open(items.markTypes, [parent] {
         TfmMarkingType types(parent);
         types.exec();
     });
@@ -83,16 +82,13 @@ void wireOfficeWindows(TfmReg &window, QSqlDatabase db, const QString &keyFolder
     // The scale: one live connection for the run, shown on the status bar, read by "ВЕС",
     // connected from the menu or the indicator's own menu, tested in the settings dialog.
     auto *scale = new ScaleConnection(&window);
-    if (QWidget *panel = window.scalePanel()) {
-        auto *indicator = new ScaleIndicator(panel, *scale);
-        QObject::connect(indicator, &ScaleIndicator::connectRequested, &window,
-                         [scale, db, keyFolder, parent] { TfmConnectScale::open(*scale, db, keyFolder, parent); });
-    }
-    open("MConnectScales", [scale, db, keyFolder, parent] { TfmConnectScale::open(*scale, db, keyFolder, parent); });
-    if (QPushButton *weight = window.button(RegName::BtnWeight))
-        QObject::connect(weight, &QPushButton::clicked, &window,
-                         [&window, scale] { pressWeightButton(*window.check(), *scale, &window); });
-    open(UiName::ActSettings, [&window, scale, db, keyFolder] {
+    auto *indicator = new ScaleIndicator(window.scalePanel(), *scale);
+    QObject::connect(indicator, &ScaleIndicator::connectRequested, &window,
+                     [scale, db, keyFolder, parent] { TfmConnectScale::open(*scale, db, keyFolder, parent); });
+    open(items.connectScales, [scale, db, keyFolder, parent] { TfmConnectScale::open(*scale, db, keyFolder, parent); });
+    QObject::connect(window.buttons().weight, &QPushButton::clicked, &window,
+                     [&window, scale] { pressWeightButton(*window.check(), *scale, &window); });
+    open(items.settings, [&window, scale, db, keyFolder] {
         if (const auto applied = TfmOptions::open(db, keyFolder, *scale, &window))
             window.applySettings(applied->permissiveModeOn, applied->tspiotUrl, applied->email);
     });

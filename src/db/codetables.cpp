@@ -16,6 +16,9 @@ const std::array<NamedCode, 4> operationNames{{
 const std::array<NamedCode, 4> paymentMethodNames{{
     {1, u"ПРЕДОПЛАТА 100%"}, {2, u"ПРЕДОПЛАТА"}, {3, u"АВАНС"}, {4, u"ПОЛНЫЙ РАСЧЕТ"}}};
 
+const std::array<NamedCode, 4> paymentMethodTitles{{
+    {1, u"Предоплата 100%"}, {2, u"Предоплата (частичная)"}, {3, u"Аванс"}, {4, u"Полный расчет"}}};
+
 // Letters as they are read: "П" is 10, "ИПР" 13; anything else is a good.
 const std::array<NamedCode, 12> paymentObjectReading{{
     {1, u"Т"}, {2, u"АТ"}, {3, u"Р"}, {4, u"У"}, {5, u"СА"}, {6, u"ВА"}, {7, u"СЛ"},
@@ -110,6 +113,7 @@ int operationFromSetting(const QString &value)
 
 bool isValidPaymentMethod(int code) { return code >= Prepayment100 && code <= FullPayment; }
 QString paymentMethodName(int code) { return nameOf(paymentMethodNames, code); }
+QString paymentMethodTitle(int code) { return nameOf(paymentMethodTitles, code); }
 int paymentMethodFromName(const QString &name)
 {
     return codeOf(paymentMethodNames, name.trimmed(), Qt::CaseInsensitive);

@@ -25,6 +25,9 @@ enum PaymentMethod { Prepayment100 = 1, Prepayment = 2, Advance = 3, FullPayment
 bool isValidPaymentMethod(int code);
 // "ПРЕДОПЛАТА 100%", "ПРЕДОПЛАТА", "АВАНС", "ПОЛНЫЙ РАСЧЕТ"; empty for an unknown code.
 QString paymentMethodName(int code);
+// "Предоплата 100%", "Предоплата (частичная)", "Аванс", "Полный расчет" (menu items); empty for
+// an unknown code.
+QString paymentMethodTitle(int code);
 int paymentMethodFromName(const QString &name);
 
 // --- payment-object sign (letters of GOOD_TYPE, FFD tag 1212) ---

@@ -1,7 +1,8 @@
 #pragma once
-// Object names of the main window's parts that other modules reach by name (access levels,
-// workplace lock, the register menu). The main window gives its widgets and actions exactly
-// these names; QObject::findChild finds them.
+// Object names of the main window's parts that more than one file names (the sales screen, the
+// access code's test stand-in, the tests). The main window gives its widgets and actions exactly
+// these names; code reaches the parts through the window's typed members, tests may look them up
+// by name.
 namespace UiName {
 inline constexpr const char *MainWindow = "fmReg";
 

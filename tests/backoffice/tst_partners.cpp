@@ -234,12 +234,12 @@ private slots:
             captions << d.windowTitle();
             if (!editor || editor->mode() != TfmSupplierEdit::Add)
                 return int(QDialog::Rejected);
-            startedActive = editor->box("chActive")->isChecked();
-            editor->field("edNameFull")->setText(QStringLiteral("ИП О'Нил"));
-            emit editor->field("edNameFull")->editingFinished();
-            copiedShort = editor->field("edNameShort")->text();
-            editor->box("chSupplier")->setChecked(true);
-            editor->box("chActive")->setChecked(false);
+            startedActive = editor->activeBox()->isChecked();
+            editor->fullNameField()->setText(QStringLiteral("ИП О'Нил"));
+            emit editor->fullNameField()->editingFinished();
+            copiedShort = editor->shortNameField()->text();
+            editor->supplierBox()->setChecked(true);
+            editor->activeBox()->setChecked(false);
             editor->save();
             return d.result();
         };
@@ -267,17 +267,17 @@ private slots:
             if (!editor)
                 return int(QDialog::Rejected);
             if (editor->mode() == TfmSupplierEdit::View) {
-                viewReadOnly = editor->field("edNameFull")->isReadOnly() && !editor->box("chBuyer")->isEnabled();
+                viewReadOnly = editor->fullNameField()->isReadOnly() && !editor->buyerBox()->isEnabled();
                 viewHidesOk = !editor->findChild<QPushButton *>(QStringLiteral("btnOk"))->isVisibleTo(editor);
                 return int(QDialog::Rejected);
             }
-            filledName = editor->field("edNameFull")->text();
-            filledActive = editor->box("chActive")->isChecked();
-            editor->box("chActive")->setChecked(true);
-            editor->box("chSupplier")->setChecked(false);
+            filledName = editor->fullNameField()->text();
+            filledActive = editor->activeBox()->isChecked();
+            editor->activeBox()->setChecked(true);
+            editor->supplierBox()->setChecked(false);
             editor->save();
             refusal = m_prompt.last();
-            editor->box("chBuyer")->setChecked(true);
+            editor->buyerBox()->setChecked(true);
             editor->save();
             return d.result();
         };

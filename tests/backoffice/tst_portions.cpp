@@ -205,8 +205,8 @@ private slots:
         TfmAvailablePortions w(db(), 10, QStringLiteral("1,5"), {handRow("10", QString::number(m_batches[0]), "1.000")},
                                nullptr, {&m_prompt, {}});
         QCOMPARE(w.windowTitle(), QStringLiteral("Доступные партии"));
-        QCOMPARE(w.label("lblName")->text(), QStringLiteral("Сыр"));
-        QCOMPARE(w.label("lblTotal")->text(), QStringLiteral("7.000"));
+        QCOMPARE(w.nameLabel()->text(), QStringLiteral("Сыр"));
+        QCOMPARE(w.totalLabel()->text(), QStringLiteral("7.000"));
         QCOMPARE(w.grid()->rowCount(), 3);
         QCOMPARE(w.grid()->item(0, 0)->checkState(), Qt::Checked);
         QCOMPARE(w.grid()->item(0, 4)->text(), QStringLiteral("1.000"));
@@ -227,10 +227,10 @@ private slots:
         QVERIFY(Statement(QStringLiteral("UPDATE PORTIONS SET P_CONFIRM=0"), db()).exec());
         TfmAvailablePortions empty(db(), 10, QStringLiteral("1"), {}, nullptr, {&m_prompt, {}});
         QVERIFY(!empty.grid()->isEnabled());
-        QCOMPARE(empty.label("lblPortions")->text(), QStringLiteral("Нет доступных партий с указанным номером тамож. декларации!"));
-        QCOMPARE(empty.label("lblTotal")->text(), QStringLiteral("0.000"));
+        QCOMPARE(empty.listLabel()->text(), QStringLiteral("Нет доступных партий с указанным номером тамож. декларации!"));
+        QCOMPARE(empty.totalLabel()->text(), QStringLiteral("0.000"));
         TfmAvailablePortions missing(db(), 999, QStringLiteral("1"), {}, nullptr, {&m_prompt, {}});
-        QCOMPARE(missing.label("lblName")->text(), QStringLiteral("нет данных"));
+        QCOMPARE(missing.nameLabel()->text(), QStringLiteral("нет данных"));
         QVERIFY(!missing.grid()->isEnabled());
         // The declaration window.
         TfmDeclareNumber declare(nullptr, {&m_prompt, {}});

@@ -204,9 +204,9 @@ private slots:
         QCOMPARE(m_asked.first().title, QStringLiteral("Загрузить товары из файла..."));
         QCOMPARE(dialog.resultLabel()->text(), QStringLiteral("успешно"));
         QVERIFY(dialog.resultLabel()->styleSheet().contains(QStringLiteral("green")));
-        QCOMPARE(dialog.shownCount(QStringLiteral("lblLines")), QStringLiteral("3"));
-        QCOMPARE(dialog.shownCount(QStringLiteral("lblLoaded")), QStringLiteral("1"));
-        QCOMPARE(dialog.shownCount(QStringLiteral("lblUpdated")), QStringLiteral("1"));
+        QCOMPARE(dialog.linesLabel()->text(), QStringLiteral("3"));
+        QCOMPARE(dialog.loadedLabel()->text(), QStringLiteral("1"));
+        QCOMPARE(dialog.updatedLabel()->text(), QStringLiteral("1"));
         QCOMPARE(dialog.bar()->value(), dialog.bar()->maximum());
         QCOMPARE(dialog.busyLabel()->text(), QString());
         QVERIFY(dialog.runButton()->isEnabled());
@@ -221,7 +221,7 @@ private slots:
         dialog.run();
         QCOMPARE(dialog.resultLabel()->text(), QStringLiteral("ошибка!"));
         QVERIFY(dialog.resultLabel()->styleSheet().contains(QStringLiteral("red")));
-        QCOMPARE(dialog.shownCount(QStringLiteral("lblLoaded")), QStringLiteral("0"));
+        QCOMPARE(dialog.loadedLabel()->text(), QStringLiteral("0"));
         QCOMPARE(dialog.bar()->value(), 0);
         QCOMPARE(m_prompt.texts(), QStringList{"Некорректный формат данных в файле:        \r\nСтрока 2,поле 4 - 'Цена товара'.     "});
         QCOMPARE(m_prompt.entries.first().kind, MessageKind::Error);
@@ -268,7 +268,7 @@ private slots:
         QCOMPARE(m_asked.first().title, QStringLiteral("Выгрузить товары из группы 'Молочные п...' в файл..."));
         QCOMPARE(m_asked.first().defaultSuffix, QStringLiteral("csv"));
         QCOMPARE(dialog.resultLabel()->text(), QStringLiteral("успешно"));
-        QCOMPARE(dialog.shownCount(QStringLiteral("lblUnloaded")), QStringLiteral("1"));
+        QCOMPARE(dialog.unloadedLabel()->text(), QStringLiteral("1"));
         QCOMPARE(X::readFile(m_file), QStringLiteral("\"10\";\"\";\"Молоко\";\"89.90\";\"1\";\"1\";\"0\";\"0\";\"1\";\"\"\r\n"));
         QVERIFY(m_prompt.entries.isEmpty());
 

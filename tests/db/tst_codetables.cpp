@@ -78,20 +78,24 @@ void TestCodeTables::paymentMethods_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("name");
-    QTest::newRow("1") << 1 << "ПРЕДОПЛАТА 100%";
-    QTest::newRow("2") << 2 << "ПРЕДОПЛАТА";
-    QTest::newRow("3") << 3 << "АВАНС";
-    QTest::newRow("4") << 4 << "ПОЛНЫЙ РАСЧЕТ";
+    QTest::addColumn<QString>("title");
+    QTest::newRow("1") << 1 << "ПРЕДОПЛАТА 100%" << "Предоплата 100%";
+    QTest::newRow("2") << 2 << "ПРЕДОПЛАТА" << "Предоплата (частичная)";
+    QTest::newRow("3") << 3 << "АВАНС" << "Аванс";
+    QTest::newRow("4") << 4 << "ПОЛНЫЙ РАСЧЕТ" << "Полный расчет";
 }
 
 void TestCodeTables::paymentMethods()
 {
     QFETCH(int, code);
     QFETCH(QString, name);
+    QFETCH(QString, title);
     QVERIFY(isValidPaymentMethod(code));
     QCOMPARE(paymentMethodName(code), name);
+    QCOMPARE(paymentMethodTitle(code), title);
     QCOMPARE(paymentMethodFromName(name), code);
     QVERIFY(!isValidPaymentMethod(5));
+    QVERIFY(paymentMethodTitle(5).isEmpty());
 }
 
 void TestCodeTables::paymentObjectReading_data()

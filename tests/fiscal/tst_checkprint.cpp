@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
@@ -936,8 +937,8 @@ private slots:
         window.printer().setFiles(files());
         int resets = 0;
         window.setResetSale([&] { ++resets; resetSaleAfterPrint(check, 1, 1); });
-        QCOMPARE(window.labelText("lblChange"), QString("300.00"));
-        QCOMPARE(window.labelText("lblPrepayment"), QString("- "));
+        QCOMPARE(window.changeLabel()->text(), QString("300.00"));
+        QCOMPARE(window.prepaymentLabel()->text(), QString("- "));
         QVERIFY(!window.printButton()->isEnabled());
         QCOMPARE(window.cancelButton()->text(), QString("ЗАКРЫТЬ"));
         window.show();

@@ -22,43 +22,50 @@
 
 namespace {
 
-// A stand-in for the sales screen with the parts the login code reaches by name.
+// A stand-in for the sales screen with the parts the login code changes; each part keeps the
+// object name the sales screen gives it, so the checks below find it by name.
 class StandInScreen : public QMainWindow, public WorkplaceHost {
 public:
     StandInScreen()
     {
         setObjectName(QLatin1String(UiName::MainWindow));
         QMenu *file = menu(UiName::MenuFile, "Файл   ");
-        action(file, UiName::ActChangeCashier, "Смена кассира");
-        action(file, UiName::ActLock, "Блокировка РМ");
+        m_parts.changeCashier = action(file, UiName::ActChangeCashier, "Смена кассира");
+        m_parts.lock = action(file, UiName::ActLock, "Блокировка РМ");
         action(file, UiName::ActExit, "Завершить работу");
-        menu(UiName::MenuDocument, "Документ");
-        QMenu *database = menu(UiName::MenuDatabase, "База данных");
+        m_parts.documentMenu = menu(UiName::MenuDocument, "Документ");
+        QMenu *database = m_parts.databaseMenu = menu(UiName::MenuDatabase, "База данных");
         goods = database->addAction(QStringLiteral("Товары"));
-        action(database, UiName::ActUsers, "Пользователи");
+        m_parts.users = action(database, UiName::ActUsers, "Пользователи");
         stock = database->addMenu(QStringLiteral("Склад"))->menuAction();
-        menu(UiName::MenuKKT, "   ККТ   ");
-        menu(UiName::MenuReports, "   Отчеты   ");
-        QMenu *service = menu(UiName::MenuService, "Сервис");
-        action(service, UiName::ActSettings, "Настройки");
-        action(service, UiName::ActPriceTags, "Печать ценников");
+        m_parts.kktMenu = menu(UiName::MenuKKT, "   ККТ   ");
+        m_parts.reportsMenu = menu(UiName::MenuReports, "   Отчеты   ");
+        QMenu *service = m_parts.serviceMenu = menu(UiName::MenuService, "Сервис");
+        m_parts.settings = action(service, UiName::ActSettings, "Настройки");
+        m_parts.priceTags = action(service, UiName::ActPriceTags, "Печать ценников");
 
         auto *central = new QWidget(this);
         auto *layout = new QVBoxLayout(central);
-        auto *main = widget<QWidget>(UiName::PanelMain, central, layout);
-        widget<QTableWidget>(UiName::GoodsGrid, main, new QVBoxLayout(main));
-        auto *right = widget<QWidget>(UiName::PanelRight, central, layout);
+        auto *main = m_parts.mainPanel = widget<QWidget>(UiName::PanelMain, central, layout);
+        m_parts.grid = widget<QTableWidget>(UiName::GoodsGrid, main, new QVBoxLayout(main));
+        auto *right = m_parts.rightPanel = widget<QWidget>(UiName::PanelRight, central, layout);
         auto *rightLayout = new QVBoxLayout(right);
-        for (const char *name : {UiName::BtnBarcode, UiName::BtnCode, UiName::BtnNameSearch})
-            widget<QPushButton>(name, right, rightLayout)->setEnabled(false);
-        for (const char *name : {UiName::PanelBottom, UiName::PanelTaxPay, UiName::PanelScale})
-            widget<QWidget>(name, central, layout);
-        for (const char *name : {UiName::LabelPost, UiName::LabelUser, UiName::LabelINN})
-            widget<QLabel>(name, central, layout);
+        m_parts.barcodeButton = widget<QPushButton>(UiName::BtnBarcode, right, rightLayout);
+        m_parts.codeButton = widget<QPushButton>(UiName::BtnCode, right, rightLayout);
+        m_parts.nameSearchButton = widget<QPushButton>(UiName::BtnNameSearch, right, rightLayout);
+        for (QWidget *button : {m_parts.barcodeButton, m_parts.codeButton, m_parts.nameSearchButton})
+            button->setEnabled(false);
+        m_parts.bottomPanel = widget<QWidget>(UiName::PanelBottom, central, layout);
+        m_parts.taxPayPanel = widget<QWidget>(UiName::PanelTaxPay, central, layout);
+        m_parts.scalePanel = widget<QWidget>(UiName::PanelScale, central, layout);
+        m_parts.post = widget<QLabel>(UiName::LabelPost, central, layout);
+        m_parts.user = widget<QLabel>(UiName::LabelUser, central, layout);
+        m_parts.inn = widget<QLabel>(UiName::LabelINN, central, layout);
         setCentralWidget(central);
     }
 
     void workplaceLocked() override { ++lockedCalls; }
+    WorkplaceParts workplaceParts() const override { return m_parts; }
 
     QAction *menuOf(const char *name) { return findChild<QMenu *>(QLatin1String(name))->menuAction(); }
     QAction *act(const char *name) { return findChild<QAction *>(QLatin1String(name)); }
@@ -76,9 +83,11 @@ private:
         m->setObjectName(QLatin1String(name));
         return m;
     }
-    static void action(QMenu *menu, const char *name, const char *title)
+    static QAction *action(QMenu *menu, const char *name, const char *title)
     {
-        menu->addAction(QString::fromUtf8(title))->setObjectName(QLatin1String(name));
+        QAction *a = menu->addAction(QString::fromUtf8(title));
+        a->setObjectName(QLatin1String(name));
+        return a;
     }
     template <typename T>
     static T *widget(const char *name, QWidget *parent, QLayout *layout)
@@ -88,6 +97,8 @@ private:
         layout->addWidget(w);
         return w;
     }
+
+    WorkplaceParts m_parts;
 };
 
 } // namespace

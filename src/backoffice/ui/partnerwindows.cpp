@@ -230,9 +230,6 @@ TfmSupplierEdit::TfmSupplierEdit(QSqlDatabase db, Mode mode, const std::optional
     });
 }
 
-QLineEdit *TfmSupplierEdit::field(const char *name) const { return findChild<QLineEdit *>(QString::fromLatin1(name)); }
-QCheckBox *TfmSupplierEdit::box(const char *name) const { return findChild<QCheckBox *>(QString::fromLatin1(name)); }
-
 Partner TfmSupplierEdit::typed() const
 {
     Partner p;

@@ -71,8 +71,14 @@ public:
     Mode mode() const { return m_mode; }
     // The partner as saved (with its id after an add).
     const Partner &saved() const { return m_saved; }
-    QLineEdit *field(const char *name) const;
-    QCheckBox *box(const char *name) const;
+    QLineEdit *fullNameField() const { return m_full; }
+    QLineEdit *shortNameField() const { return m_short; }
+    QLineEdit *innField() const { return m_inn; }
+    QLineEdit *contactsField() const { return m_contacts; }
+    QLineEdit *personField() const { return m_person; }
+    QCheckBox *supplierBox() const { return m_supplier; }
+    QCheckBox *buyerBox() const { return m_buyer; }
+    QCheckBox *activeBox() const { return m_active; }
     // "ОК".
     void save();
 

@@ -82,8 +82,6 @@ TfmAvailablePortions::TfmAvailablePortions(QSqlDatabase db, qint64 goodId, const
     showRows();
 }
 
-QLabel *TfmAvailablePortions::label(const char *name) const { return findChild<QLabel *>(QString::fromLatin1(name)); }
-
 void TfmAvailablePortions::showRows()
 {
     m_showing = true;

@@ -23,7 +23,11 @@ public:
     bool changed() const { return m_changed; }
     PortionChoice &choice() { return m_choice; }
     QTableWidget *grid() const { return m_grid; }
-    QLabel *label(const char *name) const;
+    // The good's name and country, the caption of the list and the total taken.
+    QLabel *nameLabel() const { return m_name; }
+    QLabel *countryLabel() const { return m_country; }
+    QLabel *listLabel() const { return m_listLabel; }
+    QLabel *totalLabel() const { return m_total; }
 
     // A click on the tick column of a row.
     void toggle(int row);

@@ -126,8 +126,6 @@ TfmDocGoodMove::TfmDocGoodMove(QSqlDatabase db, DocKind kind, int documentId, co
 
 TfmDocGoodMove::~TfmDocGoodMove() = default;
 
-QPushButton *TfmDocGoodMove::button(const char *name) const { return findChild<QPushButton *>(QString::fromLatin1(name)); }
-
 void TfmDocGoodMove::buildControls()
 {
     const DocKindInfo &kind = m_document.kindInfo();

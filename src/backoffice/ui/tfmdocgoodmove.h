@@ -69,7 +69,6 @@ public:
     QAction *postAction() const { return m_postAction; }
     QAction *deleteAction() const { return m_deleteAction; }
     QAction *unpostAction() const { return m_unpostAction; }
-    QPushButton *button(const char *name) const;
 
     // The questions with three answers (the closing one); a message box unless given.
     using ThreeWayQuestion = std::function<QMessageBox::StandardButton(const QString &)>;

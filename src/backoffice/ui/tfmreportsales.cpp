@@ -3,6 +3,7 @@
 #include "backoffice/ui/salesreportmodel.h"
 #include "backoffice/ui/salesreportprint.h"
 #include "catalog/grouptree.h"
+#include "db/codetables.h"
 
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -189,9 +190,9 @@ void TfmReportSales::fillChart(const QList<DailyTakings> &days)
     m_chart->removeAllSeries();
     for (QAbstractAxis *axis : m_chart->axes())
         m_chart->removeAxis(axis);
-    auto *sales = new QBarSet(QStringLiteral("Приход"));
+    auto *sales = new QBarSet(CodeTables::operationName(CodeTables::Sale));
     sales->setColor(QColor(0, 128, 0));
-    auto *returns = new QBarSet(QStringLiteral("Возврат прихода"));
+    auto *returns = new QBarSet(CodeTables::operationName(CodeTables::SaleReturn));
     returns->setColor(Qt::red);
     // A period of up to two months shows every one of its days, those without checks as empty
     // places; a longer one only the days with checks.

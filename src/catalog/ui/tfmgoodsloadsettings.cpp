@@ -107,12 +107,6 @@ void TfmGoodsLoadSettings::showEvent(QShowEvent *event)
 
 void TfmGoodsLoadSettings::selectGroup(int id) { showGroup(m_tree, m_model, id); }
 
-QString TfmGoodsLoadSettings::shownCount(const QString &name) const
-{
-    const QLabel *label = findChild<QLabel *>(name);
-    return label ? label->text() : QString();
-}
-
 void TfmGoodsLoadSettings::run()
 {
     if (m_busy)

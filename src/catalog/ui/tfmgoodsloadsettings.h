@@ -43,7 +43,10 @@ public:
     QLabel *busyLabel() const { return m_busyLabel; }
     QProgressBar *bar() const { return m_bar; }
     // The counts shown: lines read, loaded, updated (load) or unloaded (unload).
-    QString shownCount(const QString &name) const;
+    QLabel *linesLabel() const { return m_lines; }
+    QLabel *loadedLabel() const { return m_loaded; }
+    QLabel *updatedLabel() const { return m_updated; }
+    QLabel *unloadedLabel() const { return m_unloaded; }
     const ExchangeOutcome &lastOutcome() const { return m_outcome; }
 
     // ExchangeMonitor

@@ -41,11 +41,13 @@ TfmCheckInfo::TfmCheckInfo(const CheckPrintJob &job, bool printAtOnce, const QSt
     auto *paid = new QFormLayout(group);
     paid->addRow(QStringLiteral("наличными:"), valueLabel("lblCash", PaymentTexts::shownAmount(p.cash), group));
     paid->addRow(QStringLiteral("безналичными:"), valueLabel("lblElectronic", PaymentTexts::shownAmount(p.electronic), group));
-    paid->addRow(QStringLiteral("предоплатой:"), valueLabel("lblPrepayment", PaymentTexts::shownAmount(p.prepayment), group));
+    m_prepayment = valueLabel("lblPrepayment", PaymentTexts::shownAmount(p.prepayment), group);
+    paid->addRow(QStringLiteral("предоплатой:"), m_prepayment);
     layout->addWidget(group);
     auto *change = new QFormLayout;
     change->addRow(QStringLiteral("Внесено покупателем:"), valueLabel("lblHandedOver", PaymentTexts::shownHandedOver(p), this));
-    change->addRow(QStringLiteral("Сдача:"), valueLabel("lblChange", PaymentTexts::shownChange(p), this));
+    m_change = valueLabel("lblChange", PaymentTexts::shownChange(p), this);
+    change->addRow(QStringLiteral("Сдача:"), m_change);
     layout->addLayout(change);
     layout->addWidget(new QLabel(recipientCaption, this));
 
@@ -68,12 +70,6 @@ TfmCheckInfo::TfmCheckInfo(const CheckPrintJob &job, bool printAtOnce, const QSt
         m_print->setEnabled(false);
         m_cancel->setText(QStringLiteral("ЗАКРЫТЬ"));
     }
-}
-
-QString TfmCheckInfo::labelText(const char *objectName) const
-{
-    const auto *label = findChild<QLabel *>(QLatin1String(objectName));
-    return label ? label->text() : QString();
 }
 
 void TfmCheckInfo::showEvent(QShowEvent *event)

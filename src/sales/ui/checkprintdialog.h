@@ -24,7 +24,9 @@ public:
     CheckPrinter &printer() { return m_printer; }
     QPushButton *printButton() const { return m_print; }
     QPushButton *cancelButton() const { return m_cancel; }
-    QString labelText(const char *objectName) const;
+    // "предоплатой:" and "Сдача:" as shown.
+    QLabel *prepaymentLabel() const { return m_prepayment; }
+    QLabel *changeLabel() const { return m_change; }
 
     void printCheck();
     // "ТОВАРНЫЙ ЧЕК": a sale's goods check in the print preview (or where a test says).
@@ -46,6 +48,8 @@ private:
     bool m_started = false;
     QPushButton *m_print = nullptr;
     QPushButton *m_cancel = nullptr;
+    QLabel *m_prepayment = nullptr;
+    QLabel *m_change = nullptr;
     std::function<void()> m_resetSale;
     GoodsCheckPrint::Output m_goodsCheckOutput;
 };

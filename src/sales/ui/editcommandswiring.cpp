@@ -26,6 +26,7 @@ EditCommands::EditCommands(TfmReg &screen, EditOptions options)
     , m_options(std::move(options))
 {
     setObjectName(QLatin1String(CommandsName));
+    screen.setEditCommands(this);
     CurrentCheck &check = *screen.check();
     m_lineEdits = std::make_unique<LineEdits>(check, m_options, screen.prompt());
     m_lineEdits->setEntryOpener([this](int mode, const QString &caption, const EntryApply &) {
@@ -52,51 +53,45 @@ EditCommands::EditCommands(TfmReg &screen, EditOptions options)
 
 void EditCommands::wireButtons()
 {
-    const auto onClick = [this](const char *name, auto slot) {
-        if (QPushButton *b = m_screen.button(name))
-            connect(b, &QPushButton::clicked, this, slot);
-    };
-    onClick(RegName::BtnCancelLine, [this] { m_lineEdits->removeLine(); });
-    onClick(RegName::BtnCancelCheck, [this] { m_lineEdits->cancelCheck(); });
-    onClick(RegName::BtnPrice, [this] { m_lineEdits->changePrice(m_screen.entryText()); });
-    onClick(RegName::BtnQuantity, [this] { m_lineEdits->changeQuantity(m_screen.entryText()); });
-    onClick(RegName::BtnFreePrice, [this] {
+    const auto onClick = [this](QPushButton *b, auto slot) { connect(b, &QPushButton::clicked, this, slot); };
+    const RegButtons &b = m_screen.buttons();
+    onClick(b.cancelLine, [this] { m_lineEdits->removeLine(); });
+    onClick(b.cancelCheck, [this] { m_lineEdits->cancelCheck(); });
+    onClick(b.price, [this] { m_lineEdits->changePrice(m_screen.entryText()); });
+    onClick(b.quantity, [this] { m_lineEdits->changeQuantity(m_screen.entryText()); });
+    onClick(b.freePrice, [this] {
         if (m_lineEdits->freePriceLine(m_screen.entryText()))
             m_screen.clearInput();
     });
-    onClick(RegName::BtnDiscountLine, [this] { m_discounts->giveLineDiscount(); });
-    onClick(RegName::BtnDiscountCheck, [this] { m_discounts->giveCheckDiscount(); });
-    onClick(RegName::BtnBuyer, [this] { openBuyerDialog(); });
-    onClick(RegName::BtnRecipient, [this] { openRecipientDialog(); });
+    onClick(b.discountLine, [this] { m_discounts->giveLineDiscount(); });
+    onClick(b.discountCheck, [this] { m_discounts->giveCheckDiscount(); });
+    onClick(b.buyer, [this] { openBuyerDialog(); });
+    onClick(b.recipient, [this] { openRecipientDialog(); });
     connect(&m_screen, &TfmReg::nameEditRequested, this, [this](int row) {
         m_screen.check()->setCurrentRow(row);
         m_lineEdits->changeName();
     });
-    if (QMenu *grid = m_screen.gridMenu())
-        connect(grid, &QMenu::aboutToShow, this, &EditCommands::adjustGridMenu);
+    connect(m_screen.gridMenu(), &QMenu::aboutToShow, this, &EditCommands::adjustGridMenu);
 }
 
 // The screen hides the tobacco items itself; the operation and the check discount decide the rest.
 void EditCommands::adjustGridMenu()
 {
     const auto state = DiscountCommands::contextMenuState(*m_screen.check());
-    if (QAction *a = m_screen.action("PMCheckDiscount"))
-        a->setVisible(a->isVisible() && state.checkDiscountVisible);
-    if (QAction *a = m_screen.action("PMLineDiscount"))
-        a->setVisible(a->isVisible() && state.lineDiscountVisible);
-    if (QAction *a = m_screen.action("PMChangePrice"))
-        a->setVisible(a->isVisible() && state.changePriceVisible);
+    const RegMenuItems &items = m_screen.menuItems();
+    items.gridCheckDiscount->setVisible(items.gridCheckDiscount->isVisible() && state.checkDiscountVisible);
+    items.gridLineDiscount->setVisible(items.gridLineDiscount->isVisible() && state.lineDiscountVisible);
+    items.gridChangePrice->setVisible(items.gridChangePrice->isVisible() && state.changePriceVisible);
 }
 
 // --- operation type ---
 
 void EditCommands::wireOperation()
 {
-    if (QMenu *operations = m_screen.operationMenu())
-        for (QAction *a : operations->actions())
-            connect(a, &QAction::triggered, this, [this, code = a->data().toInt()] {
-                m_attributes->changeOperation(code, OperationSource::MainMenu);
-            });
+    for (QAction *a : m_screen.operationMenu()->actions())
+        connect(a, &QAction::triggered, this, [this, code = a->data().toInt()] {
+            m_attributes->changeOperation(code, OperationSource::MainMenu);
+        });
     m_operationPopup = new QMenu(&m_screen);
     m_operationPopup->setObjectName(QStringLiteral("PMOperation"));
     for (int code = CodeTables::Sale; code <= CodeTables::ExpenseReturn; ++code)
@@ -105,8 +100,6 @@ void EditCommands::wireOperation()
     for (const QString &hidden : {QStringLiteral("Чек корр. прихода"), QStringLiteral("Чек корр. расхода")})
         m_operationPopup->addAction(hidden)->setVisible(false);
     for (QLabel *label : {m_screen.operationTypeLabel(), m_screen.operationCaptionLabel()}) {
-        if (!label)
-            continue;
         label->installEventFilter(this);
         label->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(label, &QWidget::customContextMenuRequested, this, [this, label](const QPoint &pos) {
@@ -129,9 +122,8 @@ bool EditCommands::eventFilter(QObject *watched, QEvent *event)
 
 void EditCommands::wirePaymentMethod()
 {
-    if (QMenu *signs = m_screen.paymentSignMenu())
-        for (QAction *a : signs->actions())
-            connect(a, &QAction::triggered, this, [this, a] { paymentMethodClicked(a); });
+    for (QAction *a : m_screen.paymentSignMenu()->actions())
+        connect(a, &QAction::triggered, this, [this, a] { paymentMethodClicked(a); });
     connect(m_screen.check(), &CurrentCheck::headerChanged, this, &EditCommands::showPaymentMethod);
     showPaymentMethod();
 }
@@ -145,45 +137,38 @@ void EditCommands::paymentMethodClicked(QAction *item)
 void EditCommands::showPaymentMethod()
 {
     const PaymentMethodView view = m_attributes->paymentMethodView();
-    if (QLabel *label = m_screen.paymentSignLabel()) {
-        label->setText(view.labelText);
-        label->setToolTip(view.hint);
-        label->setVisible(view.labelVisible);
-    }
+    QLabel *label = m_screen.paymentSignLabel();
+    label->setText(view.labelText);
+    label->setToolTip(view.hint);
+    label->setVisible(view.labelVisible);
     // The marks are set with the handlers detached, so setting them runs no rule.
-    if (QMenu *signs = m_screen.paymentSignMenu())
-        for (QAction *a : signs->actions()) {
-            const QSignalBlocker blocker(a);
-            a->setChecked(a->data().toInt() == view.tickedItem);
-        }
+    for (QAction *a : m_screen.paymentSignMenu()->actions()) {
+        const QSignalBlocker blocker(a);
+        a->setChecked(a->data().toInt() == view.tickedItem);
+    }
 }
 
 // --- tax system ---
 
 void EditCommands::wireTaxSystem()
 {
-    for (int code : CodeTables::allowedTaxSystems())
-        if (QAction *a = m_screen.action(qPrintable(QStringLiteral("MTax%1").arg(code))))
+    for (QAction *a : m_screen.menus().taxSystem->actions())
+        if (const int code = a->data().toInt(); CodeTables::isAllowedTaxSystem(code))
             connect(a, &QAction::triggered, this, [this, code] { chooseTaxSystem(code); });
     m_taxPopup = new QMenu(&m_screen);
     m_taxPopup->setObjectName(QStringLiteral("PMTaxSystem"));
-    const QList<QPair<int, QString>> items = {
-        {CodeTables::General, QStringLiteral("ОСН (общая)")}, {CodeTables::SimplifiedIncome, QStringLiteral("УСН (доход)")},
-        {CodeTables::SimplifiedIncomeExpense, QStringLiteral("УСН (доход-расход)")},
-        {CodeTables::Patent, QStringLiteral("Патент")}, {CodeTables::Agricultural, QStringLiteral("ЕСХН")},
-        {CodeTables::Imputed, QStringLiteral("ЕНВД")}};
-    for (const auto &[code, text] : items) {
-        QAction *a = m_taxPopup->addAction(text);
-        const int chosen = code;
-        connect(a, &QAction::triggered, this, [this, chosen] { chooseTaxSystem(chosen); });
+    // The names without VAT, in this order; the last one (ЕНВД) is never shown.
+    for (const int code : {CodeTables::General, CodeTables::SimplifiedIncome, CodeTables::SimplifiedIncomeExpense,
+                           CodeTables::Patent, CodeTables::Agricultural, CodeTables::Imputed}) {
+        QAction *a = m_taxPopup->addAction(CodeTables::taxSystemName(code, false));
+        connect(a, &QAction::triggered, this, [this, code] { chooseTaxSystem(code); });
     }
     connect(m_taxPopup, &QMenu::aboutToShow, this, [this] { m_taxPopup->actions().last()->setVisible(false); });
-    if (auto *label = m_screen.taxSystemLabel()) {
-        label->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(label, &QWidget::customContextMenuRequested, this, [this, label](const QPoint &pos) {
-            m_taxPopup->popup(label->mapToGlobal(pos));
-        });
-    }
+    QLabel *label = m_screen.taxSystemLabel();
+    label->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(label, &QWidget::customContextMenuRequested, this, [this, label](const QPoint &pos) {
+        m_taxPopup->popup(label->mapToGlobal(pos));
+    });
 }
 
 void EditCommands::chooseTaxSystem(int code)
@@ -194,9 +179,7 @@ void EditCommands::chooseTaxSystem(int code)
 
 void EditCommands::showTaxSystem()
 {
-    auto *label = m_screen.taxSystemLabel();
-    if (!label)
-        return;
+    QLabel *label = m_screen.taxSystemLabel();
     label->setText(m_attributes->taxSystemLabel());
     label->setStyleSheet(QLatin1String(TaxSystemColor));
     label->setProperty("tag", m_screen.check()->header().taxSystem);
@@ -206,12 +189,11 @@ void EditCommands::showTaxSystem()
 
 void EditCommands::wireOtherMenuItems()
 {
-    if (QAction *cash = m_screen.action("MCashCheck"))
-        connect(cash, &QAction::triggered, cash, [cash] { cash->setChecked(true); });
-    if (QAction *a = m_screen.action("MCommission"))
-        connect(a, &QAction::triggered, this, [this](bool on) { m_attributes->setCommission(on); });
-    if (QAction *a = m_screen.action("MAgentReward"))
-        connect(a, &QAction::triggered, this, [this](bool on) { m_attributes->setAgentReward(on); });
+    const RegMenuItems &items = m_screen.menuItems();
+    QAction *cash = items.cashCheck;
+    connect(cash, &QAction::triggered, cash, [cash] { cash->setChecked(true); });
+    connect(items.commission, &QAction::triggered, this, [this](bool on) { m_attributes->setCommission(on); });
+    connect(items.agentReward, &QAction::triggered, this, [this](bool on) { m_attributes->setAgentReward(on); });
 }
 
 // --- dialogs ---
@@ -256,11 +238,7 @@ EditCommands *wireEditCommands(TfmReg &screen)
     return wireEditCommands(screen, EditOptions::fromSettings(screen.session().db()));
 }
 
-EditCommands *EditCommands::of(const TfmReg &screen)
-{
-    // The screen's direct child of that name is always one of these.
-    return static_cast<EditCommands *>(screen.findChild<QObject *>(QLatin1String(CommandsName), Qt::FindDirectChildrenOnly));
-}
+EditCommands *EditCommands::of(const TfmReg &screen) { return screen.editCommands(); }
 
 EditCommands *wireEditCommands(TfmReg &screen, EditOptions options)
 {

@@ -23,6 +23,12 @@ TfmPayment::TfmPayment(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("fmPayment"));
     setWindowTitle(QStringLiteral("Расчет с покупателем"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
+    // Enter belongs to the window: no button is pressed by it, a focused banknote included.
+    const auto button = [this](const QString &text) {
+        auto *b = new QPushButton(text, this);
+        b->setAutoDefault(false);
+        return b;
+    };
     auto *layout = new QVBoxLayout(this);
     m_total = new QLabel(this);
     layout->addWidget(m_total);
@@ -52,7 +58,7 @@ TfmPayment::TfmPayment(QWidget *parent) : QDialog(parent)
     handedRow->addWidget(new QLabel(QStringLiteral("Получено от пок-ля:"), this));
     m_handed = makeField();
     handedRow->addWidget(m_handed);
-    auto *clearHanded = new QPushButton(QStringLiteral("X"), this);
+    auto *clearHanded = button(QStringLiteral("X"));
     clearHanded->setToolTip(QStringLiteral("Очистить поле \r\n''получено от покупателя''"));
     connect(clearHanded, &QPushButton::clicked, this, [this] {
         const PayField before = m_form.activeField();
@@ -69,7 +75,7 @@ TfmPayment::TfmPayment(QWidget *parent) : QDialog(parent)
     auto *notes = new QGridLayout;
     int i = 0;
     for (int nominal : nominals) {
-        auto *b = new QPushButton(QString::number(nominal), this);
+        auto *b = button(QString::number(nominal));
         b->setProperty("nominal", nominal);
         if (nominal == 10)
             b->setToolTip(QStringLiteral("10 рублей"));
@@ -86,7 +92,7 @@ TfmPayment::TfmPayment(QWidget *parent) : QDialog(parent)
     auto *keypad = new QGridLayout;
     const QStringList keys{"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "00", "."};
     for (int k = 0; k < keys.size(); ++k) {
-        auto *b = new QPushButton(keys[k], this);
+        auto *b = button(keys[k]);
         const QString text = keys[k];
         connect(b, &QPushButton::clicked, this, [this, text] {
             m_form.typeText(text);
@@ -94,14 +100,14 @@ TfmPayment::TfmPayment(QWidget *parent) : QDialog(parent)
         });
         keypad->addWidget(b, k / 3, k % 3);
     }
-    auto *backspace = new QPushButton(QStringLiteral("<-"), this);
+    auto *backspace = button(QStringLiteral("<-"));
     backspace->setToolTip(QStringLiteral("Удалить последний символ \r\nв активированном поле"));
     connect(backspace, &QPushButton::clicked, this, [this] {
         m_form.backspace();
         refresh();
     });
     keypad->addWidget(backspace, 4, 0);
-    m_clear = new QPushButton(QStringLiteral("С"), this);
+    m_clear = button(QStringLiteral("С"));
     connect(m_clear, &QPushButton::clicked, this, [this] {
         m_form.clearActive();
         refresh();
@@ -119,18 +125,15 @@ TfmPayment::TfmPayment(QWidget *parent) : QDialog(parent)
     layout->addWidget(m_print);
 
     auto *buttons = new QHBoxLayout;
-    m_ok = new QPushButton(QStringLiteral("ОК"), this);
+    m_ok = button(QStringLiteral("ОК"));
     m_ok->setToolTip(QStringLiteral("Ctrl + Enter"));
     connect(m_ok, &QPushButton::clicked, this, &TfmPayment::pressOk);
-    auto *cancel = new QPushButton(QStringLiteral("ОТМЕНА"), this);
+    auto *cancel = button(QStringLiteral("ОТМЕНА"));
     cancel->setToolTip(QStringLiteral("Esc"));
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(m_ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
-    // Enter belongs to the window: no button is pressed by it, a focused banknote included.
-    for (QPushButton *b : findChildren<QPushButton *>())
-        b->setAutoDefault(false);
 }
 
 QLineEdit *TfmPayment::makeField()

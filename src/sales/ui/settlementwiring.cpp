@@ -75,11 +75,10 @@ void settle(TfmReg &window)
 
 void wireSettlement(TfmReg &window)
 {
-    if (QPushButton *button = window.button(RegName::BtnSettle))
-        QObject::connect(button, &QPushButton::clicked, &window, [&window] { settle(window); });
-    QMenu *menu = window.menu(UiName::MenuKKT);
+    QObject::connect(window.buttons().settle, &QPushButton::clicked, &window, [&window] { settle(window); });
+    QMenu *menu = window.menus().kkt;
     if (!menu)
-        menu = window.menu(UiName::MenuDocument);
+        menu = window.menus().document;
     if (menu) {
         QAction *pending = menu->addAction(QStringLiteral("Записать напечатанные &чеки в БД"));
         pending->setObjectName(QStringLiteral("MPendingChecks"));

@@ -26,6 +26,7 @@
 #include "ui/scanbuffer.h"
 #include "sales/ui/settlementwiring.h"
 #include "sales/ui/tfmchecksearch.h"
+#include "marking/marktypes.h"
 
 #include <QAction>
 #include <QApplication>
@@ -170,7 +171,7 @@ QPushButton *TfmReg::makeButton(const QString &caption, const QString &hint, con
 
 void TfmReg::build()
 {
-    auto *main = new QWidget(this);
+    auto *main = m_mainPanel = new QWidget(this);
     main->setObjectName(QLatin1String(UiName::PanelMain));
     auto *layout = new QVBoxLayout(main);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -204,23 +205,25 @@ void TfmReg::build()
 
 QWidget *TfmReg::buildTopBar()
 {
-    auto *bar = new QWidget(this);
+    auto *bar = m_topBar = new QWidget(this);
     bar->setObjectName(QStringLiteral("pnlTop"));
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(4, 0, 4, 0);
 
-    auto *left = new QWidget(bar);
+    auto *left = m_topLeft = new QWidget(bar);
     left->setObjectName(QStringLiteral("pnlTopLeft"));
     auto *leftLayout = new QGridLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
     leftLayout->addWidget(label(QStringLiteral("  ККТ : "), left), 0, 0);
-    leftLayout->addWidget(label(QStringLiteral("  не подключена  "), left, UiName::LabelKKT), 0, 1);
-    leftLayout->addWidget(label(QStringLiteral("  Кассир   "), left, UiName::LabelPost), 1, 0);
-    auto *user = label(QStringLiteral("  неизвестный  "), left, UiName::LabelUser);
+    m_kktLabel = label(QStringLiteral("  не подключена  "), left, UiName::LabelKKT);
+    leftLayout->addWidget(m_kktLabel, 0, 1);
+    m_postLabel = label(QStringLiteral("  Кассир   "), left, UiName::LabelPost);
+    leftLayout->addWidget(m_postLabel, 1, 0);
+    auto *user = m_userLabel = label(QStringLiteral("  неизвестный  "), left, UiName::LabelUser);
     user->setMouseTracking(true);
     user->installEventFilter(this);
     leftLayout->addWidget(user, 1, 1);
-    auto *inn = label(QString(), left, UiName::LabelINN);
+    auto *inn = m_innLabel = label(QString(), left, UiName::LabelINN);
     inn->hide();
     leftLayout->addWidget(inn, 1, 2);
     leftLayout->setColumnStretch(1, 1);
@@ -228,35 +231,38 @@ QWidget *TfmReg::buildTopBar()
     // the top bar has left, beyond its proportional width.
     layout->addWidget(left, 1);
 
-    auto *scale = label(QStringLiteral("⚖"), bar, UiName::PanelScale);
+    auto *scale = m_scalePanel = label(QStringLiteral("⚖"), bar, UiName::PanelScale);
     scale->setToolTip(QStringLiteral("Весы НЕ подключены"));
     scale->setAlignment(Qt::AlignCenter);
     scale->setStyleSheet(QStringLiteral("color: grey"));
     layout->addWidget(scale);
     layout->addStretch();
 
-    auto *taxPay = new QWidget(bar);
+    auto *taxPay = m_taxPayPanel = new QWidget(bar);
     taxPay->setObjectName(QLatin1String(UiName::PanelTaxPay));
     auto *tpLayout = new QGridLayout(taxPay);
     tpLayout->setContentsMargins(0, 0, 0, 0);
     tpLayout->addWidget(label(QStringLiteral("СНО : "), taxPay), 0, 0);
-    tpLayout->addWidget(label(QStringLiteral("не указана"), taxPay, RegName::TaxSystem), 0, 1);
-    tpLayout->addWidget(label(QString(), taxPay, RegName::PaymentSign), 1, 0, 1, 2);
+    m_taxSystem = label(QStringLiteral("не указана"), taxPay, RegName::TaxSystem);
+    tpLayout->addWidget(m_taxSystem, 0, 1);
+    m_paymentSign = label(QString(), taxPay, RegName::PaymentSign);
+    tpLayout->addWidget(m_paymentSign, 1, 0, 1, 2);
     layout->addWidget(taxPay);
-    layout->addWidget(label(QString(), bar, RegName::Clock));
+    m_clockLabel = label(QString(), bar, RegName::Clock);
+    layout->addWidget(m_clockLabel);
     return bar;
 }
 
 QWidget *TfmReg::buildRightColumn()
 {
-    auto *right = new QWidget(this);
+    auto *right = m_rightPanel = new QWidget(this);
     right->setObjectName(QLatin1String(UiName::PanelRight));
     auto *layout = new QVBoxLayout(right);
     layout->setContentsMargins(2, 2, 2, 2);
-    auto *operationCaption = label(QStringLiteral("Тип операции"), right, "lblOperationCaption");
+    auto *operationCaption = m_operationCaption = label(QStringLiteral("Тип операции"), right, RegName::OperationCaption);
     operationCaption->setAlignment(Qt::AlignCenter);
     layout->addWidget(operationCaption);
-    auto *operation = label(CodeTables::operationUpperName(1), right, RegName::OperationType);
+    auto *operation = m_operationType = label(CodeTables::operationUpperName(CodeTables::Sale), right, RegName::OperationType);
     operation->setAlignment(Qt::AlignCenter);
     operation->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(operation);
@@ -268,14 +274,17 @@ QWidget *TfmReg::buildRightColumn()
         boxLayout->addWidget(b);
         layout->addWidget(box);
     };
+    RegButtons &b = m_buttons;
     group(QStringLiteral("Скидка"),
-          makeButton(QStringLiteral("на позицию"), QStringLiteral("Shift + \"-\"(минус)"), RegName::BtnDiscountLine),
-          makeButton(QStringLiteral("на чек"), QStringLiteral("Ctrl +\"-\" (\"минус\")"), RegName::BtnDiscountCheck));
-    group(QStringLiteral("Аннулировать"), makeButton(QStringLiteral("Позицию"), QStringLiteral("Shift+Del"), RegName::BtnCancelLine),
-          makeButton(QStringLiteral("Весь чек"), QStringLiteral("Ctrl+Del"), RegName::BtnCancelCheck));
-    group(QStringLiteral("Изменить"), makeButton(QStringLiteral("Цену"), QStringLiteral("Ctrl+P"), RegName::BtnPrice),
-          makeButton(QStringLiteral("Количество"), QStringLiteral("Ctrl + \"*\""), RegName::BtnQuantity));
-    layout->addWidget(makeButton(QStringLiteral("Поиск по названию"), QStringLiteral("Ctrl+F"), UiName::BtnNameSearch));
+          b.discountLine = makeButton(QStringLiteral("на позицию"), QStringLiteral("Shift + \"-\"(минус)"), RegName::BtnDiscountLine),
+          b.discountCheck = makeButton(QStringLiteral("на чек"), QStringLiteral("Ctrl +\"-\" (\"минус\")"), RegName::BtnDiscountCheck));
+    group(QStringLiteral("Аннулировать"),
+          b.cancelLine = makeButton(QStringLiteral("Позицию"), QStringLiteral("Shift+Del"), RegName::BtnCancelLine),
+          b.cancelCheck = makeButton(QStringLiteral("Весь чек"), QStringLiteral("Ctrl+Del"), RegName::BtnCancelCheck));
+    group(QStringLiteral("Изменить"), b.price = makeButton(QStringLiteral("Цену"), QStringLiteral("Ctrl+P"), RegName::BtnPrice),
+          b.quantity = makeButton(QStringLiteral("Количество"), QStringLiteral("Ctrl + \"*\""), RegName::BtnQuantity));
+    b.nameSearch = makeButton(QStringLiteral("Поиск по названию"), QStringLiteral("Ctrl+F"), UiName::BtnNameSearch);
+    layout->addWidget(b.nameSearch);
     layout->addStretch();
     return right;
 }
@@ -303,30 +312,32 @@ QWidget *TfmReg::buildCentre()
     m_grid->horizontalHeader()->setFont(headerFont);
     layout->addWidget(m_grid, 1);
 
-    auto *totals = new QWidget(centre);
+    auto *totals = m_totalsPanel = new QWidget(centre);
     totals->setObjectName(QStringLiteral("pnlTotals"));
     auto *totalsLayout = new QHBoxLayout(totals);
     totalsLayout->addWidget(label(QStringLiteral(" Скидка по чеку: "), totals));
-    totalsLayout->addWidget(label(QString(), totals, RegName::DiscountTotal));
+    m_discountTotal = label(QString(), totals, RegName::DiscountTotal);
+    totalsLayout->addWidget(m_discountTotal);
     totalsLayout->addStretch();
     totalsLayout->addWidget(label(QStringLiteral("Итого: "), totals));
-    totalsLayout->addWidget(label(QString(), totals, RegName::CheckTotal));
+    m_checkTotal = label(QString(), totals, RegName::CheckTotal);
+    totalsLayout->addWidget(m_checkTotal);
     layout->addWidget(totals);
     return centre;
 }
 
 QWidget *TfmReg::buildBottom()
 {
-    auto *bottom = new QWidget(this);
+    auto *bottom = m_bottomPanel = new QWidget(this);
     bottom->setObjectName(QLatin1String(UiName::PanelBottom));
     auto *layout = new QVBoxLayout(bottom);
     layout->setContentsMargins(2, 2, 2, 2);
 
     auto *buyerLine = new QHBoxLayout;
-    auto *buyerCaption = label(QStringLiteral("Покупатель: "), bottom, "lblBuyerCaption");
-    auto *buyer = label(QString(), bottom, RegName::BuyerName);
-    auto *innCaption = label(QStringLiteral("ИНН: "), bottom, "lblBuyerInnCaption");
-    auto *buyerInn = label(QString(), bottom, RegName::BuyerInn);
+    auto *buyerCaption = m_buyerCaption = label(QStringLiteral("Покупатель: "), bottom, "lblBuyerCaption");
+    auto *buyer = m_buyerName = label(QString(), bottom, RegName::BuyerName);
+    auto *innCaption = m_buyerInnCaption = label(QStringLiteral("ИНН: "), bottom, "lblBuyerInnCaption");
+    auto *buyerInn = m_buyerInn = label(QString(), bottom, RegName::BuyerInn);
     for (QLabel *l : {buyerCaption, buyer, innCaption, buyerInn})
         l->hide();
     buyerLine->addWidget(buyerCaption);
@@ -340,7 +351,7 @@ QWidget *TfmReg::buildBottom()
     m_returnSign->setContextMenuPolicy(Qt::NoContextMenu);
     m_returnSign->setToolTip(ReturnSignHint);
     m_returnSign->hide();
-    auto *returnCaption = label(QStringLiteral("ФПД "), bottom, ReturnSignCaption);
+    auto *returnCaption = m_returnCaption = label(QStringLiteral("ФПД "), bottom, ReturnSignCaption);
     returnCaption->setToolTip(QStringLiteral("Фискальный Признак Документа - только ЦИФРЫ"));
     returnCaption->setBuddy(m_returnSign);
     returnCaption->hide();
@@ -354,13 +365,15 @@ QWidget *TfmReg::buildBottom()
 
     auto *row = new QHBoxLayout;
     auto *leftBox = new QVBoxLayout;
-    leftBox->addWidget(makeButton(QStringLiteral("Телефон / e-mail"), QString(), RegName::BtnRecipient));
+    m_buttons.recipient = makeButton(QStringLiteral("Телефон / e-mail"), QString(), RegName::BtnRecipient);
+    leftBox->addWidget(m_buttons.recipient);
     m_legalEntity = new QCheckBox(QStringLiteral("юрлицо"), bottom);
     m_legalEntity->setObjectName(QLatin1String(RegName::LegalEntity));
     m_legalEntity->setToolTip(QStringLiteral("Продажа юрлицу (ИП)"));
     m_legalEntity->setFocusPolicy(Qt::NoFocus);
     leftBox->addWidget(m_legalEntity);
-    leftBox->addWidget(makeButton(QStringLiteral("Покупатель"), QString(), RegName::BtnBuyer));
+    m_buttons.buyer = makeButton(QStringLiteral("Покупатель"), QString(), RegName::BtnBuyer);
+    leftBox->addWidget(m_buttons.buyer);
     row->addLayout(leftBox);
 
     auto *entryBox = new QVBoxLayout;
@@ -392,11 +405,12 @@ QWidget *TfmReg::buildBottom()
     row->addLayout(entryBox, 1);
 
     auto *commands = new QGridLayout;
-    commands->addWidget(makeButton(QStringLiteral("ШК"), QStringLiteral("Ctrl+Ш"), UiName::BtnBarcode), 0, 0);
-    commands->addWidget(makeButton(QStringLiteral("КОД"), QStringLiteral("Ctrl+K"), UiName::BtnCode), 0, 1);
-    commands->addWidget(makeButton(QStringLiteral("Своб. цена"), QStringLiteral("Ctrl+Ц"), RegName::BtnFreePrice), 1, 0);
-    commands->addWidget(makeButton(QStringLiteral("ВЕС"), QStringLiteral("Ctrl+В(рус)"), RegName::BtnWeight), 1, 1);
-    auto *settle = makeButton(QStringLiteral("РАСЧЕТ"), QStringLiteral("Ctrl+Enter"), RegName::BtnSettle);
+    RegButtons &b = m_buttons;
+    commands->addWidget(b.barcode = makeButton(QStringLiteral("ШК"), QStringLiteral("Ctrl+Ш"), UiName::BtnBarcode), 0, 0);
+    commands->addWidget(b.code = makeButton(QStringLiteral("КОД"), QStringLiteral("Ctrl+K"), UiName::BtnCode), 0, 1);
+    commands->addWidget(b.freePrice = makeButton(QStringLiteral("Своб. цена"), QStringLiteral("Ctrl+Ц"), RegName::BtnFreePrice), 1, 0);
+    commands->addWidget(b.weight = makeButton(QStringLiteral("ВЕС"), QStringLiteral("Ctrl+В(рус)"), RegName::BtnWeight), 1, 1);
+    auto *settle = b.settle = makeButton(QStringLiteral("РАСЧЕТ"), QStringLiteral("Ctrl+Enter"), RegName::BtnSettle);
     setFontSize(settle, 14, true);
     commands->addWidget(settle, 0, 2, 2, 1);
     row->addLayout(commands);
@@ -413,129 +427,155 @@ void TfmReg::buildMenus()
             m->setObjectName(QLatin1String(name));
         return m;
     };
-    QMenu *file = newMenu(QStringLiteral("&Файл   "), UiName::MenuFile);
-    menuItem(file, QStringLiteral("&Смена кассира"), UiName::ActChangeCashier);
-    menuItem(file, QStringLiteral("&Блокировка РМ"), UiName::ActLock);
-    menuItem(file, QStringLiteral("&Завершить работу"), UiName::ActExit);
+    RegMenus &menus = m_menus;
+    RegMenuItems &items = m_items;
+    QMenu *file = menus.file = newMenu(QStringLiteral("&Файл   "), UiName::MenuFile);
+    items.changeCashier = menuItem(file, QStringLiteral("&Смена кассира"), UiName::ActChangeCashier);
+    items.lock = menuItem(file, QStringLiteral("&Блокировка РМ"), UiName::ActLock);
+    items.exit = menuItem(file, QStringLiteral("&Завершить работу"), UiName::ActExit);
 
-    QMenu *doc = newMenu(QStringLiteral("&Документ"), UiName::MenuDocument);
+    QMenu *doc = menus.document = newMenu(QStringLiteral("&Документ"), UiName::MenuDocument);
     QMenu *docType = doc->addMenu(QStringLiteral("&Тип документа"));
-    QAction *cashCheck = menuItem(docType, QStringLiteral("&Кассовый чек"), "MCashCheck");
+    QAction *cashCheck = items.cashCheck = menuItem(docType, QStringLiteral("&Кассовый чек"), "MCashCheck");
     cashCheck->setCheckable(true);
     cashCheck->setChecked(true);
-    menuItem(docType, QStringLiteral("Чек к&оррекции"), "MCorrectionCheck")->setVisible(false);
-    QMenu *operations = doc->addMenu(QStringLiteral("&Изменить тип операции"));
-    operations->setObjectName(QStringLiteral("MOperation"));
-    const char *operationNames[] = {"MOperSale", "MOperSaleReturn", "MOperExpense", "MOperExpenseReturn"};
-    const int operationMnemonics[] = {0, 0, 0, 9}; // "&Приход", "&Возврат прихода", "&Расход", "Возврат р&асхода"
-    for (int code = 1; code <= 4; ++code)
-        menuItem(operations, CodeTables::operationName(code).insert(operationMnemonics[code - 1], u'&'),
-                 operationNames[code - 1])
-            ->setData(code);
-    QMenu *signs = doc->addMenu(QStringLiteral("&Признак способа расчета"));
+    items.correctionCheck = menuItem(docType, QStringLiteral("Чек к&оррекции"), "MCorrectionCheck");
+    items.correctionCheck->setVisible(false);
+    QMenu *operations = menus.operation = doc->addMenu(QStringLiteral("&Изменить тип операции"));
+    operations->setObjectName(QLatin1String(RegName::MenuOperation));
+    // The operation names with the underlined letter: "&Приход", ..., "Возврат р&асхода".
+    const struct {
+        int code;
+        int mnemonic;
+        const char *name;
+    } operationItems[] = {{CodeTables::Sale, 0, RegName::ActOperSale},
+                          {CodeTables::SaleReturn, 0, RegName::ActOperSaleReturn},
+                          {CodeTables::Expense, 0, RegName::ActOperExpense},
+                          {CodeTables::ExpenseReturn, 9, RegName::ActOperExpenseReturn}};
+    for (const auto &item : operationItems)
+        menuItem(operations, CodeTables::operationName(item.code).insert(item.mnemonic, u'&'), item.name)->setData(item.code);
+    QMenu *signs = menus.paymentSign = doc->addMenu(QStringLiteral("&Признак способа расчета"));
     signs->setObjectName(QLatin1String(UiName::MenuPaymentSign));
-    const QStringList signNames = {QStringLiteral("Предоплата &100%"), QStringLiteral("Предоплата (&частичная)"),
-                                   QStringLiteral("&Аванс"), QStringLiteral("&Полный расчет")};
-    const char *signObjects[] = {"MPayPrepayment100", "MPayPrepayment", "MPayAdvance", RegName::ActPayFull};
-    // Menu order: full payment first.
-    for (int code : {4, 1, 2, 3}) {
-        QAction *a = menuItem(signs, signNames.at(code - 1), signObjects[code - 1]);
+    // Menu order: full payment first. "&Полный расчет", "Предоплата &100%", "Предоплата (&частичная)", "&Аванс".
+    const struct {
+        int code;
+        int mnemonic;
+        const char *name;
+    } signItems[] = {{CodeTables::FullPayment, 0, RegName::ActPayFull},
+                     {CodeTables::Prepayment100, 11, RegName::ActPayPrepayment100},
+                     {CodeTables::Prepayment, 12, RegName::ActPayPrepayment},
+                     {CodeTables::Advance, 0, RegName::ActPayAdvance}};
+    for (const auto &item : signItems) {
+        QAction *a = menuItem(signs, CodeTables::paymentMethodTitle(item.code).insert(item.mnemonic, u'&'), item.name);
         a->setCheckable(true);
-        a->setData(code);
+        a->setData(item.code);
     }
-    QMenu *taxes = doc->addMenu(QStringLiteral("&Система налогообложения"));
+    QMenu *taxes = menus.taxSystem = doc->addMenu(QStringLiteral("&Система налогообложения"));
     taxes->setObjectName(QStringLiteral("MTaxSystem"));
-    const QList<QPair<int, QString>> taxItems = {{1, QStringLiteral("&Общая (ОСН)")}, {2, QStringLiteral("&УСН (доход)")},
-                                                  {4, QStringLiteral("УСН (доход-&расход)")}, {16, QStringLiteral("&ЕСХН")},
-                                                  {32, QStringLiteral("Па&тент")}};
+    const QList<QPair<int, QString>> taxItems = {{CodeTables::General, QStringLiteral("&Общая (ОСН)")},
+                                                  {CodeTables::SimplifiedIncome, QStringLiteral("&УСН (доход)")},
+                                                  {CodeTables::SimplifiedIncomeExpense, QStringLiteral("УСН (доход-&расход)")},
+                                                  {CodeTables::Agricultural, QStringLiteral("&ЕСХН")},
+                                                  {CodeTables::Patent, QStringLiteral("Па&тент")}};
     for (const auto &[code, name] : taxItems)
         menuItem(taxes, name, qPrintable(QStringLiteral("MTax%1").arg(code)))->setData(code);
-    menuItem(doc, QStringLiteral("Скидка на &чек"), RegName::ActCheckDiscount);
-    menuItem(doc, QStringLiteral("Скидка на по&зицию"), RegName::ActLineDiscount);
-    menuItem(doc, QStringLiteral("&Аннулировать чек"), RegName::ActCancelCheck);
-    menuItem(doc, QStringLiteral("Анну&лировать позицию"), RegName::ActCancelLine);
-    menuItem(doc, QStringLiteral("Изменить &количество"), RegName::ActChangeQuantity);
-    menuItem(doc, QStringLiteral("Изменить &цену"), RegName::ActChangePrice);
-    menuItem(doc, QStringLiteral("Поиск по &названию"), RegName::ActNameSearch);
-    menuItem(doc, QStringLiteral("&Отправить на тлф/e-mail"), RegName::ActSendRecipient);
-    menuItem(doc, QStringLiteral("&Расчет"), RegName::ActSettle);
-    QAction *portionsSeparator = doc->addSeparator();
+    items.checkDiscount = menuItem(doc, QStringLiteral("Скидка на &чек"), RegName::ActCheckDiscount);
+    items.lineDiscount = menuItem(doc, QStringLiteral("Скидка на по&зицию"), RegName::ActLineDiscount);
+    items.cancelCheck = menuItem(doc, QStringLiteral("&Аннулировать чек"), RegName::ActCancelCheck);
+    items.cancelLine = menuItem(doc, QStringLiteral("Анну&лировать позицию"), RegName::ActCancelLine);
+    items.changeQuantity = menuItem(doc, QStringLiteral("Изменить &количество"), RegName::ActChangeQuantity);
+    items.changePrice = menuItem(doc, QStringLiteral("Изменить &цену"), RegName::ActChangePrice);
+    items.nameSearch = menuItem(doc, QStringLiteral("Поиск по &названию"), RegName::ActNameSearch);
+    items.sendRecipient = menuItem(doc, QStringLiteral("&Отправить на тлф/e-mail"), RegName::ActSendRecipient);
+    items.settle = menuItem(doc, QStringLiteral("&Расчет"), RegName::ActSettle);
+    QAction *portionsSeparator = items.portionsSeparator = doc->addSeparator();
     portionsSeparator->setObjectName(QStringLiteral("MPortionsSeparator"));
     portionsSeparator->setVisible(false);
-    menuItem(doc, QStringLiteral("&Доступные партии"), RegName::ActPortions)->setVisible(false);
-    for (const auto &[text, name] : {std::pair{QStringLiteral("Ко&миссионная продажа"), "MCommission"},
-                                     std::pair{QStringLiteral("Агентское &вознаграждение"), "MAgentReward"}}) {
-        QAction *a = menuItem(doc, text, name);
+    items.portions = menuItem(doc, QStringLiteral("&Доступные партии"), RegName::ActPortions);
+    items.portions->setVisible(false);
+    items.commission = menuItem(doc, QStringLiteral("Ко&миссионная продажа"), "MCommission");
+    items.agentReward = menuItem(doc, QStringLiteral("Агентское &вознаграждение"), "MAgentReward");
+    for (QAction *a : {items.commission, items.agentReward}) {
         a->setVisible(false);
         a->setEnabled(false);
     }
 
-    QMenu *database = newMenu(QStringLiteral("&База данных"), UiName::MenuDatabase);
-    menuItem(database, QStringLiteral("&Организация"), "MCompany");
-    menuItem(database, QStringLiteral("&Товары"), "MGoods");
-    menuItem(database, QStringLiteral("&Пользователи"), UiName::ActUsers);
+    QMenu *database = menus.database = newMenu(QStringLiteral("&База данных"), UiName::MenuDatabase);
+    items.company = menuItem(database, QStringLiteral("&Организация"), "MCompany");
+    items.goods = menuItem(database, QStringLiteral("&Товары"), "MGoods");
+    items.users = menuItem(database, QStringLiteral("&Пользователи"), UiName::ActUsers);
     QMenu *load = database->addMenu(QStringLiteral("&Загрузить товары"));
-    menuItem(load, QStringLiteral("Формат &АТОЛ"), "MLoadAtol");
-    menuItem(load, QStringLiteral("Формат  &csv"), "MLoadCsv");
+    items.loadAtol = menuItem(load, QStringLiteral("Формат &АТОЛ"), "MLoadAtol");
+    items.loadCsv = menuItem(load, QStringLiteral("Формат  &csv"), "MLoadCsv");
     QMenu *unload = database->addMenu(QStringLiteral("&Выгрузить товары"));
-    menuItem(unload, QStringLiteral("Формат &АТОЛ"), "MUnloadAtol");
-    menuItem(unload, QStringLiteral("Формат  &csv"), "MUnloadCsv");
+    items.unloadAtol = menuItem(unload, QStringLiteral("Формат &АТОЛ"), "MUnloadAtol");
+    items.unloadCsv = menuItem(unload, QStringLiteral("Формат  &csv"), "MUnloadCsv");
     QMenu *stock = database->addMenu(QStringLiteral("&Склад"));
-    menuItem(stock, QStringLiteral("&Инвентаризация"), "MStock1");
-    menuItem(stock, QStringLiteral("&Поступление товаров"), "MStock2");
-    menuItem(stock, QStringLiteral("&Оприходование"), "MStock3");
-    menuItem(stock, QStringLiteral("&Списание"), "MStock4");
-    menuItem(database, QStringLiteral("&Контрагенты"), "MPartners");
-    menuItem(database, QStringLiteral("Страны &мира"), "MCountries");
+    items.stockInventory = menuItem(stock, QStringLiteral("&Инвентаризация"), "MStock1");
+    items.stockReceipt = menuItem(stock, QStringLiteral("&Поступление товаров"), "MStock2");
+    items.stockOverplus = menuItem(stock, QStringLiteral("&Оприходование"), "MStock3");
+    items.stockWriteOff = menuItem(stock, QStringLiteral("&Списание"), "MStock4");
+    items.partners = menuItem(database, QStringLiteral("&Контрагенты"), "MPartners");
+    items.countries = menuItem(database, QStringLiteral("Страны &мира"), "MCountries");
 
-    m_kktMenu = new KktMenu(m_session, this, findChild<QLabel *>(QLatin1String(UiName::LabelKKT)), askAmountByKeypad);
-    m_kktMenu->menu()->setObjectName(QLatin1String(UiName::MenuKKT));
-    bar->addMenu(m_kktMenu->menu());
+    m_kktMenu = new KktMenu(m_session, this, m_kktLabel, askAmountByKeypad);
+    menus.kkt = m_kktMenu->menu();
+    menus.kkt->setObjectName(QLatin1String(UiName::MenuKKT));
+    bar->addMenu(menus.kkt);
 
-    QMenu *reports = newMenu(QStringLiteral("   &Отчеты   "), UiName::MenuReports);
-    menuItem(reports, QStringLiteral("&Продажи"), "MSalesReport");
+    QMenu *reports = menus.reports = newMenu(QStringLiteral("   &Отчеты   "), UiName::MenuReports);
+    items.salesReport = menuItem(reports, QStringLiteral("&Продажи"), "MSalesReport");
 
-    QMenu *service = newMenu(QStringLiteral("&Сервис"), UiName::MenuService);
-    menuItem(service, QStringLiteral("&Настройки"), UiName::ActSettings);
-    connect(menuItem(service, QStringLiteral("Настройки &ПФ"), "MPrintFormSettings"), &QAction::triggered, this,
-            [this] { GoodsCheckSettingsWindows::open(m_db, this); });
-    menuItem(service, QStringLiteral("Подключить &весы"), "MConnectScales");
-    menuItem(service, QStringLiteral("Печать &ценников"), UiName::ActPriceTags);
-    connect(menuItem(service, QStringLiteral("Найти &чек"), "MFindCheck"), &QAction::triggered, this,
-            [this] { CheckSearchWindows::open(m_db, *m_check, this); });
-    menuItem(service, QStringLiteral("&ЛМ ЧЗ"), "MLocalModule");
+    QMenu *service = menus.service = newMenu(QStringLiteral("&Сервис"), UiName::MenuService);
+    items.settings = menuItem(service, QStringLiteral("&Настройки"), UiName::ActSettings);
+    items.printFormSettings = menuItem(service, QStringLiteral("Настройки &ПФ"), "MPrintFormSettings");
+    connect(items.printFormSettings, &QAction::triggered, this, [this] { GoodsCheckSettingsWindows::open(m_db, this); });
+    items.connectScales = menuItem(service, QStringLiteral("Подключить &весы"), "MConnectScales");
+    items.priceTags = menuItem(service, QStringLiteral("Печать &ценников"), UiName::ActPriceTags);
+    items.findCheck = menuItem(service, QStringLiteral("Найти &чек"), "MFindCheck");
+    connect(items.findCheck, &QAction::triggered, this, [this] { CheckSearchWindows::open(m_db, *m_check, this); });
+    items.localModule = menuItem(service, QStringLiteral("&ЛМ ЧЗ"), "MLocalModule");
 
-    QMenu *help = newMenu(QStringLiteral("&Помощь"), RegName::MenuHelp);
-    menuItem(help, QStringLiteral("&О программе"), RegName::ActAbout);
-    menuItem(help, QStringLiteral("&Типы маркировки"), "MMarkTypes");
+    QMenu *help = menus.help = newMenu(QStringLiteral("&Помощь"), RegName::MenuHelp);
+    items.about = menuItem(help, QStringLiteral("&О программе"), RegName::ActAbout);
+    items.markTypes = menuItem(help, QStringLiteral("&Типы маркировки"), "MMarkTypes");
     m_kktMenu->driverVersionAction()->setObjectName(QStringLiteral("MDriverVersion"));
     help->addAction(m_kktMenu->driverVersionAction());
 }
 
 void TfmReg::buildGridMenu()
 {
-    m_gridMenu = new QMenu(this);
-    m_gridMenu->setObjectName(QLatin1String(UiName::MenuGrid));
-    menuItem(m_gridMenu, QStringLiteral("Аннулировать позицию"), "PMCancelLine");
-    menuItem(m_gridMenu, QStringLiteral("Аннулировать чек"), "PMCancelCheck");
-    menuItem(m_gridMenu, QStringLiteral("Изменить цену"), "PMChangePrice");
-    menuItem(m_gridMenu, QStringLiteral("Изменить количество"), "PMChangeQuantity");
-    menuItem(m_gridMenu, QStringLiteral("Изменить наименование"), RegName::PmEditName);
-    menuItem(m_gridMenu, QStringLiteral("Скидка на позицию"), "PMLineDiscount");
-    menuItem(m_gridMenu, QStringLiteral("Скидка на чек"), "PMCheckDiscount");
-    QAction *separator = m_gridMenu->addSeparator();
+    QMenu *grid = m_menus.grid = new QMenu(this);
+    grid->setObjectName(QLatin1String(UiName::MenuGrid));
+    RegMenuItems &items = m_items;
+    items.gridCancelLine = menuItem(grid, QStringLiteral("Аннулировать позицию"), "PMCancelLine");
+    items.gridCancelCheck = menuItem(grid, QStringLiteral("Аннулировать чек"), "PMCancelCheck");
+    items.gridChangePrice = menuItem(grid, QStringLiteral("Изменить цену"), "PMChangePrice");
+    items.gridChangeQuantity = menuItem(grid, QStringLiteral("Изменить количество"), "PMChangeQuantity");
+    items.gridEditName = menuItem(grid, QStringLiteral("Изменить наименование"), RegName::PmEditName);
+    items.gridLineDiscount = menuItem(grid, QStringLiteral("Скидка на позицию"), "PMLineDiscount");
+    items.gridCheckDiscount = menuItem(grid, QStringLiteral("Скидка на чек"), "PMCheckDiscount");
+    QAction *separator = items.gridPortionsSeparator = grid->addSeparator();
     separator->setObjectName(QStringLiteral("PMPortionsSeparator"));
     separator->setVisible(false);
-    menuItem(m_gridMenu, QStringLiteral("Доступные партии"), "PMPortions")->setVisible(false);
+    items.gridPortions = menuItem(grid, QStringLiteral("Доступные партии"), "PMPortions");
+    items.gridPortions->setVisible(false);
 }
 
 void TfmReg::buildStatusBar()
 {
-    for (const char *name : {RegName::StatusPanel1, RegName::StatusPanel2, RegName::StatusPanel3}) {
-        auto *panel = label(QString(), statusBar(), name);
+    const struct {
+        QLabel **panel;
+        const char *name;
+        int stretch;
+    } panels[] = {{&m_statusPanel1, RegName::StatusPanel1, 1},
+                  {&m_statusPanel2, RegName::StatusPanel2, 2},
+                  {&m_statusPanel3, RegName::StatusPanel3, 2}};
+    for (const auto &p : panels) {
+        auto *panel = *p.panel = label(QString(), statusBar(), p.name);
         panel->setFrameShape(QFrame::Panel);
         panel->setFrameShadow(QFrame::Sunken);
-        statusBar()->addWidget(panel, name == RegName::StatusPanel1 ? 1 : 2);
+        statusBar()->addWidget(panel, p.stretch);
     }
 }
 
@@ -551,8 +591,8 @@ void TfmReg::wire()
     connect(m_model, &CheckItemModel::columnLayoutChanged, this, &TfmReg::refreshColumns);
     connect(m_model, &QAbstractItemModel::modelReset, this, &TfmReg::refreshColumns);
     connect(m_check, &CurrentCheck::discountButtonsChanged, this, [this] {
-        button(RegName::BtnDiscountLine)->setEnabled(m_check->lineDiscountEnabled());
-        button(RegName::BtnDiscountCheck)->setEnabled(m_check->checkDiscountEnabled());
+        m_buttons.discountLine->setEnabled(m_check->lineDiscountEnabled());
+        m_buttons.discountCheck->setEnabled(m_check->checkDiscountEnabled());
     });
     connect(m_check, &CurrentCheck::currentRowChanged, this, [this](int row) {
         const QModelIndex index = m_model->indexOfCheckRow(row, int(GridColumn::Name));
@@ -575,41 +615,41 @@ void TfmReg::wire()
     connect(m_legalEntity, &QCheckBox::toggled, m_check, &CurrentCheck::setLegalEntityTicked);
     connect(m_returnSign, &QLineEdit::textChanged, m_check, &CurrentCheck::setReturnFiscalSign);
 
-    connect(button(UiName::BtnBarcode), &QPushButton::clicked, this, &TfmReg::addByBarcodeButton);
-    connect(button(UiName::BtnCode), &QPushButton::clicked, this, &TfmReg::addByCodeButton);
-    connect(button(UiName::BtnNameSearch), &QPushButton::clicked, this, &TfmReg::openNameSearch);
+    connect(m_buttons.barcode, &QPushButton::clicked, this, &TfmReg::addByBarcodeButton);
+    connect(m_buttons.code, &QPushButton::clicked, this, &TfmReg::addByCodeButton);
+    connect(m_buttons.nameSearch, &QPushButton::clicked, this, &TfmReg::openNameSearch);
 
     // Menu items and grid menu items that stand for a button press that button.
-    const QList<QPair<const char *, const char *>> pressers = {
-        {RegName::ActCheckDiscount, RegName::BtnDiscountCheck}, {RegName::ActLineDiscount, RegName::BtnDiscountLine},
-        {RegName::ActCancelCheck, RegName::BtnCancelCheck},     {RegName::ActCancelLine, RegName::BtnCancelLine},
-        {RegName::ActChangeQuantity, RegName::BtnQuantity},     {RegName::ActChangePrice, RegName::BtnPrice},
-        {RegName::ActNameSearch, UiName::BtnNameSearch},        {RegName::ActSendRecipient, RegName::BtnRecipient},
-        {RegName::ActSettle, RegName::BtnSettle},               {"PMCancelLine", RegName::BtnCancelLine},
-        {"PMCancelCheck", RegName::BtnCancelCheck},             {"PMChangePrice", RegName::BtnPrice},
-        {"PMChangeQuantity", RegName::BtnQuantity},             {"PMLineDiscount", RegName::BtnDiscountLine},
-        {"PMCheckDiscount", RegName::BtnDiscountCheck}};
-    for (const auto &[actionName, buttonName] : pressers) {
-        const char *target = buttonName;
-        connect(action(actionName), &QAction::triggered, this, [this, target] { pressButton(target); });
+    const RegButtons &b = m_buttons;
+    const RegMenuItems &items = m_items;
+    const QList<QPair<QAction *, QPushButton *>> pressers = {
+        {items.checkDiscount, b.discountCheck},     {items.lineDiscount, b.discountLine},
+        {items.cancelCheck, b.cancelCheck},         {items.cancelLine, b.cancelLine},
+        {items.changeQuantity, b.quantity},         {items.changePrice, b.price},
+        {items.nameSearch, b.nameSearch},           {items.sendRecipient, b.recipient},
+        {items.settle, b.settle},                   {items.gridCancelLine, b.cancelLine},
+        {items.gridCancelCheck, b.cancelCheck},     {items.gridChangePrice, b.price},
+        {items.gridChangeQuantity, b.quantity},     {items.gridLineDiscount, b.discountLine},
+        {items.gridCheckDiscount, b.discountCheck}};
+    for (const auto &[item, button] : pressers) {
+        QPushButton *target = button;
+        connect(item, &QAction::triggered, this, [this, target] { pressButton(target); });
     }
-    connect(action(RegName::PmEditName), &QAction::triggered, this, [this] { emit nameEditRequested(m_check->currentRow()); });
+    connect(items.gridEditName, &QAction::triggered, this, [this] { emit nameEditRequested(m_check->currentRow()); });
 
-    connect(action(UiName::ActChangeCashier), &QAction::triggered, this, [this] { MainWindowAccess::changeCashier(this, m_session); });
-    connect(action(UiName::ActLock), &QAction::triggered, this, &TfmReg::lockWorkplace);
-    connect(action(UiName::ActExit), &QAction::triggered, this, &TfmReg::askExit);
-    connect(action(UiName::ActUsers), &QAction::triggered, this, [this] { MainWindowAccess::showUsers(this, m_session); });
-    connect(action(RegName::ActAbout), &QAction::triggered, this, [this] {
+    connect(items.changeCashier, &QAction::triggered, this, [this] { MainWindowAccess::changeCashier(this, m_session); });
+    connect(items.lock, &QAction::triggered, this, &TfmReg::lockWorkplace);
+    connect(items.exit, &QAction::triggered, this, &TfmReg::askExit);
+    connect(items.users, &QAction::triggered, this, [this] { MainWindowAccess::showUsers(this, m_session); });
+    connect(items.about, &QAction::triggered, this, [this] {
         Messages::info(QStringLiteral("Пульт Тирел - рабочее место кассира\r\nВерсия ") + QStringLiteral(TIREL_VERSION), this);
     });
-    connect(menu(UiName::MenuDocument), &QMenu::aboutToShow, this, &TfmReg::updateDocumentMenu);
-    connect(menu(UiName::MenuDatabase), &QMenu::aboutToShow, this, &TfmReg::updateDatabaseMenu);
-    connect(menu(UiName::MenuService), &QMenu::aboutToShow, this, &TfmReg::updateServiceMenu);
+    connect(m_menus.document, &QMenu::aboutToShow, this, &TfmReg::updateDocumentMenu);
+    connect(m_menus.database, &QMenu::aboutToShow, this, &TfmReg::updateDatabaseMenu);
+    connect(m_menus.service, &QMenu::aboutToShow, this, &TfmReg::updateServiceMenu);
 
     m_kktMenu->setCashierSource([this] {
-        const auto *user = findChild<QLabel *>(QLatin1String(UiName::LabelUser));
-        const auto *inn = findChild<QLabel *>(QLatin1String(UiName::LabelINN));
-        return KktCashier{user ? user->text().trimmed() : QString(), inn ? inn->text().trimmed() : QString()};
+        return KktCashier{m_userLabel->text().trimmed(), m_innLabel->text().trimmed()};
     });
     m_kktMenu->setMarkedCheckTest([this] {
         for (const SerialGtinRow &row : m_check->serialGtin())
@@ -653,20 +693,22 @@ void TfmReg::wireMarkedGoods()
 // The national marking system works in an emergency mode: the third status panel says so.
 void TfmReg::showEmergencyMode(const QString &text, const QString &hint)
 {
-    auto *panel3 = findChild<QLabel *>(QLatin1String(RegName::StatusPanel3));
-    if (!panel3)
-        return;
-    panel3->setText(text);
-    panel3->setToolTip(hint);
-    panel3->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
+    m_statusPanel3->setText(text);
+    m_statusPanel3->setToolTip(hint);
+    m_statusPanel3->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
 }
 
 // ---------------------------------------------------------------------------------------------
 // Access for later commands
 
+// Tests look the screen's parts up by the names they see; the screen itself and the wiring hold
+// the parts (buttons(), menus(), menuItems()).
 QPushButton *TfmReg::button(const char *name) const { return findChild<QPushButton *>(QLatin1String(name)); }
 QAction *TfmReg::action(const char *name) const { return findChild<QAction *>(QLatin1String(name)); }
 QMenu *TfmReg::menu(const char *name) const { return findChild<QMenu *>(QLatin1String(name)); }
+
+EditCommands *TfmReg::editCommands() const { return m_editCommands; }
+void TfmReg::setEditCommands(EditCommands *commands) { m_editCommands = commands; }
 
 QString TfmReg::entryText() const { return m_entry->text(); }
 void TfmReg::setEntryText(const QString &text) { m_entry->setText(text); }
@@ -749,6 +791,34 @@ void TfmReg::workplaceLocked()
     closeNumKeyboard();
 }
 
+WorkplaceParts TfmReg::workplaceParts() const
+{
+    WorkplaceParts parts;
+    parts.documentMenu = m_menus.document;
+    parts.databaseMenu = m_menus.database;
+    parts.kktMenu = m_menus.kkt;
+    parts.reportsMenu = m_menus.reports;
+    parts.serviceMenu = m_menus.service;
+    parts.changeCashier = m_items.changeCashier;
+    parts.lock = m_items.lock;
+    parts.users = m_items.users;
+    parts.settings = m_items.settings;
+    parts.priceTags = m_items.priceTags;
+    parts.mainPanel = m_mainPanel;
+    parts.grid = m_grid;
+    parts.rightPanel = m_rightPanel;
+    parts.bottomPanel = m_bottomPanel;
+    parts.taxPayPanel = m_taxPayPanel;
+    parts.scalePanel = m_scalePanel;
+    parts.barcodeButton = m_buttons.barcode;
+    parts.codeButton = m_buttons.code;
+    parts.nameSearchButton = m_buttons.nameSearch;
+    parts.post = m_postLabel;
+    parts.user = m_userLabel;
+    parts.inn = m_innLabel;
+    return parts;
+}
+
 void TfmReg::askExit()
 {
     if (!Messages::ask(ExitQuestion, this))
@@ -759,18 +829,17 @@ void TfmReg::askExit()
     QApplication::quit();
 }
 
-void TfmReg::pressButton(const char *name)
+void TfmReg::pressButton(QPushButton *button)
 {
-    QPushButton *b = button(name);
-    if (b && b->isEnabled())
-        b->click();
+    if (button->isEnabled())
+        button->click();
 }
 
 void TfmReg::settleFromKeyboard()
 {
     closeNumKeyboard();
     m_entry->clear();
-    pressButton(RegName::BtnSettle);
+    pressButton(m_buttons.settle);
 }
 
 void TfmReg::toggleNumKeyboard()
@@ -840,7 +909,7 @@ bool TfmReg::eventFilter(QObject *watched, QEvent *event)
             refreshColumns();
         break;
     case QEvent::Enter:
-        if (watched->objectName() == QLatin1String(UiName::LabelUser))
+        if (watched == m_userLabel)
             static_cast<QWidget *>(watched)->setToolTip(QStringLiteral("ИНН  ") + m_session.cashier->inn);
         break;
     default:
@@ -879,11 +948,11 @@ bool TfmReg::handleKeyPress(QKeyEvent *event)
     if (mods & Qt::ControlModifier)
         return handleControlKey(event);
     if (mods == Qt::ShiftModifier && key == Qt::Key_Delete) {
-        pressButton(RegName::BtnCancelLine);
+        pressButton(m_buttons.cancelLine);
         return true;
     }
     if (mods == Qt::ShiftModifier && (key == Qt::Key_Underscore || key == Qt::Key_Minus) && !m_scan->isUnderWay()) {
-        pressButton(RegName::BtnDiscountLine);
+        pressButton(m_buttons.discountLine);
         return true;
     }
     if (mods == Qt::NoModifier && !inReturnSign) {
@@ -917,40 +986,40 @@ bool TfmReg::handleControlKey(QKeyEvent *event)
 {
     const int key = event->key();
     if (key == Qt::Key_Delete) {
-        pressButton(RegName::BtnCancelCheck);
+        pressButton(m_buttons.cancelCheck);
         return true;
     }
     if (key == Qt::Key_Minus) {
-        pressButton(RegName::BtnDiscountCheck);
+        pressButton(m_buttons.discountCheck);
         return true;
     }
     if (key == Qt::Key_8 || key == Qt::Key_Asterisk) {
         if (m_check->isActive(m_check->currentRow()))
-            pressButton(RegName::BtnQuantity);
+            pressButton(m_buttons.quantity);
         return true;
     }
     switch (SalesInput::physicalKey(key, event->text())) {
     case Qt::Key_D:
-        pressButton(RegName::BtnWeight);
+        pressButton(m_buttons.weight);
         return true;
     case Qt::Key_F:
-        pressButton(UiName::BtnNameSearch);
+        pressButton(m_buttons.nameSearch);
         return true;
     case Qt::Key_I:
-        pressButton(UiName::BtnBarcode);
+        pressButton(m_buttons.barcode);
         return true;
     case Qt::Key_K:
     case Qt::Key_R:
-        pressButton(UiName::BtnCode);
+        pressButton(m_buttons.code);
         return true;
     case Qt::Key_N:
         gridDoubleClick(m_check->currentRow(), int(GridColumn::Name));
         return true;
     case Qt::Key_P:
-        pressButton(RegName::BtnPrice);
+        pressButton(m_buttons.price);
         return true;
     case Qt::Key_W:
-        pressButton(RegName::BtnFreePrice);
+        pressButton(m_buttons.freePrice);
         return true;
     default:
         return false;
@@ -1021,10 +1090,10 @@ void TfmReg::gridDoubleClick(int row, int column)
             emit nameEditRequested(row);
         break;
     case GridColumn::Price:
-        pressButton(RegName::BtnPrice);
+        pressButton(m_buttons.price);
         break;
     case GridColumn::Quantity:
-        pressButton(RegName::BtnQuantity);
+        pressButton(m_buttons.quantity);
         break;
     case GridColumn::Country:
     case GridColumn::CustomsDeclaration:
@@ -1039,21 +1108,21 @@ void TfmReg::showGridMenu(const QPoint &pos)
 {
     const QModelIndex index = m_grid->indexAt(pos);
     const int row = CheckItemModel::checkRow(index);
-    for (QAction *a : m_gridMenu->actions())
-        if (!a->isSeparator() && a->objectName() != QLatin1String("PMPortions"))
+    for (QAction *a : m_menus.grid->actions())
+        if (!a->isSeparator() && a != m_items.gridPortions)
             a->setVisible(true);
     if (row < 1 || !m_check->isActive(row) || isLocked())
         return;
     m_check->setCurrentRow(row);
     bool tobaccoInCheck = false;
     for (int r : m_check->activeRows())
-        tobaccoInCheck = tobaccoInCheck || m_check->line(r).markType == 4;
-    const bool tobaccoLine = m_check->line(row).markType == 4;
-    action("PMCheckDiscount")->setVisible(!tobaccoInCheck);
-    action("PMLineDiscount")->setVisible(!tobaccoLine);
-    action("PMChangePrice")->setVisible(!tobaccoLine);
-    action(RegName::PmEditName)->setEnabled(m_check->line(row).goodId == 0);
-    m_gridMenu->popup(m_grid->viewport()->mapToGlobal(pos));
+        tobaccoInCheck = tobaccoInCheck || m_check->line(r).markType == MarkTypes::Tobacco;
+    const bool tobaccoLine = m_check->line(row).markType == MarkTypes::Tobacco;
+    m_items.gridCheckDiscount->setVisible(!tobaccoInCheck);
+    m_items.gridLineDiscount->setVisible(!tobaccoLine);
+    m_items.gridChangePrice->setVisible(!tobaccoLine);
+    m_items.gridEditName->setEnabled(m_check->line(row).goodId == 0);
+    m_menus.grid->popup(m_grid->viewport()->mapToGlobal(pos));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1061,11 +1130,11 @@ void TfmReg::showGridMenu(const QPoint &pos)
 
 void TfmReg::updateDocumentMenu()
 {
-    action(RegName::ActCheckDiscount)->setEnabled(button(RegName::BtnDiscountCheck)->isEnabled());
-    action(RegName::ActLineDiscount)->setEnabled(button(RegName::BtnDiscountLine)->isEnabled());
+    m_items.checkDiscount->setEnabled(m_buttons.discountCheck->isEnabled());
+    m_items.lineDiscount->setEnabled(m_buttons.discountLine->isEnabled());
     const int row = m_check->currentRow();
     bool portions = false;
-    if (m_check->header().legalEntityTicked && m_check->header().operationType == 1 && m_check->isActive(row)
+    if (m_check->header().legalEntityTicked && m_check->header().operationType == CodeTables::Sale && m_check->isActive(row)
         && m_check->line(row).goodId > 0) {
         Statement st(QStringLiteral("SELECT COALESCE(NULLIF(GOOD_COUNTRY_CODE,''),'0') AS CC FROM GOODS "
                                     "WHERE GOOD_ID=? AND GOOD_ISGOOD=1"),
@@ -1076,18 +1145,17 @@ void TfmReg::updateDocumentMenu()
             portions = cc != QStringLiteral("0") && cc != QStringLiteral("643");
         }
     }
-    QAction *portionsAction = action(RegName::ActPortions);
-    portionsAction->setVisible(portions);
-    portionsAction->setData(portions ? QVariant(m_check->line(row).goodId) : QVariant());
-    action("MPortionsSeparator")->setVisible(portions);
+    m_items.portions->setVisible(portions);
+    m_items.portions->setData(portions ? QVariant(m_check->line(row).goodId) : QVariant());
+    m_items.portionsSeparator->setVisible(portions);
 }
 
 void TfmReg::updateDatabaseMenu()
 {
     if (m_session.cashier->accessLevel != AccessLevel::Service)
         return;
-    for (QAction *a : menu(UiName::MenuDatabase)->actions())
-        a->setEnabled(a->objectName() == QLatin1String(UiName::ActUsers));
+    for (QAction *a : m_menus.database->actions())
+        a->setEnabled(a == m_items.users);
 }
 
 void TfmReg::updateServiceMenu()
@@ -1096,8 +1164,8 @@ void TfmReg::updateServiceMenu()
     if (level == AccessLevel::Service)
         return;
     const bool full = level == AccessLevel::Full;
-    action(UiName::ActSettings)->setEnabled(full);
-    action(UiName::ActPriceTags)->setEnabled(full);
+    m_items.settings->setEnabled(full);
+    m_items.priceTags->setEnabled(full);
 }
 
 // While the workplace is locked only "Смена кассира" and "Завершить работу" stay: the reports
@@ -1105,16 +1173,12 @@ void TfmReg::updateServiceMenu()
 void TfmReg::updateLockedCommands()
 {
     const bool open = !isLocked();
-    for (const char *name : {UiName::MenuReports, RegName::MenuHelp})
-        if (QMenu *m = menu(name))
-            m->menuAction()->setEnabled(open);
-    for (const char *name : {UiName::PanelRight, UiName::PanelBottom})
-        if (auto *w = findChild<QWidget *>(QLatin1String(name)); w && open == false)
-            w->setEnabled(false);
+    for (QMenu *m : {m_menus.reports, m_menus.help})
+        m->menuAction()->setEnabled(open);
+    for (QWidget *w : {m_rightPanel, m_bottomPanel})
+        w->setEnabled(open);
     if (open) {
         // Back to what the access level allows.
-        findChild<QWidget *>(QLatin1String(UiName::PanelRight))->setEnabled(true);
-        findChild<QWidget *>(QLatin1String(UiName::PanelBottom))->setEnabled(true);
         if (m_session.cashier->isLoggedIn())
             MainWindowAccess::applyAccessLevel(this, *m_session.cashier);
     }
@@ -1133,34 +1197,34 @@ bool TfmReg::event(QEvent *event)
 
 void TfmReg::refreshTotals()
 {
-    findChild<QLabel *>(QLatin1String(RegName::DiscountTotal))->setText(m_check->discountTotalText());
-    findChild<QLabel *>(QLatin1String(RegName::CheckTotal))->setText(m_check->checkTotalText());
+    m_discountTotal->setText(m_check->discountTotalText());
+    m_checkTotal->setText(m_check->checkTotalText());
 }
 
 void TfmReg::refreshHeader()
 {
     const CheckHeader &h = m_check->header();
-    auto *operation = findChild<QLabel *>(QLatin1String(RegName::OperationType));
-    operation->setText(CodeTables::operationUpperName(h.operationType));
-    operation->setProperty("tag", h.operationType);
-    findChild<QLabel *>(QLatin1String(RegName::PaymentSign))->setText(CodeTables::paymentMethodName(h.paymentMethod));
-    m_returnSign->setVisible(h.operationType == 2);
-    findChild<QLabel *>(QLatin1String(ReturnSignCaption))->setVisible(h.operationType == 2);
+    m_operationType->setText(CodeTables::operationUpperName(h.operationType));
+    m_operationType->setProperty("tag", h.operationType);
+    m_paymentSign->setText(CodeTables::paymentMethodName(h.paymentMethod));
+    const bool saleReturn = h.operationType == CodeTables::SaleReturn;
+    m_returnSign->setVisible(saleReturn);
+    m_returnCaption->setVisible(saleReturn);
     // The field shows what printing sends (tag 1192): emptied with the check, set by typing.
     if (m_returnSign->text() != h.returnFiscalSign) {
         const QSignalBlocker blocker(m_returnSign);
         m_returnSign->setText(h.returnFiscalSign);
     }
     const bool buyer = h.legalEntity && !h.buyerName.isEmpty();
-    for (const char *name : {"lblBuyerCaption", RegName::BuyerName, "lblBuyerInnCaption", RegName::BuyerInn})
-        findChild<QLabel *>(QLatin1String(name))->setVisible(buyer);
-    findChild<QLabel *>(QLatin1String(RegName::BuyerName))->setText(h.buyerName);
-    findChild<QLabel *>(QLatin1String(RegName::BuyerInn))->setText(h.buyerInn);
+    for (QLabel *l : {m_buyerCaption, m_buyerName, m_buyerInnCaption, m_buyerInn})
+        l->setVisible(buyer);
+    m_buyerName->setText(h.buyerName);
+    m_buyerInn->setText(h.buyerInn);
     if (m_legalEntity->isChecked() != h.legalEntityTicked) {
         const QSignalBlocker blocker(m_legalEntity);
         m_legalEntity->setChecked(h.legalEntityTicked);
     }
-    for (QAction *a : menu(UiName::MenuPaymentSign)->actions())
+    for (QAction *a : m_menus.paymentSign->actions())
         a->setChecked(a->data().toInt() == h.paymentMethod);
 }
 
@@ -1189,7 +1253,7 @@ void TfmReg::checkDatabaseLink()
     if (QApplication::activeModalWidget())
         return;
     const bool reachable = m_link->check();
-    auto *panel = findChild<QLabel *>(QStringLiteral("lblDatabase"));
+    QLabel *&panel = m_databasePanel;
     if (!panel) {
         panel = label(QString(), statusBar(), "lblDatabase");
         panel->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
@@ -1205,47 +1269,36 @@ void TfmReg::checkDatabaseLink()
 
 void TfmReg::tickClock()
 {
-    findChild<QLabel *>(QLatin1String(RegName::Clock))
-        ->setText(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy   HH:mm:ss")));
+    m_clockLabel->setText(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy   HH:mm:ss")));
 }
 
 void TfmReg::layOutProportionally()
 {
     const double kx = std::round(width() / 800.0 * 1000) / 1000;
     const double ky = std::round(height() / 600.0 * 1000) / 1000;
-    if (auto *top = findChild<QWidget *>(QStringLiteral("pnlTop")))
-        top->setFixedHeight(scaled(45, ky));
-    if (auto *bottom = findChild<QWidget *>(QLatin1String(UiName::PanelBottom)))
-        bottom->setFixedHeight(scaled(150, ky));
-    if (auto *right = findChild<QWidget *>(QLatin1String(UiName::PanelRight)))
-        right->setFixedWidth(scaled(220, kx));
-    if (auto *left = findChild<QWidget *>(QStringLiteral("pnlTopLeft")))
-        left->setMinimumWidth(scaled(270, kx));
-    if (auto *taxPay = findChild<QWidget *>(QLatin1String(UiName::PanelTaxPay)))
-        taxPay->setFixedWidth(scaled(210, kx));
-    if (auto *psr = findChild<QLabel *>(QLatin1String(RegName::PaymentSign)))
-        psr->setFixedWidth(scaled(150, kx));
-    if (auto *scale = findChild<QWidget *>(QLatin1String(UiName::PanelScale))) {
-        const int side = scaled(45, ky) - scaled(45.0 / 5, ky) - scaled(45.0 / 8, ky);
-        scale->setFixedSize(side, side);
-    }
-    setFontSize(findChild<QWidget *>(QLatin1String(RegName::Clock)), 12 * ky);
-    setFontSize(findChild<QWidget *>(QLatin1String(RegName::TaxSystem)), 10 * ky);
-    setFontSize(findChild<QWidget *>(QLatin1String(RegName::PaymentSign)), 10 * ky);
-    setFontSize(findChild<QWidget *>(QLatin1String(RegName::OperationType)), 14 * ky, true);
-    setFontSize(findChild<QWidget *>(QStringLiteral("lblOperationCaption")), 8 * ky);
-    for (const char *name : {UiName::LabelKKT, UiName::LabelUser, UiName::LabelPost})
-        setFontSize(findChild<QWidget *>(QLatin1String(name)), 11 * ky);
+    m_topBar->setFixedHeight(scaled(45, ky));
+    m_bottomPanel->setFixedHeight(scaled(150, ky));
+    m_rightPanel->setFixedWidth(scaled(220, kx));
+    m_topLeft->setMinimumWidth(scaled(270, kx));
+    m_taxPayPanel->setFixedWidth(scaled(210, kx));
+    m_paymentSign->setFixedWidth(scaled(150, kx));
+    const int side = scaled(45, ky) - scaled(45.0 / 5, ky) - scaled(45.0 / 8, ky);
+    m_scalePanel->setFixedSize(side, side);
+    setFontSize(m_clockLabel, 12 * ky);
+    setFontSize(m_taxSystem, 10 * ky);
+    setFontSize(m_paymentSign, 10 * ky);
+    setFontSize(m_operationType, 14 * ky, true);
+    setFontSize(m_operationCaption, 8 * ky);
+    for (QLabel *l : {m_kktLabel, m_userLabel, m_postLabel})
+        setFontSize(l, 11 * ky);
     QFont gridFont = m_grid->font();
     gridFont.setPointSizeF(std::max(6.0, 12 * ky));
     m_grid->setFont(gridFont);
     m_grid->verticalHeader()->setDefaultSectionSize(scaled(QFontMetrics(gridFont).height() + 6, 1.0));
-    for (const char *name : {RegName::CheckTotal, RegName::DiscountTotal})
-        setFontSize(findChild<QWidget *>(QLatin1String(name)), 20 * ky, true);
-    if (auto *totals = findChild<QWidget *>(QStringLiteral("pnlTotals")))
-        totals->setFixedHeight(scaled(50, ky));
-    if (auto *first = findChild<QWidget *>(QLatin1String(RegName::StatusPanel1)))
-        first->setFixedWidth(width() / 5);
+    for (QLabel *l : {m_checkTotal, m_discountTotal})
+        setFontSize(l, 20 * ky, true);
+    m_totalsPanel->setFixedHeight(scaled(50, ky));
+    m_statusPanel1->setFixedWidth(width() / 5);
     refreshColumns();
 }
 
@@ -1272,7 +1325,7 @@ void TfmReg::runShowSequence()
     m_shown = true;
     const QString libDir = m_options.libDir.isEmpty() ? CompanionChecksum::defaultLibDir() : m_options.libDir;
     m_state = ShowSequence::identity(QStringLiteral(TIREL_VERSION), libDir);
-    auto *panel3 = findChild<QLabel *>(QLatin1String(RegName::StatusPanel3));
+    QLabel *panel3 = m_statusPanel3;
     if (m_state.checksum.ok()) {
         panel3->clear();
         panel3->setToolTip(QString());
@@ -1283,7 +1336,7 @@ void TfmReg::runShowSequence()
     }
     const CurrentCashier &cashier = *m_session.cashier;
     if (cashier.accessLevel == AccessLevel::Service && cashier.isLoggedIn()) {
-        findChild<QLabel *>(QLatin1String(UiName::LabelUser))->setText(cashier.fullName);
+        m_userLabel->setText(cashier.fullName);
         MainWindowAccess::applyAccessLevel(this, *m_session.cashier);
         layOutProportionally();
         return;
@@ -1296,7 +1349,7 @@ void TfmReg::runShowSequence()
     layOutProportionally();
     m_grid->setFocus();
     if (m_options.connectRegister)
-        showRegisterAtStart(*m_session.driver, findChild<QLabel *>(QLatin1String(UiName::LabelKKT)));
+        showRegisterAtStart(*m_session.driver, m_kktLabel);
     ShowSequence::readDatabase(m_state, m_db);
     showSequenceValues();
     // A check left in flight by a crash is settled with the register and checks printed earlier
@@ -1311,7 +1364,7 @@ void TfmReg::showSequenceValues()
 {
     showPermissiveMode();
     if (!m_state.markTypesListed)
-        findChild<QLabel *>(QLatin1String(RegName::StatusPanel2))->setToolTip(QString());
+        m_statusPanel2->setToolTip(QString());
     m_email->setText(m_state.email);
     m_check->setSellerEmail(m_state.email);
     showTaxSystemDefault();
@@ -1334,14 +1387,13 @@ void TfmReg::applySettings(bool permissiveModeOn, const QString &tspiotUrl, cons
 
 void TfmReg::showPermissiveMode()
 {
-    auto *panel2 = findChild<QLabel *>(QLatin1String(RegName::StatusPanel2));
-    panel2->setText(m_state.permissiveText);
-    panel2->setStyleSheet(QStringLiteral("color: %1").arg(statusToneColor(m_state.permissiveTone).name()));
+    m_statusPanel2->setText(m_state.permissiveText);
+    m_statusPanel2->setStyleSheet(QStringLiteral("color: %1").arg(statusToneColor(m_state.permissiveTone).name()));
 }
 
 void TfmReg::showTaxSystemDefault()
 {
-    auto *tax = findChild<QLabel *>(QLatin1String(RegName::TaxSystem));
+    QLabel *tax = m_taxSystem;
     tax->setText(m_state.taxSystemText);
     tax->setStyleSheet(QStringLiteral("color: %1").arg(statusToneColor(m_state.taxSystemTone).name()));
     tax->setProperty("tag", m_state.taxSystem);

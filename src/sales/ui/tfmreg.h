@@ -2,9 +2,10 @@
 // The sales screen TfmReg: the check under composition with its commands, the entry line, the
 // scanner and keyboard routing, the menus and the status panels.
 //
-// Later commands attach to the buttons and actions found by the names below (button(name),
-// action(name)) with an ordinary QObject::connect on clicked()/triggered(); keyboard shortcuts,
-// menu items and the grid's context menu already press those same buttons.
+// Later commands attach to the screen's buttons, menus and menu items (buttons(), menus(),
+// menuItems()) with an ordinary QObject::connect on clicked()/triggered(); keyboard shortcuts,
+// menu items and the grid's context menu already press those same buttons. Every part keeps the
+// object name below, so a test may still look it up by name (button(name), action(name)).
 #include "db/session.h"
 #include "sales/namesearch.h"
 #include "sales/showsequence.h"
@@ -14,11 +15,13 @@
 
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <memory>
 
 class CheckItemModel;
 class CurrentCheck;
+class EditCommands;
 class GoodsAdder;
 class KeyboardLayout;
 class MarkedGoods;
@@ -36,7 +39,7 @@ class DatabaseLink;
 class ScanBuffer;
 class TfmNumKeyboard;
 
-// Object names of the sales screen beyond those other modules use (app/uinames.h).
+// Object names of the sales screen beyond those other modules use (ui/uinames.h).
 namespace RegName {
 inline constexpr const char *BtnFreePrice = "btnFreePrice";       // "Своб. цена"
 inline constexpr const char *BtnWeight = "btnWeight";             // "ВЕС"
@@ -71,6 +74,13 @@ inline constexpr const char *ClearPanel = "pnlClear";
 inline constexpr const char *KeyboardPanel = "pnlKeyboard";
 // Main menu items that stand for buttons or later commands
 inline constexpr const char *MenuOperation = "MOperation"; // its items carry the operation code
+inline constexpr const char *ActOperSale = "MOperSale";
+inline constexpr const char *ActOperSaleReturn = "MOperSaleReturn";
+inline constexpr const char *ActOperExpense = "MOperExpense";
+inline constexpr const char *ActOperExpenseReturn = "MOperExpenseReturn";
+inline constexpr const char *ActPayPrepayment100 = "MPayPrepayment100";
+inline constexpr const char *ActPayPrepayment = "MPayPrepayment";
+inline constexpr const char *ActPayAdvance = "MPayAdvance";
 inline constexpr const char *MenuHelp = "MHelp";
 inline constexpr const char *ActCheckDiscount = "MCheckDiscount";
 inline constexpr const char *ActLineDiscount = "MLineDiscount";
@@ -87,6 +97,100 @@ inline constexpr const char *ActAbout = "MAbout";
 // Grid context menu
 inline constexpr const char *PmEditName = "PMEditName";
 } // namespace RegName
+
+// The command buttons of the sales screen, as the screen made them.
+struct RegButtons {
+    QPushButton *barcode = nullptr;       // "ШК"
+    QPushButton *code = nullptr;          // "КОД"
+    QPushButton *nameSearch = nullptr;    // "Поиск по названию"
+    QPushButton *freePrice = nullptr;     // "Своб. цена"
+    QPushButton *weight = nullptr;        // "ВЕС"
+    QPushButton *settle = nullptr;        // "РАСЧЕТ"
+    QPushButton *cancelLine = nullptr;    // "Позицию"
+    QPushButton *cancelCheck = nullptr;   // "Весь чек"
+    QPushButton *discountLine = nullptr;  // "на позицию"
+    QPushButton *discountCheck = nullptr; // "на чек"
+    QPushButton *price = nullptr;         // "Цену"
+    QPushButton *quantity = nullptr;      // "Количество"
+    QPushButton *buyer = nullptr;         // "Покупатель"
+    QPushButton *recipient = nullptr;     // "Телефон / e-mail"
+};
+
+// The menus of the menu bar and the check grid's context menu. The items of the operation,
+// payment-sign and tax-system menus carry their code (QAction::data()).
+struct RegMenus {
+    QMenu *file = nullptr;
+    QMenu *document = nullptr;
+    QMenu *operation = nullptr;
+    QMenu *paymentSign = nullptr;
+    QMenu *taxSystem = nullptr;
+    QMenu *database = nullptr;
+    QMenu *kkt = nullptr;
+    QMenu *reports = nullptr;
+    QMenu *service = nullptr;
+    QMenu *help = nullptr;
+    QMenu *grid = nullptr;
+};
+
+// The menu items the screen and the program's wiring attach to.
+struct RegMenuItems {
+    // "Файл"
+    QAction *changeCashier = nullptr;
+    QAction *lock = nullptr;
+    QAction *exit = nullptr;
+    // "Документ"
+    QAction *cashCheck = nullptr;
+    QAction *correctionCheck = nullptr;
+    QAction *checkDiscount = nullptr;
+    QAction *lineDiscount = nullptr;
+    QAction *cancelCheck = nullptr;
+    QAction *cancelLine = nullptr;
+    QAction *changeQuantity = nullptr;
+    QAction *changePrice = nullptr;
+    QAction *nameSearch = nullptr;
+    QAction *sendRecipient = nullptr;
+    QAction *settle = nullptr;
+    QAction *portionsSeparator = nullptr;
+    QAction *portions = nullptr;
+    QAction *commission = nullptr;
+    QAction *agentReward = nullptr;
+    // "База данных"
+    QAction *company = nullptr;
+    QAction *goods = nullptr;
+    QAction *users = nullptr;
+    QAction *loadAtol = nullptr;
+    QAction *loadCsv = nullptr;
+    QAction *unloadAtol = nullptr;
+    QAction *unloadCsv = nullptr;
+    QAction *stockInventory = nullptr;
+    QAction *stockReceipt = nullptr;
+    QAction *stockOverplus = nullptr;
+    QAction *stockWriteOff = nullptr;
+    QAction *partners = nullptr;
+    QAction *countries = nullptr;
+    // "Отчеты"
+    QAction *salesReport = nullptr;
+    // "Сервис"
+    QAction *settings = nullptr;
+    QAction *printFormSettings = nullptr;
+    QAction *connectScales = nullptr;
+    QAction *priceTags = nullptr;
+    QAction *findCheck = nullptr;
+    QAction *localModule = nullptr;
+    // "Помощь"
+    QAction *about = nullptr;
+    QAction *markTypes = nullptr;
+    // The check grid's context menu
+    QAction *gridCancelLine = nullptr;
+    QAction *gridCancelCheck = nullptr;
+    QAction *gridChangePrice = nullptr;
+    QAction *gridChangeQuantity = nullptr;
+    QAction *gridEditName = nullptr;
+    QAction *gridLineDiscount = nullptr;
+    QAction *gridCheckDiscount = nullptr;
+    QAction *gridPortionsSeparator = nullptr;
+    QAction *gridPortions = nullptr;
+};
 
 class TfmReg : public QMainWindow, public WorkplaceHost {
     Q_OBJECT
@@ -111,19 +215,25 @@ public:
     MarkedGoods *markedGoods() const { return m_marked.get(); }
     Prompt &prompt() { return m_prompt; }
     QTableView *grid() const { return m_grid; }
+    // The parts the command wiring attaches to.
+    const RegButtons &buttons() const { return m_buttons; }
+    const RegMenus &menus() const { return m_menus; }
+    const RegMenuItems &menuItems() const { return m_items; }
+    QMenu *operationMenu() const { return m_menus.operation; }
+    QMenu *paymentSignMenu() const { return m_menus.paymentSign; }
+    QMenu *gridMenu() const { return m_menus.grid; }
+    QLabel *operationTypeLabel() const { return m_operationType; }
+    QLabel *operationCaptionLabel() const { return m_operationCaption; }
+    QLabel *taxSystemLabel() const { return m_taxSystem; }
+    QLabel *paymentSignLabel() const { return m_paymentSign; }
+    QWidget *scalePanel() const { return m_scalePanel; }
+    // The commands wired to the buttons (wireEditCommands() hands them in), or null.
+    EditCommands *editCommands() const;
+    void setEditCommands(EditCommands *commands);
+    // A button, menu item or menu looked up by its object name (for tests), or null.
     QPushButton *button(const char *objectName) const;
     QAction *action(const char *objectName) const;
     QMenu *menu(const char *objectName) const;
-    // The parts the command wiring attaches to. The items of the operation and payment-sign
-    // menus carry their code (QAction::data()).
-    QMenu *operationMenu() const { return menu(RegName::MenuOperation); }
-    QMenu *paymentSignMenu() const { return menu(UiName::MenuPaymentSign); }
-    QMenu *gridMenu() const { return m_gridMenu; }
-    QLabel *operationTypeLabel() const { return namedLabel(RegName::OperationType); }
-    QLabel *operationCaptionLabel() const { return namedLabel(RegName::OperationCaption); }
-    QLabel *taxSystemLabel() const { return namedLabel(RegName::TaxSystem); }
-    QLabel *paymentSignLabel() const { return namedLabel(RegName::PaymentSign); }
-    QWidget *scalePanel() const { return findChild<QWidget *>(QLatin1String(UiName::PanelScale)); }
     // The entry line (a number typed by the cashier).
     QString entryText() const;
     void setEntryText(const QString &text);
@@ -152,6 +262,7 @@ public:
     void layOutProportionally();
 
     void workplaceLocked() override;
+    WorkplaceParts workplaceParts() const override;
 
 signals:
     // The cashier asked to rename a free-price line (double click on its name, Ctrl+N).
@@ -167,7 +278,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QLabel *namedLabel(const char *objectName) const { return findChild<QLabel *>(QLatin1String(objectName)); }
     void build();
     QWidget *buildTopBar();
     QWidget *buildRightColumn();
@@ -187,7 +297,7 @@ private:
     bool openMenuByKey(QKeyEvent *event);
     void takeScan();
     void applyTyped(const QString &characters);
-    void pressButton(const char *name);
+    void pressButton(QPushButton *button);
     void settleFromKeyboard();
     void toggleNumKeyboard();
     void closeNumKeyboard();
@@ -226,6 +336,38 @@ private:
     bool m_shown = false;
     bool m_exitConfirmed = false;
 
+    RegButtons m_buttons;
+    RegMenus m_menus;
+    RegMenuItems m_items;
+    QPointer<EditCommands> m_editCommands;
+    QWidget *m_mainPanel = nullptr;
+    QWidget *m_topBar = nullptr;
+    QWidget *m_topLeft = nullptr;
+    QWidget *m_rightPanel = nullptr;
+    QWidget *m_bottomPanel = nullptr;
+    QWidget *m_taxPayPanel = nullptr;
+    QWidget *m_totalsPanel = nullptr;
+    QLabel *m_scalePanel = nullptr;
+    QLabel *m_kktLabel = nullptr;
+    QLabel *m_postLabel = nullptr;
+    QLabel *m_userLabel = nullptr;
+    QLabel *m_innLabel = nullptr;
+    QLabel *m_taxSystem = nullptr;
+    QLabel *m_paymentSign = nullptr;
+    QLabel *m_clockLabel = nullptr;
+    QLabel *m_operationCaption = nullptr;
+    QLabel *m_operationType = nullptr;
+    QLabel *m_discountTotal = nullptr;
+    QLabel *m_checkTotal = nullptr;
+    QLabel *m_buyerCaption = nullptr;
+    QLabel *m_buyerName = nullptr;
+    QLabel *m_buyerInnCaption = nullptr;
+    QLabel *m_buyerInn = nullptr;
+    QLabel *m_returnCaption = nullptr;
+    QLabel *m_statusPanel1 = nullptr;
+    QLabel *m_statusPanel2 = nullptr;
+    QLabel *m_statusPanel3 = nullptr;
+    QLabel *m_databasePanel = nullptr; // made when the database first goes away
     QTableView *m_grid = nullptr;
     QLabel *m_entry = nullptr;
     QLabel *m_raw = nullptr;
@@ -235,7 +377,6 @@ private:
     QCheckBox *m_legalEntity = nullptr;
     QLabel *m_clearPanel = nullptr;
     QLabel *m_keyboardPanel = nullptr;
-    QMenu *m_gridMenu = nullptr;
     KktMenu *m_kktMenu = nullptr;
     QTimer *m_clock = nullptr;
     std::unique_ptr<DatabaseLink> m_link;

@@ -15,13 +15,11 @@
 
 namespace {
 
-QAction *menuAction(QWidget *w, const char *name)
+WorkplaceParts partsOf(const QWidget *w)
 {
-    QMenu *menu = w->findChild<QMenu *>(QLatin1String(name));
-    return menu ? menu->menuAction() : nullptr;
+    const auto *host = dynamic_cast<const WorkplaceHost *>(w);
+    return host ? host->workplaceParts() : WorkplaceParts();
 }
-
-QAction *action(QWidget *w, const char *name) { return w->findChild<QAction *>(QLatin1String(name)); }
 
 void setEnabled(QAction *a, bool on)
 {
@@ -29,40 +27,47 @@ void setEnabled(QAction *a, bool on)
         a->setEnabled(on);
 }
 
-void setWidgetEnabled(QWidget *w, const char *name, bool on)
+void setEnabled(QMenu *menu, bool on)
 {
-    if (QWidget *child = w->findChild<QWidget *>(QLatin1String(name)))
+    if (menu)
+        menu->menuAction()->setEnabled(on);
+}
+
+void setWidgetEnabled(QWidget *child, bool on)
+{
+    if (child)
         child->setEnabled(on);
 }
 
-void setLabel(QWidget *w, const char *name, const QString &text)
+void setLabel(QLabel *label, const QString &text)
 {
-    if (QLabel *label = w->findChild<QLabel *>(QLatin1String(name)))
+    if (label)
         label->setText(text);
 }
 
-void restrictToService(QWidget *w)
+void restrictToService(const WorkplaceParts &parts)
 {
-    for (const char *name : {UiName::PanelRight, UiName::PanelBottom, UiName::PanelTaxPay, UiName::PanelScale})
-        setWidgetEnabled(w, name, false);
-    for (const char *name : {UiName::MenuReports, UiName::MenuService, UiName::MenuDocument, UiName::MenuKKT})
-        setEnabled(menuAction(w, name), false);
-    setEnabled(action(w, UiName::ActChangeCashier), false);
-    setEnabled(action(w, UiName::ActLock), false);
-    if (QMenu *database = w->findChild<QMenu *>(QLatin1String(UiName::MenuDatabase))) {
-        for (QAction *a : database->actions())
-            a->setEnabled(a->objectName() == QLatin1String(UiName::ActUsers));
+    for (QWidget *part : {parts.rightPanel, parts.bottomPanel, parts.taxPayPanel, parts.scalePanel})
+        setWidgetEnabled(part, false);
+    for (QMenu *menu : {parts.reportsMenu, parts.serviceMenu, parts.documentMenu, parts.kktMenu})
+        setEnabled(menu, false);
+    setEnabled(parts.changeCashier, false);
+    setEnabled(parts.lock, false);
+    if (parts.databaseMenu) {
+        for (QAction *a : parts.databaseMenu->actions())
+            a->setEnabled(a == parts.users);
     }
 }
 
 // The lock menus: "Документ", "База данных", "   ККТ   ", "Сервис" and "Блокировка РМ".
-void setLockMenusEnabled(QWidget *w, bool on)
+void setLockMenusEnabled(const WorkplaceParts &parts, bool on)
 {
-    for (const char *name : {UiName::MenuDocument, UiName::MenuDatabase, UiName::MenuKKT, UiName::MenuService})
-        setEnabled(menuAction(w, name), on);
-    setEnabled(action(w, UiName::ActLock), on);
+    for (QMenu *menu : {parts.documentMenu, parts.databaseMenu, parts.kktMenu, parts.serviceMenu})
+        setEnabled(menu, on);
+    setEnabled(parts.lock, on);
 }
 
+// The notice lock() puts over the main window (not one of the window's own parts).
 TfmLockedMessage *lockMessage(QWidget *w)
 {
     return w->findChild<TfmLockedMessage *>(QLatin1String(UiName::LockedMessage), Qt::FindDirectChildrenOnly);
@@ -76,23 +81,24 @@ void applyAccessLevel(QWidget *w, AccessLevel level, const QString &loginWindow)
 {
     if (!w)
         return;
+    const WorkplaceParts parts = partsOf(w);
     switch (level) {
     case AccessLevel::Full:
     case AccessLevel::Cashier: {
         const bool full = level == AccessLevel::Full;
-        if (QAction *db = menuAction(w, UiName::MenuDatabase))
-            db->setVisible(full);
-        setEnabled(action(w, UiName::ActSettings), full);
-        setEnabled(action(w, UiName::ActPriceTags), full);
+        if (parts.databaseMenu)
+            parts.databaseMenu->menuAction()->setVisible(full);
+        setEnabled(parts.settings, full);
+        setEnabled(parts.priceTags, full);
         break;
     }
     case AccessLevel::Service:
-        restrictToService(w);
+        restrictToService(parts);
         break;
     }
     if (loginWindow.compare(LoginWindow::Author, Qt::CaseInsensitive) == 0) {
-        for (const char *name : {UiName::BtnBarcode, UiName::BtnCode, UiName::BtnNameSearch})
-            setWidgetEnabled(w, name, true);
+        for (QWidget *button : {parts.barcodeButton, parts.codeButton, parts.nameSearchButton})
+            setWidgetEnabled(button, true);
     }
 }
 
@@ -105,15 +111,16 @@ void showCashier(QWidget *w, const CashierRecord &cashier)
 {
     if (!w)
         return;
-    setLabel(w, UiName::LabelPost, cashier.post.isEmpty() ? QStringLiteral("Кассир  ") : cashier.post + QStringLiteral("  "));
-    setLabel(w, UiName::LabelUser, cashier.fullName);
+    const WorkplaceParts parts = partsOf(w);
+    setLabel(parts.post, cashier.post.isEmpty() ? QStringLiteral("Кассир  ") : cashier.post + QStringLiteral("  "));
+    setLabel(parts.user, cashier.fullName);
 }
 
 void showInn(QWidget *w, const QString &inn)
 {
     static const QRegularExpression twelveDigits(QStringLiteral("^[0-9]{12}$"));
     if (w)
-        setLabel(w, UiName::LabelINN, twelveDigits.match(inn).hasMatch() ? inn : QString());
+        setLabel(partsOf(w).inn, twelveDigits.match(inn).hasMatch() ? inn : QString());
 }
 
 bool isLocked(const QWidget *w) { return w && w->property(LockedProperty).toBool(); }
@@ -129,9 +136,10 @@ void lock(QWidget *w)
     if (!message)
         message = new TfmLockedMessage(w);
     message->show();
-    setWidgetEnabled(w, UiName::PanelMain, false);
-    setWidgetEnabled(w, UiName::GoodsGrid, false);
-    setLockMenusEnabled(w, false);
+    const WorkplaceParts parts = partsOf(w);
+    setWidgetEnabled(parts.mainPanel, false);
+    setWidgetEnabled(parts.grid, false);
+    setLockMenusEnabled(parts, false);
 }
 
 void unlock(QWidget *w)
@@ -143,9 +151,10 @@ void unlock(QWidget *w)
         message->setObjectName(QString()); // on its way out: a new lock makes a new one
         message->close();                  // deletes itself
     }
-    setWidgetEnabled(w, UiName::PanelMain, true);
-    setWidgetEnabled(w, UiName::GoodsGrid, true);
-    setLockMenusEnabled(w, true);
+    const WorkplaceParts parts = partsOf(w);
+    setWidgetEnabled(parts.mainPanel, true);
+    setWidgetEnabled(parts.grid, true);
+    setLockMenusEnabled(parts, true);
 }
 
 void afterCashierChange(QWidget *w, const CurrentCashier &cashier)
@@ -162,10 +171,8 @@ void cardLogin(QWidget *w, CurrentCashier &cashier, const CashierRecord &user)
     cashier.set(user, LoginWindow::Sales);
     showCashier(w, user);
     showInn(w, user.inn);
-    if (w) {
-        if (QLabel *label = w->findChild<QLabel *>(QLatin1String(UiName::LabelUser)))
-            label->setProperty(UserIdProperty, user.userId);
-    }
+    if (QLabel *label = partsOf(w).user)
+        label->setProperty(UserIdProperty, user.userId);
     unlock(w);
     applyAccessLevel(w, cashier);
 }

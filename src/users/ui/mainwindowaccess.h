@@ -1,23 +1,53 @@
 #pragma once
 // What logins do to the main window: access levels, the workplace lock, the cashier labels.
 //
-// The main window is found by the object names of app/uinames.h; any part that is missing is
-// skipped, so these functions work on any QWidget.
+// The main window hands its parts over as a WorkplaceHost (workplaceParts()); a part it lacks is
+// null and skipped, and a widget that is no WorkplaceHost has no parts at all, so these
+// functions work on any QWidget.
 //
 // Lock flag contract: the main window carries the dynamic bool property "locked" (read it with
-// MainWindowAccess::isLocked()). Only lock() and unlock() change it. A main window that also
-// derives from WorkplaceHost is told when the lock begins, so it can clear its entry line and
-// close its on-screen numeric keyboard.
+// MainWindowAccess::isLocked()). Only lock() and unlock() change it. The host is told when the
+// lock begins, so it can clear its entry line and close its on-screen numeric keyboard.
 #include "db/session.h"
 #include "users/currentcashier.h"
 
+class QAction;
+class QLabel;
+class QMenu;
 class QWidget;
+
+// The parts of the main window that logins, access levels and the lock change.
+struct WorkplaceParts {
+    QMenu *documentMenu = nullptr;
+    QMenu *databaseMenu = nullptr;
+    QMenu *kktMenu = nullptr;
+    QMenu *reportsMenu = nullptr;
+    QMenu *serviceMenu = nullptr;
+    QAction *changeCashier = nullptr;
+    QAction *lock = nullptr;
+    QAction *users = nullptr;
+    QAction *settings = nullptr;
+    QAction *priceTags = nullptr;
+    QWidget *mainPanel = nullptr;
+    QWidget *grid = nullptr;
+    QWidget *rightPanel = nullptr;
+    QWidget *bottomPanel = nullptr;
+    QWidget *taxPayPanel = nullptr;
+    QWidget *scalePanel = nullptr;
+    QWidget *barcodeButton = nullptr;
+    QWidget *codeButton = nullptr;
+    QWidget *nameSearchButton = nullptr;
+    QLabel *post = nullptr;
+    QLabel *user = nullptr;
+    QLabel *inn = nullptr;
+};
 
 class WorkplaceHost {
 public:
     virtual ~WorkplaceHost() = default;
     // Called by lock() after the flag is set: clear the entry line, close the numeric keyboard.
     virtual void workplaceLocked() = 0;
+    virtual WorkplaceParts workplaceParts() const = 0;
 };
 
 namespace MainWindowAccess {
@@ -32,9 +62,9 @@ void applyAccessLevel(QWidget *mainWindow, AccessLevel level, const QString &log
 // The same for the cashier logged in.
 void applyAccessLevel(QWidget *mainWindow, const CurrentCashier &cashier);
 
-// lblPost: the post and two spaces ("Кассир  " without a post); lblUser: the full name.
+// The post label: the post and two spaces ("Кассир  " without a post); the user label: the full name.
 void showCashier(QWidget *mainWindow, const CashierRecord &cashier);
-// lblINN: the INN when it is exactly 12 digits, else empty.
+// The INN label: the INN when it is exactly 12 digits, else empty.
 void showInn(QWidget *mainWindow, const QString &inn);
 
 bool isLocked(const QWidget *mainWindow);
@@ -44,7 +74,7 @@ void unlock(QWidget *mainWindow);
 // After "Смена кассира" ended with OK: labels from the cashier, unlock, access level.
 void afterCashierChange(QWidget *mainWindow, const CurrentCashier &cashier);
 // A card row handed over by the sales screen: the user becomes the cashier (window "fmReg"),
-// labels and lblINN are set, the workplace is unlocked and the access level applied.
+// labels and the INN label are set, the workplace is unlocked and the access level applied.
 void cardLogin(QWidget *mainWindow, CurrentCashier &cashier, const CashierRecord &user);
 // Looks the scanned code up as a user card in the session's database and, when found, does
 // cardLogin() on session.cashier. False (and no change at all, the lock included) when no user
