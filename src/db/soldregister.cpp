@@ -3,19 +3,6 @@
 #include "db/codetables.h"
 #include "db/statement.h"
 
-std::optional<PackFraction> parsePackFraction(const QString &text)
-{
-    const QStringList halves = text.split(u'/');
-    if (halves.size() != 2)
-        return std::nullopt;
-    bool soldOk = false;
-    bool totalOk = false;
-    const PackFraction f{halves.at(0).trimmed().toInt(&soldOk), halves.at(1).trimmed().toInt(&totalOk)};
-    if (!soldOk || !totalOk)
-        return std::nullopt;
-    return f;
-}
-
 bool soldCodeKept(int markType, int unit, bool measured)
 {
     if (measured && unit == CodeTables::UnitLitre)
@@ -23,11 +10,11 @@ bool soldCodeKept(int markType, int unit, bool measured)
     return !(unit == CodeTables::UnitKilogram && markType != 13);
 }
 
-bool soldCodeKept(const CheckFullRow &row)
+bool soldCodeKept(const CheckPosition &position)
 {
-    const int unit = row[FullColumn::Unit].trimmed().toInt();
+    const int unit = position.unit;
     const bool measured = unit == CodeTables::UnitLitre || unit == CodeTables::UnitKilogram;
-    return soldCodeKept(row[FullColumn::MarkType].trimmed().toInt(), unit, measured);
+    return soldCodeKept(position.markType, unit, measured);
 }
 
 SaleJudgement judgeSale(const StoredSold &stored, int numerator, int denominator)
@@ -112,14 +99,12 @@ SoldCount NewSoldCount(QSqlDatabase db, const QString &identCode, const QString 
     return {NewSoldCount(lookup.stored, count, operation), QString()};
 }
 
-std::optional<SoldEntry> soldEntryOf(const CheckFullRow &row)
+std::optional<SoldEntry> soldEntryOf(const CheckPosition &position)
 {
-    bool ok = false;
-    const int markType = row[FullColumn::MarkType].trimmed().toInt(&ok);
-    const QString &full = row[FullColumn::MarkCode];
-    if (!ok || markType == 0 || full.size() <= 28)
+    const QString &full = position.markCode;
+    if (position.markType == 0 || full.size() <= 28)
         return std::nullopt;
-    return SoldEntry{IdentCodeOf(full), row[FullColumn::Fraction], row[FullColumn::ParentIdentCode]};
+    return SoldEntry{IdentCodeOf(full), position.fractionText(), position.parentIdentCode};
 }
 
 bool sellsAgain(const SoldEntry &entry, const StoredSold &stored)
@@ -129,12 +114,12 @@ bool sellsAgain(const SoldEntry &entry, const StoredSold &stored)
     return judgeSale(stored, whole ? 0 : part->sold, whole ? 0 : part->total).verdict != SaleVerdict::Free;
 }
 
-QStringList codesSoldBefore(QSqlDatabase db, const QList<CheckFullRow> &rows, int operation, QString *error)
+QStringList codesSoldBefore(QSqlDatabase db, const QList<CheckPosition> &rows, int operation, QString *error)
 {
     QStringList codes;
     if (operation != CodeTables::Sale)
         return codes;
-    for (const CheckFullRow &row : rows) {
+    for (const CheckPosition &row : rows) {
         const auto entry = soldEntryOf(row);
         if (!entry || !soldCodeKept(row))
             continue;

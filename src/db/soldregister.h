@@ -19,18 +19,11 @@
 // FRACTIONALCOUNT.
 using StoredSold = std::optional<QString>;
 
-// s/t of a stored or entered fraction: exactly one "/" between two integers.
-struct PackFraction {
-    int sold = 0;
-    int total = 0;
-};
-std::optional<PackFraction> parsePackFraction(const QString &text);
-
 // Whether the register keeps the codes of such a unit: not a volume good measured in litres, nor a
 // unit weighed in kilograms unless it is dairy (13).
 bool soldCodeKept(int markType, int unit, bool measured);
-// The same for a print-ready row: measured in litres or kilograms by its unit (column 15).
-bool soldCodeKept(const CheckFullRow &row);
+// The same for a print-ready position: measured in litres or kilograms by its unit.
+bool soldCodeKept(const CheckPosition &position);
 
 // What the register says to selling `numerator` of `denominator` parts of a pack of the code
 // (equal, or 0 and 0, for a whole unit or pack), and the stored s/t it judged by.
@@ -73,11 +66,11 @@ struct SoldEntry {
 };
 // The entry of a print-ready row: rows of a marked good whose full code is longer than 28
 // characters; nothing for the others.
-std::optional<SoldEntry> soldEntryOf(const CheckFullRow &row);
+std::optional<SoldEntry> soldEntryOf(const CheckPosition &position);
 // The identification codes of a sale's rows (operation 1) that the register refuses to sell again:
 // sold completely, or beyond what is left of their pack — by this till or another one. Empty for
 // other operations and when every code is free; the error is set when the register cannot be read.
-QStringList codesSoldBefore(QSqlDatabase db, const QList<CheckFullRow> &rows, int operation, QString *error = nullptr);
+QStringList codesSoldBefore(QSqlDatabase db, const QList<CheckPosition> &rows, int operation, QString *error = nullptr);
 // The register's answer to the sale of one entry, from the value just read for its code.
 bool sellsAgain(const SoldEntry &entry, const StoredSold &stored);
 

@@ -35,10 +35,10 @@ struct Move {
     bool operator==(const Move &) const = default;
 };
 
-// The line of a print-ready row of a check of the operation and payment method: mark type
-// (column 9), unit (15), quantity (5), the part of a pack "n/m" (18) and a tobacco code's pack
-// count (12). partsSoldBefore is left 0 for the caller that knows the register.
-Line lineOf(const CheckFullRow &row, int operationType, int paymentMethod);
+// The line of a print-ready position of a check of the operation and payment method: its mark
+// type, unit, quantity, the part of a pack and a tobacco code's pack count. partsSoldBefore is
+// left 0 for the caller that knows the register.
+Line lineOf(const CheckPosition &position, int operationType, int paymentMethod);
 
 // The change the line makes to its good's stock; nothing when the stock stays as it is.
 // fractionalAllowed: the good is weighed or sold in parts (GOOD_W "да" or "1").

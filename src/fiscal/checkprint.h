@@ -39,7 +39,7 @@ struct CheckPrintJob {
     bool holdsMarkedGood = false;
     int timeZone = 0;
     QString usnWithNds;   // the setting as stored
-    QList<CheckFullRow> rows;
+    QList<CheckPosition> rows;
     CheckPayment payment;
     // An earlier print of the same check on the screen whose end the register did not tell:
     // when the register did print it, this print ends there instead of printing it twice.
@@ -110,9 +110,9 @@ private:
     bool loginCashier();
     bool setReceiptHeader();
     bool openReceipt();
-    bool registerPosition(const CheckFullRow &row);
-    bool setTax(const CheckFullRow &row);
-    bool setIndustryRequisite(const CheckFullRow &row, QByteArray &packed);
+    bool registerPosition(const CheckPosition &row);
+    bool setTax(const CheckPosition &row);
+    bool setIndustryRequisite(const CheckPosition &row, QByteArray &packed);
     bool sendSalesNotice();
     bool pay();
     void closeAndVerify();

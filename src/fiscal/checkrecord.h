@@ -34,7 +34,7 @@ struct CheckRecord {
     QString buyerInn;
     // A return: the fiscal sign of the sale (or purchase) it returns; empty otherwise.
     QString returnedFiscalSign;
-    QList<CheckFullRow> rows;
+    QList<CheckPosition> rows;
 
     QJsonObject toJson() const;
     static std::optional<CheckRecord> fromJson(const QJsonObject &json);
@@ -75,7 +75,7 @@ struct Result {
 
 // Writes the record whole, or nothing, in one transaction: the header, then each line with
 // what it moves: for a full-payment check the stock of its good (db/stockrule.h) and its batches
-// (column 8, db/portionstock.h); for a marked unit of a sale or a return the register of sold
+// (db/portionstock.h); for a marked unit of a sale or a return the register of sold
 // codes (db/soldregister.h). A record already in the database (same check identifier, or for a
 // record without one the same document number and fiscal sign) is not written again.
 Result write(const CheckRecord &record, QSqlDatabase db);

@@ -167,8 +167,8 @@ public:
     const QList<SerialGtinRow> &serialGtin() const { return m_serialGtin; }
     QList<PortionHandRow> &portionsHand() { return m_portionsHand; }
     const QList<PortionHandRow> &portionsHand() const { return m_portionsHand; }
-    QList<CheckFullRow> &checkFull() { return m_checkFull; }
-    const QList<CheckFullRow> &checkFull() const { return m_checkFull; }
+    QList<CheckPosition> &checkFull() { return m_checkFull; }
+    const QList<CheckPosition> &checkFull() const { return m_checkFull; }
     TGoodInfo &goodInfo() { return m_goodInfo; }
     const TGoodInfo &goodInfo() const { return m_goodInfo; }
 
@@ -227,6 +227,6 @@ private:
     bool m_checkDiscountEnabled = true;
     QList<SerialGtinRow> m_serialGtin;
     QList<PortionHandRow> m_portionsHand;
-    QList<CheckFullRow> m_checkFull;
+    QList<CheckPosition> m_checkFull;
     TGoodInfo m_goodInfo;
 };

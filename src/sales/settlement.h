@@ -67,7 +67,7 @@ public:
 
 private:
     struct BuiltRow {
-        CheckFullRow row;
+        CheckPosition row;
         int checkRow = 0;   // row of the check it came from; 0 for the advance
     };
 
@@ -84,11 +84,11 @@ private:
     bool buildFullPaymentRows();
     bool buildUnmarkedRow(int row, const CheckLine &line);
     bool buildMarkedRows(int row, const CheckLine &line);
-    // Columns 7 and 8 of the line's rows: its declaration number and the batches chosen for its
-    // good (on the good's first row only).
+    // The declaration number of the line's rows and the batches chosen for its good (on the
+    // good's first row only).
     void setBatches(QList<BuiltRow>::iterator first, const CheckLine &line);
     bool assignTaxRates();
-    std::optional<QString> generalTaxRate(const BuiltRow &built);
+    std::optional<int> generalTaxRate(const BuiltRow &built);
     bool usnTaxRate(int &mode);
     bool holdsMarkedLine() const;
     QList<int> rowsWithSum() const;

@@ -554,7 +554,7 @@ private slots:
             context.askTaxRate = [](const QString &) { return 21; };
             context.batchDeclaration = [this](int id) { return PortionStock::declarationOf(m_db->connection(), id); };
             QVERIFY(Settlement(check, context, boxPrompt()).run().ready);
-            QCOMPARE(check.checkFull().at(0)[FullColumn::CustomsDeclaration], QString("10702030/011226/0012345"));
+            QCOMPARE(check.checkFull().at(0).customsDeclaration, QString("10702030/011226/0012345"));
             CheckPrinter printer(boxPrompt(), session());
             QCOMPARE(printSale(printer, jobFor(check, money("179.80"))), CheckPrinter::Printed);
             QVERIFY2(printer.recordWritten(), qPrintable(Messages::lastText()));

@@ -71,27 +71,26 @@ class TestCheckRecord : public QObject {
     }
 
     // A print-ready row of one marked unit, as settlement builds it.
-    static CheckFullRow unit(int goodId, int markType, const QString &code, const QString &stockFactor = QStringLiteral("0"),
-                             const QString &fraction = QString(), const QString &parent = QString())
+    static CheckPosition unit(int goodId, int markType, const QString &code, const QString &stockFactor = QStringLiteral("0"),
+                              const QString &fraction = QString(), const QString &parent = QString())
     {
-        CheckFullRow r;
-        r[FullColumn::GoodId] = QString::number(goodId);
-        r[FullColumn::Name] = QStringLiteral("Товар ") + QString::number(goodId);
-        r[FullColumn::PaymentObject] = QStringLiteral("33");
-        r[FullColumn::BasePrice] = QStringLiteral("100.00");
-        r[FullColumn::Price] = QStringLiteral("100.00");
-        r[FullColumn::Quantity] = fraction.isEmpty() ? QStringLiteral("1") : fraction.section(u'/', 0, 0);
-        r[FullColumn::MarkType] = QString::number(markType);
-        r[FullColumn::StockFactor] = stockFactor;
-        r[FullColumn::MarkCode] = code;
-        r[FullColumn::TaxRate] = QStringLiteral("6");
-        r[FullColumn::Unit] = QStringLiteral("0");
-        r[FullColumn::Fraction] = fraction;
-        r[FullColumn::ParentIdentCode] = parent;
+        CheckPosition r;
+        r.goodId = goodId;
+        r.name = QStringLiteral("Товар ") + QString::number(goodId);
+        r.paymentObject = 33;
+        r.basePrice = Money::fromWhole(100);
+        r.price = Money::fromWhole(100);
+        r.quantity = Quantity::fromWhole(fraction.isEmpty() ? 1 : fraction.section(u'/', 0, 0).toInt());
+        r.markType = markType;
+        r.stockFactor = stockFactor.toInt();
+        r.markCode = code;
+        r.taxRate = 6;
+        r.fraction = parsePackFraction(fraction);
+        r.parentIdentCode = parent;
         return r;
     }
 
-    static CheckRecord check(int operation, const QList<CheckFullRow> &rows)
+    static CheckRecord check(int operation, const QList<CheckPosition> &rows)
     {
         static int number = 100;
         CheckRecord r;
@@ -286,9 +285,9 @@ private slots:
                           + QString::number(batches.at(i)));
         };
         const auto line = [&](int operation, const char *quantity, const QList<PortionStock::Take> &takes, int method = 4) {
-            CheckFullRow r = unit(20, 0, QString());
-            r[FullColumn::Quantity] = QString::fromLatin1(quantity);
-            r[FullColumn::PortionRecordId] = PortionStock::takesText(takes);
+            CheckPosition r = unit(20, 0, QString());
+            r.quantity = Quantity::parse(QString::fromLatin1(quantity)).value_or(Quantity());
+            r.batches = takes;
             CheckRecord c = check(operation, {r});
             c.paymentMethod = method;
             return c;

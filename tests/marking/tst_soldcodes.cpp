@@ -205,10 +205,10 @@ private slots:
         QCOMPARE(storedOf(pack), StoredSold());
 
         // A whole unit sold with its parent pack, then returned.
-        CheckFullRow row;
-        row[FullColumn::MarkType] = QStringLiteral("4");
-        row[FullColumn::MarkCode] = QStringLiteral("046062030981877Ar,Ua-AB,8mXJ4");
-        row[FullColumn::ParentIdentCode] = QStringLiteral("parent");
+        CheckPosition row;
+        row.markType = 4;
+        row.markCode = QStringLiteral("046062030981877Ar,Ua-AB,8mXJ4");
+        row.parentIdentCode = QStringLiteral("parent");
         const auto entry = soldEntryOf(row);
         QVERIFY(entry);
         QCOMPARE(entry->identCode, QStringLiteral("046062030981877Ar,Ua-"));
@@ -226,10 +226,10 @@ private slots:
         QCOMPARE(storedOf(entry->identCode), StoredSold());
 
         // Unmarked rows and short codes leave no entry.
-        row[FullColumn::MarkType] = QStringLiteral("0");
+        row.markType = 0;
         QVERIFY(!soldEntryOf(row));
-        row[FullColumn::MarkType] = QStringLiteral("4");
-        row[FullColumn::MarkCode] = row[FullColumn::MarkCode].left(28);
+        row.markType = 4;
+        row.markCode = row.markCode.left(28);
         QVERIFY(!soldEntryOf(row));
     }
 
