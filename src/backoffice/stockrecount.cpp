@@ -167,7 +167,8 @@ StockRule::Line checkLine(int operationType, int paymentMethod, int markType, in
     row.unit = unit;
     row.quantity = Quantity::parse(quantity.trimmed()).value_or(Quantity());
     row.fraction = parsePackFraction(fraction.trimmed());
-    StockRule::Line line = StockRule::lineOf(row, operationType, paymentMethod);
+    StockRule::Line line = StockRule::lineOf(row, CodeTables::OperationType(operationType),
+                                             CodeTables::PaymentMethod(paymentMethod));
     // The stored line keeps the code, not the pack count the check carried: the code tells it.
     line.packCount = packCountOfCode(markCode, markType);
     return line;

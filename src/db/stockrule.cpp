@@ -11,7 +11,7 @@ constexpr int Tobacco = 4;
 constexpr int CartonPacks = 10;
 
 // Sales and returns of purchases take goods out; returns of sales and purchases bring them in.
-std::optional<int> directionOf(int operationType)
+std::optional<int> directionOf(CodeTables::OperationType operationType)
 {
     switch (operationType) {
     case CodeTables::Sale:
@@ -41,7 +41,8 @@ Quantity partMove(const Line &l, int direction)
 
 } // namespace
 
-Line lineOf(const CheckPosition &position, int operationType, int paymentMethod)
+Line lineOf(const CheckPosition &position, CodeTables::OperationType operationType,
+            CodeTables::PaymentMethod paymentMethod)
 {
     Line line;
     line.operationType = operationType;

@@ -125,7 +125,7 @@ bool isProductCode(const QString &code)
     return !isInStoreBarcode(g);
 }
 
-int receiptTypeFor(int operation)
+int receiptTypeFor(OperationType operation)
 {
     switch (operation) {
     case Sale: return LIBFPTR_RT_SELL;
@@ -135,7 +135,7 @@ int receiptTypeFor(int operation)
     }
 }
 
-int taxSystemTag(int taxSystem)
+int taxSystemTag(TaxSystem taxSystem)
 {
     switch (taxSystem) {
     case General: return LIBFPTR_TT_OSN;

@@ -25,9 +25,9 @@ struct CheckPayment {
 
 // Everything a print needs, read from the check, its header, the payment and the settings.
 struct CheckPrintJob {
-    int operationType = 1;
-    int paymentMethod = 4;
-    int taxSystem = 0;
+    CodeTables::OperationType operationType = CodeTables::Sale;
+    CodeTables::PaymentMethod paymentMethod = CodeTables::FullPayment;
+    CodeTables::TaxSystem taxSystem = CodeTables::NoTaxSystem;
     QString cashierName;
     bool serviceLogin = false;
     bool buyerFlag = false;

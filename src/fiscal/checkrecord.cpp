@@ -80,9 +80,9 @@ QJsonObject CheckRecord::toJson() const
         rowArray.append(rowToJson(row));
     return QJsonObject{
         {"checkId", checkId},
-        {"operationType", operationType},
-        {"paymentMethod", paymentMethod},
-        {"taxSystem", taxSystem},
+        {"operationType", int(operationType)},
+        {"paymentMethod", int(paymentMethod)},
+        {"taxSystem", int(taxSystem)},
         {"cashier", cashier},
         {"documentNumber", QString::number(documentNumber)},
         {"fiscalSign", fiscalSign},
@@ -104,9 +104,9 @@ std::optional<CheckRecord> CheckRecord::fromJson(const QJsonObject &json)
 {
     CheckRecord r;
     r.checkId = json.value("checkId").toString();
-    r.operationType = json.value("operationType").toInt();
-    r.paymentMethod = json.value("paymentMethod").toInt();
-    r.taxSystem = json.value("taxSystem").toInt();
+    r.operationType = CodeTables::OperationType(json.value("operationType").toInt());
+    r.paymentMethod = CodeTables::PaymentMethod(json.value("paymentMethod").toInt());
+    r.taxSystem = CodeTables::TaxSystem(json.value("taxSystem").toInt());
     r.cashier = json.value("cashier").toString();
     bool numberOk = false;
     r.documentNumber = json.value("documentNumber").toString().toLongLong(&numberOk);
@@ -208,7 +208,7 @@ std::optional<int> writeHeader(const CheckRecord &r, QSqlDatabase db, QString &e
                     ":I_DOC_BUYER_NAME, :I_DOC_BUYER_INN)"),
                 db);
     s.bind(QStringLiteral("I_DOC_TYPE"), 3)
-        .bind(QStringLiteral("I_DOC_CHECKTYPE"), r.operationType)
+        .bind(QStringLiteral("I_DOC_CHECKTYPE"), int(r.operationType))
         .bind(QStringLiteral("I_DOC_NUMBER"), r.documentNumber)
         .bind(QStringLiteral("I_DOC_FPD"), r.fiscalSign)
         .bind(QStringLiteral("I_DOC_DATE"), r.date.toString(QStringLiteral("dd.MM.yyyy")))
@@ -219,7 +219,7 @@ std::optional<int> writeHeader(const CheckRecord &r, QSqlDatabase db, QString &e
         .bind(QStringLiteral("I_DOC_PAY_ADVANCE"), r.prepayment.isZero() ? nullText() : QVariant(r.prepayment.toText()))
         .bind(QStringLiteral("I_DOC_PAY_CREDIT"), nullText())
         .bind(QStringLiteral("I_DOC_PAY_MEETING"), nullText())
-        .bind(QStringLiteral("I_DOC_SNO"), r.taxSystem)
+        .bind(QStringLiteral("I_DOC_SNO"), int(r.taxSystem))
         .bind(QStringLiteral("I_DOC_USER"), r.cashier.trimmed())
         .bind(QStringLiteral("I_DOC_BUYER_NAME"), r.hasBuyer ? QVariant(r.buyerName.trimmed()) : nullText())
         .bind(QStringLiteral("I_DOC_BUYER_INN"), r.hasBuyer ? QVariant(r.buyerInn.trimmed()) : nullText());

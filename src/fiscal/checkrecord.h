@@ -6,6 +6,7 @@
 // a record whose write fails can be kept aside (pendingrecords.h) and written later.
 #include "db/money.h"
 #include "db/checktypes.h"
+#include "db/codetables.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -17,9 +18,9 @@ struct CheckRecord {
     // Given when the receipt is about to open; the database keeps each identifier once, so a
     // record written again (a replay after a crash) is recognised whatever else it holds.
     QString checkId;
-    int operationType = 1;
-    int paymentMethod = 4;
-    int taxSystem = 0;
+    CodeTables::OperationType operationType = CodeTables::Sale;
+    CodeTables::PaymentMethod paymentMethod = CodeTables::FullPayment;
+    CodeTables::TaxSystem taxSystem = CodeTables::NoTaxSystem;
     QString cashier;          // trimmed
     qint64 documentNumber = 0;
     QString fiscalSign;

@@ -54,7 +54,7 @@ struct SettlementContext {
 
 struct SettlementResult {
     bool ready = false;       // the payment dialog may open
-    int taxSystem = 0;        // the tax system of the check for printing
+    CodeTables::TaxSystem taxSystem = CodeTables::NoTaxSystem;  // of the check for printing
     QString paymentCaption;   // caption of the payment dialog
 };
 
@@ -96,9 +96,9 @@ private:
     CurrentCheck &m_check;
     SettlementContext m_context;
     Prompt &m_prompt;
-    int m_operation = 0;
-    int m_method = 0;
-    int m_taxSystem = 0;
+    CodeTables::OperationType m_operation = CodeTables::Sale;
+    CodeTables::PaymentMethod m_method = CodeTables::FullPayment;
+    CodeTables::TaxSystem m_taxSystem = CodeTables::NoTaxSystem;
     QList<BuiltRow> m_rows;
     QSet<qint64> m_goodsWithBatches;
 };

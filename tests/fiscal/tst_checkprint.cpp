@@ -224,7 +224,7 @@ private slots:
         QCOMPARE(documentCount(), 1);
         QCOMPARE(journal().count("КАССОВЫЙ ЧЕК"), 1);
 
-        resetSaleAfterPrint(check, 1, 1);
+        resetSaleAfterPrint(check, CodeTables::Sale, CodeTables::General);
         QVERIFY(!check.hasLines());
         QVERIFY(check.checkFull().isEmpty());
         QCOMPARE(check.header().paymentMethod, 4);
@@ -935,7 +935,7 @@ private slots:
         TfmCheckInfo window(job, true, QString(), session());
         window.printer().setFiles(files());
         int resets = 0;
-        window.setResetSale([&] { ++resets; resetSaleAfterPrint(check, 1, 1); });
+        window.setResetSale([&] { ++resets; resetSaleAfterPrint(check, CodeTables::Sale, CodeTables::General); });
         QCOMPARE(window.labelText("lblChange"), QString("300.00"));
         QCOMPARE(window.labelText("lblPrepayment"), QString("- "));
         QVERIFY(!window.printButton()->isEnabled());
@@ -959,7 +959,7 @@ private slots:
         form.typeText("258.22");
         QCOMPARE(form.text(PayField::Cash), QString("200.00"));
         QVERIFY(form.confirm(boxPrompt()));
-        CheckPrintJob job = checkPrintJob(check, 1, form.payment(), "Иванов", false, 0, "0");
+        CheckPrintJob job = checkPrintJob(check, CodeTables::General, form.payment(), "Иванов", false, 0, "0");
         CheckPrinter printer(boxPrompt(), session());
         QCOMPARE(printSale(printer, job), CheckPrinter::Printed);
         QVERIFY(journal().contains(QRegularExpression("  БЕЗНАЛИЧНЫМИ +=258\\.22")));

@@ -9,6 +9,9 @@
 #include "testdatabase.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlRecord>
 #include <QtTest>
 
 namespace {
@@ -27,6 +30,238 @@ const QString tobaccoCarton = QStringLiteral("010460620309818721Hb7Y6r-") + gs +
 const QString waterPack = QStringLiteral("0104603934000793215aAbCdE7") + gs + QStringLiteral("93WxYz");
 
 enum Good { Shoes = 10, Tobacco = 11, Water = 12 };
+
+// Two pending files exactly as the program wrote them while a position was still kept as 21
+// texts: a full-payment sale (marked units, a weighed good taking from two batches, a free-price
+// line) and a prepayment to a legal entity.
+const char *const oldSaleName = "20261213-140425953-101-24797f1a.json";
+const char *const oldSaleFile = R"json({
+    "buyerInn": "",
+    "buyerName": "",
+    "cash": "800.00",
+    "cashier": "Иванов",
+    "checkId": "7d0c3c51-5a7e-4d55-9a34-0b1f4c6e2a01",
+    "date": "2026-12-13",
+    "documentNumber": "101",
+    "electronic": "16.50",
+    "fiscalSign": "3000000101",
+    "hasBuyer": false,
+    "operationType": 1,
+    "paymentMethod": 4,
+    "prepayment": "0.00",
+    "returnedFiscalSign": "",
+    "rows": [
+        [
+            "10",
+            "Товар 10",
+            "33",
+            "100.00",
+            "100.00",
+            "1",
+            "",
+            "",
+            "",
+            "5",
+            "",
+            "",
+            "0",
+            "010465011804001821SHOE1XYZabcde\u001d91EE10\u001d92AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA",
+            "6",
+            "0",
+            "",
+            "",
+            "",
+            "",
+            ""
+        ],
+        [
+            "10",
+            "Товар 10",
+            "33",
+            "100.00",
+            "100.00",
+            "1",
+            "",
+            "",
+            "",
+            "5",
+            "",
+            "",
+            "0",
+            "010465011804001821SHOE2XYZabcde\u001d91EE10\u001d92AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA",
+            "6",
+            "0",
+            "",
+            "",
+            "",
+            "",
+            ""
+        ],
+        [
+            "11",
+            "Товар 11",
+            "33",
+            "100.00",
+            "100.00",
+            "1",
+            "",
+            "",
+            "",
+            "4",
+            "",
+            "",
+            "1",
+            "04606203098187MkqfKTBAB6nRyiJ",
+            "6",
+            "0",
+            "",
+            "",
+            "",
+            "",
+            ""
+        ],
+        [
+            "11",
+            "Товар 11",
+            "33",
+            "100.00",
+            "100.00",
+            "1",
+            "",
+            "",
+            "",
+            "4",
+            "",
+            "",
+            "10",
+            "010460620309818721Hb7Y6r-\u001d8005122000\u001d93AbCdtail",
+            "6",
+            "0",
+            "",
+            "",
+            "",
+            "",
+            ""
+        ],
+        [
+            "12",
+            "Товар 12",
+            "33",
+            "100.00",
+            "100.00",
+            "3",
+            "",
+            "",
+            "",
+            "15",
+            "",
+            "",
+            "0",
+            "0104603934000793215aAbCdE7\u001d93WxYz",
+            "6",
+            "0",
+            "",
+            "",
+            "3/10",
+            "рецепт&id=1",
+            "box"
+        ],
+        [
+            "20",
+            "Товар 20",
+            "1",
+            "120.00",
+            "100.00",
+            "1.250",
+            "051",
+            "10702030/011226/0012345",
+            "1:1.000;2:0.250",
+            "0",
+            "4600000000201",
+            "",
+            "0",
+            "",
+            "2",
+            "11",
+            "",
+            "",
+            "",
+            "",
+            ""
+        ],
+        [
+            "",
+            "Услуга",
+            "4",
+            "45.50",
+            "45.50",
+            "2",
+            "",
+            "",
+            "",
+            "0",
+            "",
+            "",
+            "0",
+            "",
+            "6",
+            "0",
+            "",
+            "",
+            "",
+            "",
+            ""
+        ]
+    ],
+    "taxSystem": 1,
+    "time": "10:30:00",
+    "total": "816.50"
+})json";
+const char *const oldPrepaymentName = "20261213-140425954-102-c763dc3c.json";
+const char *const oldPrepaymentFile = R"json({
+    "buyerInn": "7701234567",
+    "buyerName": "ООО Ромашка",
+    "cash": "150.00",
+    "cashier": "Иванов",
+    "checkId": "7d0c3c51-5a7e-4d55-9a34-0b1f4c6e2a02",
+    "date": "2026-12-13",
+    "documentNumber": "102",
+    "electronic": "0.00",
+    "fiscalSign": "3000000102",
+    "hasBuyer": true,
+    "operationType": 1,
+    "paymentMethod": 1,
+    "prepayment": "0.00",
+    "returnedFiscalSign": "",
+    "rows": [
+        [
+            "20",
+            "Товар 20",
+            "10",
+            "150.00",
+            "150.00",
+            "1",
+            "",
+            "",
+            "",
+            "0",
+            "",
+            "",
+            "",
+            "",
+            "1",
+            "0",
+            "",
+            "",
+            "",
+            "",
+            ""
+        ]
+    ],
+    "taxSystem": 1,
+    "time": "10:30:00",
+    "total": "150.00"
+})json";
 
 } // namespace
 
@@ -52,6 +287,25 @@ class TestCheckRecord : public QObject {
                         + (s.value(2).toString().isEmpty() ? QString() : QStringLiteral(" in ") + s.value(2).toString());
         rows.sort();
         return rows;
+    }
+
+
+    // The rows of a query, each as its values joined by "|" ("<null>" for a null).
+    QStringList rows(const QString &sql)
+    {
+        Statement s(sql, db());
+        if (!s.select())
+            return {s.error()};
+        QStringList result;
+        while (s.next()) {
+            QStringList values;
+            for (int i = 0; i < s.query().record().count(); ++i) {
+                const QVariant v = s.value(i);
+                values << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            }
+            result << values.join(u'|');
+        }
+        return result;
     }
 
     static QStringList sorted(QStringList rows)
@@ -95,9 +349,9 @@ class TestCheckRecord : public QObject {
         static int number = 100;
         CheckRecord r;
         r.checkId = CheckRecord::newCheckId();
-        r.operationType = operation;
-        r.paymentMethod = 4;
-        r.taxSystem = 1;
+        r.operationType = CodeTables::OperationType(operation);
+        r.paymentMethod = CodeTables::FullPayment;
+        r.taxSystem = CodeTables::General;
         r.cashier = QStringLiteral("Иванов");
         r.documentNumber = ++number;
         r.fiscalSign = QString::number(3000000000LL + number);
@@ -135,6 +389,110 @@ private slots:
 
     void cleanup() { m_db.reset(); }
 
+    // Pending files written before positions were typed are read and written as then: the same
+    // documents, lines, stock, batches and sold codes, and the record kept again is the same file.
+    void oldPendingFilesReplay()
+    {
+        QVERIFY(addGood(20, 0, "да", "10"));
+        for (const char *offs : {"", "4.000"}) {
+            Statement add(QStringLiteral("INSERT INTO PORTIONS (P_GOOD_ID, P_GOOD_COUNT, P_GOOD_COUNT_OFFS, P_CONFIRM) "
+                                         "VALUES (20, '5', ?, 1)"),
+                          db());
+            QVERIFY(add.bind(QString::fromLatin1(offs)).exec());
+        }
+        QCOMPARE(scalar(QStringLiteral("SELECT LIST(P_RECORD_ID) FROM PORTIONS")), QStringLiteral("1,2")); // as in the file
+
+        QTemporaryDir dir;
+        const CheckFiles files = CheckFiles::in(dir.path());
+        QVERIFY(QDir().mkpath(files.pendingFolder));
+        for (const auto &[name, text] : {std::pair{oldSaleName, oldSaleFile}, std::pair{oldPrepaymentName, oldPrepaymentFile}}) {
+            const QByteArray bytes(text);
+            // read into typed positions and written back, the record is the same text
+            const auto record = CheckRecord::fromJson(QJsonDocument::fromJson(bytes).object());
+            QVERIFY(record);
+            QCOMPARE(QJsonDocument(record->toJson()).toJson(QJsonDocument::Compact),
+                     QJsonDocument::fromJson(bytes).toJson(QJsonDocument::Compact));
+            QFile file(QDir(files.pendingFolder).filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write(bytes) == bytes.size());
+        }
+        const PendingRecords::ReplayResult result = PendingRecords::replay(files, db());
+        QCOMPARE(result.written, 2);
+        QCOMPARE(result.remaining, 0);
+        QCOMPARE(result.setAside, 0);
+
+        QCOMPARE(rows(QStringLiteral("SELECT * FROM DOCUMENTS ORDER BY DOC_ID")),
+                 (QStringList{
+                     "1|3|1|101|3000000101|2026-12-13|10:30:00.000|816.50|800.00|16.50|<null>|<null>|<null>|Иванов|<null>|"
+                     "<null>|<null>|<null>|1|7d0c3c51-5a7e-4d55-9a34-0b1f4c6e2a01|<null>",
+                     "2|3|1|102|3000000102|2026-12-13|10:30:00.000|150.00|150.00|0.00|<null>|<null>|<null>|Иванов|"
+                     "ООО Ромашка|7701234567|<null>|<null>|1|7d0c3c51-5a7e-4d55-9a34-0b1f4c6e2a02|<null>"}));
+        const QString shoes = QStringLiteral("1|10|Товар 10|33|100.00|100.00|1|4|<null>|<null>|<null>|");
+        const QString tobacco = QStringLiteral("1|11|Товар 11|33|100.00|100.00|1|4|<null>|<null>|<null>|");
+        QCOMPARE(rows(QStringLiteral("SELECT * FROM DOCUMENTS_DETAIL ORDER BY 1")),
+                 (QStringList{
+                     shoes + shoeCode(1) + QStringLiteral("|5|0|6|0|"),
+                     shoes + shoeCode(2) + QStringLiteral("|5|0|6|0|"),
+                     tobacco + tobaccoPack + QStringLiteral("|4|0|6|0|"),
+                     tobacco + tobaccoCarton + QStringLiteral("|4|0|6|0|"),
+                     QStringLiteral("1|12|Товар 12|33|100.00|100.00|3|4|<null>|<null>|<null>|") + waterPack
+                         + QStringLiteral("|15|0|6|0|3/10"),
+                     "1|20|Товар 20|1|120.00|100.00|1.250|4|10702030/011226/0012345|4600000000201|<null>|<null>|0|11|2|51|",
+                     "1|0|Услуга|4|45.50|45.50|2|4|<null>|<null>|<null>|<null>|0|0|6|0|",
+                     "2|20|Товар 20|10|150.00|150.00|1|1|<null>|<null>|<null>|<null>|0|0|1|0|"}));
+        QCOMPARE(rows(QStringLiteral("SELECT GOOD_ID, GOOD_COUNT FROM GOODS ORDER BY GOOD_ID")),
+                 (QStringList{"10|8", "11|9", "12|4.700", "20|8.750"}));
+        QCOMPARE(rows(QStringLiteral("SELECT P_RECORD_ID, P_GOOD_COUNT_OFFS FROM PORTIONS ORDER BY 1")),
+                 (QStringList{"1|1.000", "2|4.250"}));
+        QCOMPARE(rows(QStringLiteral("SELECT IDENTCODE, FRACTIONALCOUNT, PARENT, DATESALE FROM MARKCODESOLD ORDER BY IDENTCODE")),
+                 (QStringList{"0104603934000793215aAbCdE7|3/10|box|2026-12-13", "010460620309818721Hb7Y6r-|<null>||2026-12-13",
+                              "010465011804001821SHOE1XYZabcde|<null>||2026-12-13",
+                              "010465011804001821SHOE2XYZabcde|<null>||2026-12-13", "04606203098187MkqfKTB|<null>||2026-12-13"}));
+    }
+
+    // A stored text that is no number where one belongs makes the record unreadable, as a
+    // position with a wrong count of texts does; empty texts read as none.
+    void unreadableStoredTexts_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("text");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("good id") << 5 << 0 << "x20" << false;
+        QTest::newRow("payment object") << 5 << 2 << "Т" << false;
+        QTest::newRow("price") << 5 << 4 << "100.00р" << false;
+        QTest::newRow("quantity") << 5 << 5 << "1.2.5" << false;
+        QTest::newRow("batches") << 5 << 8 << "1:1.000;2:много" << false;
+        QTest::newRow("mark type") << 4 << 9 << "15a" << false;
+        QTest::newRow("stock factor") << 3 << 12 << "ten" << false;
+        QTest::newRow("tax rate") << 5 << 14 << "20%" << false;
+        QTest::newRow("unit") << 5 << 15 << "кг" << false;
+        QTest::newRow("fraction") << 4 << 18 << "3 из 10" << false;
+        QTest::newRow("empty quantity") << 5 << 5 << "" << true;
+        QTest::newRow("empty unit") << 5 << 15 << "" << true;
+        QTest::newRow("empty fraction") << 4 << 18 << "" << true;
+        QTest::newRow("spaces around a code") << 5 << 14 << " 2 " << true;
+    }
+
+    void unreadableStoredTexts()
+    {
+        QFETCH(int, position);
+        QFETCH(int, text);
+        QFETCH(QString, value);
+        QFETCH(bool, readable);
+        QJsonObject json = QJsonDocument::fromJson(QByteArray(oldSaleFile)).object();
+        QJsonArray rowsArray = json.value("rows").toArray();
+        QJsonArray row = rowsArray.at(position).toArray();
+        row.replace(text, value);
+        rowsArray.replace(position, row);
+        json.insert("rows", rowsArray);
+        QCOMPARE(CheckRecord::fromJson(json).has_value(), readable);
+        row.removeLast();
+        rowsArray.replace(position, row);
+        json.insert("rows", rowsArray);
+        QVERIFY(!CheckRecord::fromJson(json));
+    }
+
     // A sale leaves each code in the register and moves the stock by the one stock rule: shoes by
     // the piece, tobacco by the pack and the carton, 3 parts of a pack of 10 by 0.3. A return
     // brings the units back and frees what is no longer sold.
@@ -170,7 +528,7 @@ private slots:
     void prepaymentKeepsCodesAndStock()
     {
         CheckRecord r = check(1, {unit(Shoes, 5, shoeCode(3))});
-        r.paymentMethod = 1;
+        r.paymentMethod = CodeTables::Prepayment100;
         QVERIFY(CheckRecordWriter::write(r, db()).ok());
         QCOMPARE(soldCodes(), QStringList{shoeCode(3).left(31) + u'='});
         QCOMPARE(stock(Shoes), QStringLiteral("10"));
@@ -289,7 +647,7 @@ private slots:
             r.quantity = Quantity::parse(QString::fromLatin1(quantity)).value_or(Quantity());
             r.batches = takes;
             CheckRecord c = check(operation, {r});
-            c.paymentMethod = method;
+            c.paymentMethod = CodeTables::PaymentMethod(method);
             return c;
         };
         const Quantity two = Quantity::fromWhole(2), one = Quantity::fromWhole(1);
