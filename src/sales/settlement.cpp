@@ -386,9 +386,9 @@ bool Settlement::buildMarkedRows(int row, const CheckLine &line)
         const int unitCode = unit[GtinColumn::UnitCode].trimmed().toInt();
         // A part of a pack: its numerator and denominator are set. A pack of a good sold in parts
         // that goes whole is one unit at the full price.
-        const bool fractional = unit[GtinColumn::Numerator].trimmed().toInt() > 0
-                             && unit[GtinColumn::Denominator].trimmed().toInt() > 0;
         const int numerator = unit[GtinColumn::Numerator].trimmed().toInt();
+        const int denominator = unit[GtinColumn::Denominator].trimmed().toInt();
+        const bool fractional = numerator > 0 && denominator > 0;
         const bool measured = unitCode == UnitKilogram || unitCode == UnitLitre;
         CheckPosition r;
         r.goodId = line.goodId;
@@ -413,7 +413,7 @@ bool Settlement::buildMarkedRows(int row, const CheckLine &line)
         r.onlineValidation = unit[GtinColumn::OnlineValidation].trimmed().toInt();
         r.plannedStatus = unit[GtinColumn::PlannedStatus].trimmed().toInt();
         if (fractional)
-            r.fraction = PackFraction{numerator, unit[GtinColumn::Denominator].trimmed().toInt()};
+            r.fraction = PackFraction{numerator, denominator};
         const QString recipe = unit[GtinColumn::Recipe];
         r.industryRequisite = recipe.isEmpty() ? unit[GtinColumn::IndustryRequisite]
                                                : recipe + u'&' + unit[GtinColumn::IndustryRequisite];
