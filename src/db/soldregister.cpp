@@ -36,7 +36,7 @@ SaleJudgement judgeSale(const StoredSold &stored, int numerator, int denominator
     return {V::OtherPackSize, *f};
 }
 
-QString NewSoldCount(const StoredSold &stored, const QString &count, int operation)
+QString NewSoldCount(const StoredSold &stored, const QString &count, CodeTables::OperationType operation)
 {
     const auto entered = parsePackFraction(count);
     // "0/0" and "m/m" are the whole pack, as an empty count.
@@ -91,7 +91,7 @@ SoldLookup readSoldCode(QSqlDatabase db, const QString &identCode)
     return result;
 }
 
-SoldCount NewSoldCount(QSqlDatabase db, const QString &identCode, const QString &count, int operation)
+SoldCount NewSoldCount(QSqlDatabase db, const QString &identCode, const QString &count, CodeTables::OperationType operation)
 {
     const SoldLookup lookup = readSoldCode(db, identCode);
     if (!lookup.error.isEmpty())
@@ -114,7 +114,7 @@ bool sellsAgain(const SoldEntry &entry, const StoredSold &stored)
     return judgeSale(stored, whole ? 0 : part->sold, whole ? 0 : part->total).verdict != SaleVerdict::Free;
 }
 
-QStringList codesSoldBefore(QSqlDatabase db, const QList<CheckPosition> &rows, int operation, QString *error)
+QStringList codesSoldBefore(QSqlDatabase db, const QList<CheckPosition> &rows, CodeTables::OperationType operation, QString *error)
 {
     QStringList codes;
     if (operation != CodeTables::Sale)
@@ -135,7 +135,7 @@ QStringList codesSoldBefore(QSqlDatabase db, const QList<CheckPosition> &rows, i
     return codes;
 }
 
-bool recordSoldCode(QSqlDatabase db, const SoldEntry &entry, int operation, const QDate &date, QString *error)
+bool recordSoldCode(QSqlDatabase db, const SoldEntry &entry, CodeTables::OperationType operation, const QDate &date, QString *error)
 {
     if (operation != CodeTables::Sale && operation != CodeTables::SaleReturn)
         return true;
@@ -148,7 +148,7 @@ bool recordSoldCode(QSqlDatabase db, const SoldEntry &entry, int operation, cons
     return recordSoldCode(db, entry, operation, date, lookup.stored, error);
 }
 
-bool recordSoldCode(QSqlDatabase db, const SoldEntry &entry, int operation, const QDate &date,
+bool recordSoldCode(QSqlDatabase db, const SoldEntry &entry, CodeTables::OperationType operation, const QDate &date,
                     const StoredSold &stored, QString *error)
 {
     if (operation != CodeTables::Sale && operation != CodeTables::SaleReturn)

@@ -140,7 +140,8 @@ QString waitingLabel() { return QStringLiteral("Ожидаю ответа от �
 
 using namespace FiscalStorageTexts;
 
-FiscalStorageUnit FiscalStorageUnit::of(const TGoodInfo &good, int operation, const PendingFraction &fraction)
+FiscalStorageUnit FiscalStorageUnit::of(const TGoodInfo &good, CodeTables::OperationType operation,
+                                        const PendingFraction &fraction)
 {
     // The weight is the one the unit will be registered with, also when it came from the code.
     return {good.barcodeDMFull, operation, good.Edizm, good.Weight, fraction};
@@ -151,7 +152,7 @@ FiscalStorageCheck::FiscalStorageCheck(FiscalDriver &driver, Prompt &prompt, QOb
 {
 }
 
-int FiscalStorageCheck::plannedStatus(int operation, int unit, const PendingFraction &fraction)
+int FiscalStorageCheck::plannedStatus(CodeTables::OperationType operation, int unit, const PendingFraction &fraction)
 {
     const bool sale = operation == CodeTables::Sale;
     const bool saleReturn = operation == CodeTables::SaleReturn;

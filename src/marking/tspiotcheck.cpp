@@ -250,7 +250,7 @@ int TspiotCheck::finish(int result, const QString &text, int error)
     return result;
 }
 
-bool TspiotCheck::applies(bool permissiveModeOn, int operation, int markType)
+bool TspiotCheck::applies(bool permissiveModeOn, CodeTables::OperationType operation, int markType)
 {
     return permissiveModeOn && operation == CodeTables::Sale && MarkTypes::isPermissive(markType);
 }

@@ -114,7 +114,7 @@ public:
 
 private:
     enum class Path { Direct, Dialog };
-    int operation() const;
+    CodeTables::OperationType operation() const;
     bool runUnit(Path path);
     bool soldCodeSteps(Path path);
     bool weightStep();

@@ -591,22 +591,22 @@ private slots:
         const CheckRecord saleA = check(1, {unit(Shoes, 5, shoeCode(1))});
         const CheckRecord saleB = check(1, {unit(Shoes, 5, shoeCode(1))});
         const QString ident = shoeCode(1).left(31);
-        QCOMPARE(codesSoldBefore(tillB, saleB.rows, 1), QStringList());
+        QCOMPARE(codesSoldBefore(tillB, saleB.rows, CodeTables::Sale), QStringList());
         {
             Transaction b(tillB);
             QVERIFY(b.isActive());
             QCOMPARE(readSoldCode(tillB, ident).stored, StoredSold());
             QVERIFY(CheckRecordWriter::write(saleA, db()).ok());
             QString error;
-            QVERIFY(!recordSoldCode(tillB, *soldEntryOf(saleB.rows.at(0)), 1, saleB.date, &error));
+            QVERIFY(!recordSoldCode(tillB, *soldEntryOf(saleB.rows.at(0)), CodeTables::Sale, saleB.date, &error));
             QVERIFY2(CheckRecordWriter::isConflict(error), qPrintable(error));
         }
-        QCOMPARE(codesSoldBefore(tillB, saleB.rows, 1), QStringList{ident});
+        QCOMPARE(codesSoldBefore(tillB, saleB.rows, CodeTables::Sale), QStringList{ident});
         QCOMPARE(CheckRecordTexts::soldBefore({ident}),
                  " Этот КМ уже продан ранее (возможно, на другой кассе):     \r\n " + ident
                      + "     \r\n\r\n Продажа этого КМ невозможна!   ");
         // A return is never refused: the unit comes back.
-        QCOMPARE(codesSoldBefore(tillB, saleB.rows, 2), QStringList());
+        QCOMPARE(codesSoldBefore(tillB, saleB.rows, CodeTables::SaleReturn), QStringList());
 
         const CheckRecordWriter::Result b = CheckRecordWriter::write(saleB, tillB);
         QCOMPARE(b.outcome, CheckRecordWriter::Outcome::Written);
@@ -620,9 +620,9 @@ private slots:
     void partsBeyondThePackAreRefused()
     {
         QVERIFY(CheckRecordWriter::write(check(1, {unit(Water, 15, waterPack, "0", "6/10")}), db()).ok());
-        QCOMPARE(codesSoldBefore(db(), {unit(Water, 15, waterPack, "0", "4/10")}, 1), QStringList());
-        QCOMPARE(codesSoldBefore(db(), {unit(Water, 15, waterPack, "0", "5/10")}, 1), QStringList{waterPack.left(26)});
-        QCOMPARE(codesSoldBefore(db(), {unit(Water, 15, waterPack)}, 1), QStringList{waterPack.left(26)});
+        QCOMPARE(codesSoldBefore(db(), {unit(Water, 15, waterPack, "0", "4/10")}, CodeTables::Sale), QStringList());
+        QCOMPARE(codesSoldBefore(db(), {unit(Water, 15, waterPack, "0", "5/10")}, CodeTables::Sale), QStringList{waterPack.left(26)});
+        QCOMPARE(codesSoldBefore(db(), {unit(Water, 15, waterPack)}, CodeTables::Sale), QStringList{waterPack.left(26)});
     }
 
     // Batches named in column 8: a sale takes from each what was chosen, a return brings it back,
