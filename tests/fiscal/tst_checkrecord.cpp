@@ -5,6 +5,7 @@
 #include "db/soldregister.h"
 #include "db/statement.h"
 #include "fiscal/checkrecord.h"
+#include "fiscal/inflightcheck.h"
 #include "fiscal/pendingrecords.h"
 #include "testdatabase.h"
 
@@ -448,6 +449,41 @@ private slots:
                  (QStringList{"0104603934000793215aAbCdE7|3/10|box|2026-12-13", "010460620309818721Hb7Y6r-|<null>||2026-12-13",
                               "010465011804001821SHOE1XYZabcde|<null>||2026-12-13",
                               "010465011804001821SHOE2XYZabcde|<null>||2026-12-13", "04606203098187MkqfKTB|<null>||2026-12-13"}));
+    }
+
+    // A check in flight whose record the program kept before positions were typed is read into
+    // typed positions and written back as the same journal.
+    void oldInFlightJournalReads()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("checkinflight.json"));
+        const QJsonObject old{{"stage", "closed"},
+                              {"documentBefore", "100"},
+                              {"record", QJsonDocument::fromJson(QByteArray(oldSaleFile)).object()}};
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(old).toJson());
+        file.close();
+
+        const InFlightJournal::Read read = InFlightJournal::read(path);
+        QCOMPARE(read.state, InFlightJournal::Read::Present);
+        const QList<CheckPosition> &rows = read.check.record.rows;
+        QCOMPARE(rows.size(), 7);
+        QCOMPARE(rows.at(3).stockFactor, std::optional<int>(10));
+        QCOMPARE(rows.at(4).fraction, (std::optional<PackFraction>(PackFraction{3, 10})));
+        QCOMPARE(rows.at(4).quantity, Quantity::fromWhole(3));
+        QCOMPARE(rows.at(5).quantity, *Quantity::parse(QStringLiteral("1.250")));
+        QCOMPARE(rows.at(5).batches, (QList<PortionStock::Take>{{1, Quantity::fromWhole(1)}, {2, *Quantity::parse(QStringLiteral("0.25"))}}));
+        QCOMPARE(rows.at(5).country, QStringLiteral("051"));
+        QCOMPARE(rows.at(5).unit, 11);
+        QCOMPARE(rows.at(5).onlineValidation, std::nullopt);
+        QCOMPARE(rows.at(6).goodId, 0);
+        QCOMPARE(rows.at(6).price, *Money::parse(QStringLiteral("45.50")));
+
+        QVERIFY(InFlightJournal::write(read.check, path));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QJsonDocument::fromJson(file.readAll()).toJson(QJsonDocument::Compact),
+                 QJsonDocument(old).toJson(QJsonDocument::Compact));
     }
 
     // A stored text that is no number where one belongs makes the record unreadable, as a
