@@ -17,7 +17,7 @@ QString badOperation()
                           " Сообщите о возникшей проблеме разработчику.     ");
 }
 
-QString unsupportedMethod(int paymentMethod, int operation)
+QString unsupportedMethod(PaymentMethod paymentMethod, OperationType operation)
 {
     return QStringLiteral(" Признак способа расчета ''") + paymentMethodName(paymentMethod) + QStringLiteral("''")
          + QStringLiteral(" не поддерживается     ") + QStringLiteral("\r\n") + QStringLiteral(" для признака расчета ''")
@@ -48,7 +48,7 @@ QString imputedTaxSystem()
 
 QString noTaxSystem() { return QStringLiteral(" Не указана или некорректное значение СНО.    "); }
 
-QString markedNotSupported(int operation)
+QString markedNotSupported(OperationType operation)
 {
     return QStringLiteral(" Признак расчета '") + operationUpperName(operation)
          + QStringLiteral("' для кассовых чеков,     \r\n содержащих маркированный товар,     \r\n   НЕ ПОДДЕРЖИВАЕТСЯ!");
@@ -66,7 +66,7 @@ QString positionBadUnit(int row)
          + QStringLiteral(":\r\n некорректное значение реквизита 'мера количества'.     ");
 }
 
-QString confirmPrepayment(int paymentMethod)
+QString confirmPrepayment(PaymentMethod paymentMethod)
 {
     return QStringLiteral(" Установлен признак способа расчета ''") + paymentMethodName(paymentMethod)
          + QStringLiteral("''.     \r\n\r\n Этот признак будет указан для всех позиций в кассовом чеке.     \r\n\r\n Продолжить? ");
@@ -121,7 +121,7 @@ QString badUsnOptionFull()
     return QStringLiteral("В работе программы произошел сбой:   \r\nнекорректное значение опции \r\n'Работа по УСН облагается НДС'.   ");
 }
 
-QString paymentCaption(int operation)
+QString paymentCaption(OperationType operation)
 {
     switch (operation) {
     case Sale: return QStringLiteral(" Расчет с покупателем (ПРИХОД)");

@@ -2,6 +2,7 @@
 // "РАСЧЕТ": checks that the check under composition can become a fiscal check, asks the
 // questions it needs and builds the print-ready positions (CurrentCheck::checkFull()).
 // It never talks to the register. Refusals and questions go through the prompt it is given.
+#include "db/codetables.h"
 #include "sales/currentcheck.h"
 
 #include <QString>
@@ -12,15 +13,15 @@ class Prompt;
 
 namespace SettlementTexts {
 QString badOperation();
-QString unsupportedMethod(int paymentMethod, int operation);
+QString unsupportedMethod(CodeTables::PaymentMethod paymentMethod, CodeTables::OperationType operation);
 QString unknownMethod();
 QString badTaxSystem();
 QString imputedTaxSystem();
 QString noTaxSystem();
-QString markedNotSupported(int operation);
+QString markedNotSupported(CodeTables::OperationType operation);
 QString positionWithoutName(int row);
 QString positionBadUnit(int row);
-QString confirmPrepayment(int paymentMethod);
+QString confirmPrepayment(CodeTables::PaymentMethod paymentMethod);
 QString confirmAdvance(const QString &total);
 QString noBuyerName();
 QString noBuyerInn();
@@ -33,7 +34,7 @@ QString taxRateForAdvance();
 QString badUsnOptionPrepayment();
 QString badUsnOptionFull();
 // The caption of the payment dialog by operation.
-QString paymentCaption(int operation);
+QString paymentCaption(CodeTables::OperationType operation);
 // A name cut for a message: longer than 50 characters gives its first 47 and "...".
 QString shortName(const QString &name);
 } // namespace SettlementTexts

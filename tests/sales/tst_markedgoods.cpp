@@ -56,7 +56,7 @@ public:
                 return true;
         return false;
     }
-    bool askFraction(int operation, const QString &, TGoodInfo &good, PendingFraction &pending) override
+    bool askFraction(CodeTables::OperationType operation, const QString &, TGoodInfo &good, PendingFraction &pending) override
     {
         calls << QStringLiteral("fraction");
         if (!fraction)
