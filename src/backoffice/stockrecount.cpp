@@ -162,12 +162,13 @@ bool readDocument(QSqlDatabase db, int documentId, QDate *date, QList<DocumentLi
 StockRule::Line checkLine(int operationType, int paymentMethod, int markType, int unit, const QString &quantity,
                           const QString &fraction, const QString &markCode)
 {
-    CheckFullRow row;
-    row[FullColumn::MarkType] = QString::number(markType);
-    row[FullColumn::Unit] = QString::number(unit);
-    row[FullColumn::Quantity] = quantity;
-    row[FullColumn::Fraction] = fraction;
-    StockRule::Line line = StockRule::lineOf(row, operationType, paymentMethod);
+    CheckPosition row;
+    row.markType = markType;
+    row.unit = unit;
+    row.quantity = Quantity::parse(quantity.trimmed()).value_or(Quantity());
+    row.fraction = parsePackFraction(fraction.trimmed());
+    StockRule::Line line = StockRule::lineOf(row, CodeTables::OperationType(operationType),
+                                             CodeTables::PaymentMethod(paymentMethod));
     // The stored line keeps the code, not the pack count the check carried: the code tells it.
     line.packCount = packCountOfCode(markCode, markType);
     return line;

@@ -4,10 +4,12 @@
 // print-ready positions, the good being added).
 #include "db/markedline.h"
 #include "db/money.h"
+#include "db/portiontake.h"
 #include "db/prompt.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -102,31 +104,58 @@ struct TextRow {
     bool operator==(const TextRow &) const = default;
 };
 
-// arrCheckFull: one print-ready position; 21 text columns.
-enum class FullColumn {
-    GoodId = 0,            // good id, trimmed
-    Name,                  // name (must not be empty)
-    PaymentObject,         // FFD tag 1212 code
-    BasePrice,             // list price
-    Price,                 // current unit price
-    Quantity,              // quantity
-    Country,               // country code
-    CustomsDeclaration,    // FFD tag 1231
-    PortionRecordId,       // record id of the customs-declaration batch
-    MarkType,              // mark type code
-    Gtin,                  // GTIN / product code
-    Serial,                // serial number
-    StockFactor,           // stock factor of a marked unit
-    MarkCode,              // full marking code
-    TaxRate,               // tax rate code
-    Unit,                  // unit of measure code, FFD tag 2108
-    OnlineValidation,      // online validation result of the code
-    PlannedStatus,         // planned status of the marked item
-    Fraction,              // "numerator/denominator" of a fractional sale
-    IndustryRequisite,     // FFD tag 1265 with the recipe data
-    ParentIdentCode,       // parent identification code
+// n of m parts of a pack sold in parts ("n/m"; as the register of sold codes keeps it too).
+struct PackFraction {
+    int sold = 0;
+    int total = 0;
+    QString text() const { return QString::number(sold) + u'/' + QString::number(total); }
+    bool operator==(const PackFraction &) const = default;
 };
-using CheckFullRow = TextRow<FullColumn, 21>;
+// Exactly one "/" between two integers (spaces around them allowed); nothing otherwise.
+std::optional<PackFraction> parsePackFraction(const QString &text);
+
+// One print-ready position: what the register prints for it and the record of the check keeps.
+struct CheckPosition {
+    qint64 goodId = 0;              // 0 for a free-price line and the advance
+    QString name;                   // must not be empty (but on the advance)
+    int paymentObject = 0;          // FFD tag 1212 code
+    Money basePrice;                // list price
+    Money price;                    // current unit price
+    Quantity quantity;
+    // Weighed quantities keep 3 decimals; other whole quantities are written without a point.
+    QuantityFormat quantityFormat = QuantityFormat::ByValue;
+    QString country;                // country code as the line holds it (leading zeros kept)
+    QString customsDeclaration;     // FFD tag 1231
+    // What the good takes from its batches; on the good's first position only.
+    QList<PortionStock::Take> batches;
+    int markType = 0;               // 0 for an unmarked good
+    QString gtin;                   // GTIN / product code
+    QString serial;
+    std::optional<int> stockFactor; // pack count of a marked unit; none on prepayment positions
+    QString markCode;               // full marking code
+    int taxRate = 0;                // tax rate code (GOOD_NALOG)
+    int unit = 0;                   // unit of measure, FFD tag 2108
+    // What the marking service said of the code; none on unmarked positions.
+    std::optional<int> onlineValidation;
+    std::optional<int> plannedStatus;
+    std::optional<PackFraction> fraction;  // a part of a pack sold in parts
+    QString industryRequisite;      // FFD tag 1265 with the recipe data
+    QString parentIdentCode;        // identification code of the enclosing pack
+
+    QString quantityText() const { return formatQuantity(quantity, quantityFormat); }
+    // "n/m"; empty when the position is no part of a pack
+    QString fractionText() const { return fraction ? fraction->text() : QString(); }
+    QString batchesText() const { return PortionStock::takesText(batches); }
+    // The same position as kept: equal stored texts (a weighed 2.000 is not a counted 2).
+    bool operator==(const CheckPosition &other) const;
+
+    // The form kept in files (a check waiting for the database, the check in flight): 21 texts
+    // in a fixed order. A non-empty text that is no number where one belongs makes the whole
+    // position unreadable; an empty one reads as none (0 for a code, price or quantity).
+    static constexpr int storedTextCount = 21;
+    QStringList storedTexts() const;
+    static std::optional<CheckPosition> fromStoredTexts(const QStringList &texts);
+};
 
 // arrSerialGTIN: one marking code added to the check; 17 text columns.
 enum class GtinColumn {

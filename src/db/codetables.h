@@ -9,7 +9,8 @@
 namespace CodeTables {
 
 // --- operation type (FFD "признак расчета") ---
-enum OperationType { Sale = 1, SaleReturn = 2, Expense = 3, ExpenseReturn = 4 };
+// A fixed underlying type: a code read at an edge (settings, SQL, a file) may hold any number.
+enum OperationType : int { Sale = 1, SaleReturn = 2, Expense = 3, ExpenseReturn = 4 };
 bool isValidOperation(int code);
 // "Приход", "Возврат прихода", ...; empty for an unknown code.
 QString operationName(int code);
@@ -21,7 +22,7 @@ int operationFromName(const QString &name);
 int operationFromSetting(const QString &value);
 
 // --- payment-method sign (FFD tag 1214) ---
-enum PaymentMethod { Prepayment100 = 1, Prepayment = 2, Advance = 3, FullPayment = 4 };
+enum PaymentMethod : int { Prepayment100 = 1, Prepayment = 2, Advance = 3, FullPayment = 4 };
 bool isValidPaymentMethod(int code);
 // "ПРЕДОПЛАТА 100%", "ПРЕДОПЛАТА", "АВАНС", "ПОЛНЫЙ РАСЧЕТ"; empty for an unknown code.
 QString paymentMethodName(int code);
@@ -62,7 +63,8 @@ constexpr int UnitKilogram = 11;
 constexpr int UnitLitre = 41;
 
 // --- tax systems (FFD tag 1055) ---
-enum TaxSystem { General = 1, SimplifiedIncome = 2, SimplifiedIncomeExpense = 4, Imputed = 8,
+// NoTaxSystem: none chosen (or the setting holds none the check may carry).
+enum TaxSystem : int { NoTaxSystem = 0, General = 1, SimplifiedIncome = 2, SimplifiedIncomeExpense = 4, Imputed = 8,
                  Agricultural = 16, Patent = 32 };
 // The systems a check may carry: 1, 2, 4, 16, 32 (8 is known but refused).
 bool isAllowedTaxSystem(int code);

@@ -1,25 +1,15 @@
 #pragma once
 // What a printed check takes from the batches (PORTIONS) of its goods. The check carries the
-// batches chosen for a good in column 8 of the good's first print-ready row; the check record
-// counts them in its own transaction.
+// batches chosen for a good on the good's first print-ready position; the check record counts
+// them in its own transaction.
 #include "db/money.h"
+#include "db/portiontake.h"
 
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
 namespace PortionStock {
-
-// An amount taken from one batch.
-struct Take {
-    int recordId = 0;
-    Quantity amount;
-    bool operator==(const Take &) const = default;
-};
-// Column 8: "record id:amount" of each batch, joined by ";" (the amount with 3 decimals).
-QString takesText(const QList<Take> &takes);
-// The batches of column 8; a part that cannot be read is skipped.
-QList<Take> takesOf(const QString &text);
 
 // Adds `amount` (negative for a return) to the batch's taken quantity P_GOOD_COUNT_OFFS, never
 // below 0, written with 3 decimals. Relative to the quantity as it stands (several tills take

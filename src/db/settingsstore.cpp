@@ -53,18 +53,18 @@ bool SettingsStore::isValidTaxSystem(int code)
     return code == 1 || code == 2 || code == 4 || code == 16 || code == 32;
 }
 
-int SettingsStore::taxSystem() const
+CodeTables::TaxSystem SettingsStore::taxSystem() const
 {
     const int v = readInt(QLatin1String(SettingKey::TaxSystem), 0);
-    return isValidTaxSystem(v) ? v : 0;
+    return isValidTaxSystem(v) ? CodeTables::TaxSystem(v) : CodeTables::NoTaxSystem;
 }
 
 bool SettingsStore::usnWithNds() const { return readInt(QLatin1String(SettingKey::USNWithNDS), 0) != 0; }
 
-int SettingsStore::operDefault() const
+CodeTables::OperationType SettingsStore::operDefault() const
 {
-    const int v = readInt(QLatin1String(SettingKey::OperDefault), 1);
-    return v >= 1 && v <= 4 ? v : 1;
+    const int v = readInt(QLatin1String(SettingKey::OperDefault), CodeTables::Sale);
+    return CodeTables::isValidOperation(v) ? CodeTables::OperationType(v) : CodeTables::Sale;
 }
 
 int SettingsStore::payTypeDefault() const

@@ -1,5 +1,7 @@
 #pragma once
 // Named settings in the OPTIONS table, and the installer's read-only file options.sys.
+#include "db/codetables.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -44,9 +46,9 @@ public:
     bool write(const QString &key, const QString &value) const;
 
     // Typed readers with the defaults every caller relies on.
-    int taxSystem() const;      // 1, 2, 4, 16 or 32; 0 when not set or invalid
+    CodeTables::TaxSystem taxSystem() const;         // 1, 2, 4, 16 or 32; none when not set or invalid
     bool usnWithNds() const;    // default false
-    int operDefault() const;    // 1..4; anything else reads as 1
+    CodeTables::OperationType operDefault() const;   // anything but an operation reads as a sale
     int payTypeDefault() const; // 0 cash, 1 electronic, 2 prepayment; -1 none
     int timeZone() const;       // default 0
     bool allowModeOn() const;   // permissive mode: on unless "AllowMode" is non-zero

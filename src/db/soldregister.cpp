@@ -3,19 +3,6 @@
 #include "db/codetables.h"
 #include "db/statement.h"
 
-std::optional<PackFraction> parsePackFraction(const QString &text)
-{
-    const QStringList halves = text.split(u'/');
-    if (halves.size() != 2)
-        return std::nullopt;
-    bool soldOk = false;
-    bool totalOk = false;
-    const PackFraction f{halves.at(0).trimmed().toInt(&soldOk), halves.at(1).trimmed().toInt(&totalOk)};
-    if (!soldOk || !totalOk)
-        return std::nullopt;
-    return f;
-}
-
 bool soldCodeKept(int markType, int unit, bool measured)
 {
     if (measured && unit == CodeTables::UnitLitre)
@@ -23,11 +10,11 @@ bool soldCodeKept(int markType, int unit, bool measured)
     return !(unit == CodeTables::UnitKilogram && markType != 13);
 }
 
-bool soldCodeKept(const CheckFullRow &row)
+bool soldCodeKept(const CheckPosition &position)
 {
-    const int unit = row[FullColumn::Unit].trimmed().toInt();
+    const int unit = position.unit;
     const bool measured = unit == CodeTables::UnitLitre || unit == CodeTables::UnitKilogram;
-    return soldCodeKept(row[FullColumn::MarkType].trimmed().toInt(), unit, measured);
+    return soldCodeKept(position.markType, unit, measured);
 }
 
 SaleJudgement judgeSale(const StoredSold &stored, int numerator, int denominator)
@@ -49,7 +36,7 @@ SaleJudgement judgeSale(const StoredSold &stored, int numerator, int denominator
     return {V::OtherPackSize, *f};
 }
 
-QString NewSoldCount(const StoredSold &stored, const QString &count, int operation)
+QString NewSoldCount(const StoredSold &stored, const QString &count, CodeTables::OperationType operation)
 {
     const auto entered = parsePackFraction(count);
     // "0/0" and "m/m" are the whole pack, as an empty count.
@@ -104,7 +91,7 @@ SoldLookup readSoldCode(QSqlDatabase db, const QString &identCode)
     return result;
 }
 
-SoldCount NewSoldCount(QSqlDatabase db, const QString &identCode, const QString &count, int operation)
+SoldCount NewSoldCount(QSqlDatabase db, const QString &identCode, const QString &count, CodeTables::OperationType operation)
 {
     const SoldLookup lookup = readSoldCode(db, identCode);
     if (!lookup.error.isEmpty())
@@ -112,14 +99,12 @@ SoldCount NewSoldCount(QSqlDatabase db, const QString &identCode, const QString 
     return {NewSoldCount(lookup.stored, count, operation), QString()};
 }
 
-std::optional<SoldEntry> soldEntryOf(const CheckFullRow &row)
+std::optional<SoldEntry> soldEntryOf(const CheckPosition &position)
 {
-    bool ok = false;
-    const int markType = row[FullColumn::MarkType].trimmed().toInt(&ok);
-    const QString &full = row[FullColumn::MarkCode];
-    if (!ok || markType == 0 || full.size() <= 28)
+    const QString &full = position.markCode;
+    if (position.markType == 0 || full.size() <= 28)
         return std::nullopt;
-    return SoldEntry{IdentCodeOf(full), row[FullColumn::Fraction], row[FullColumn::ParentIdentCode]};
+    return SoldEntry{IdentCodeOf(full), position.fractionText(), position.parentIdentCode};
 }
 
 bool sellsAgain(const SoldEntry &entry, const StoredSold &stored)
@@ -129,12 +114,12 @@ bool sellsAgain(const SoldEntry &entry, const StoredSold &stored)
     return judgeSale(stored, whole ? 0 : part->sold, whole ? 0 : part->total).verdict != SaleVerdict::Free;
 }
 
-QStringList codesSoldBefore(QSqlDatabase db, const QList<CheckFullRow> &rows, int operation, QString *error)
+QStringList codesSoldBefore(QSqlDatabase db, const QList<CheckPosition> &rows, CodeTables::OperationType operation, QString *error)
 {
     QStringList codes;
     if (operation != CodeTables::Sale)
         return codes;
-    for (const CheckFullRow &row : rows) {
+    for (const CheckPosition &row : rows) {
         const auto entry = soldEntryOf(row);
         if (!entry || !soldCodeKept(row))
             continue;
@@ -150,7 +135,7 @@ QStringList codesSoldBefore(QSqlDatabase db, const QList<CheckFullRow> &rows, in
     return codes;
 }
 
-bool recordSoldCode(QSqlDatabase db, const SoldEntry &entry, int operation, const QDate &date, QString *error)
+bool recordSoldCode(QSqlDatabase db, const SoldEntry &entry, CodeTables::OperationType operation, const QDate &date, QString *error)
 {
     if (operation != CodeTables::Sale && operation != CodeTables::SaleReturn)
         return true;
@@ -163,7 +148,7 @@ bool recordSoldCode(QSqlDatabase db, const SoldEntry &entry, int operation, cons
     return recordSoldCode(db, entry, operation, date, lookup.stored, error);
 }
 
-bool recordSoldCode(QSqlDatabase db, const SoldEntry &entry, int operation, const QDate &date,
+bool recordSoldCode(QSqlDatabase db, const SoldEntry &entry, CodeTables::OperationType operation, const QDate &date,
                     const StoredSold &stored, QString *error)
 {
     if (operation != CodeTables::Sale && operation != CodeTables::SaleReturn)

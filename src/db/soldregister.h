@@ -8,6 +8,7 @@
 // completely (a whole unit, or a pack sold up to its size); "s/t": s parts of a pack of t are
 // sold.
 #include "db/checktypes.h"
+#include "db/codetables.h"
 #include "db/identcode.h"
 
 #include <QDate>
@@ -19,18 +20,11 @@
 // FRACTIONALCOUNT.
 using StoredSold = std::optional<QString>;
 
-// s/t of a stored or entered fraction: exactly one "/" between two integers.
-struct PackFraction {
-    int sold = 0;
-    int total = 0;
-};
-std::optional<PackFraction> parsePackFraction(const QString &text);
-
 // Whether the register keeps the codes of such a unit: not a volume good measured in litres, nor a
 // unit weighed in kilograms unless it is dairy (13).
 bool soldCodeKept(int markType, int unit, bool measured);
-// The same for a print-ready row: measured in litres or kilograms by its unit (column 15).
-bool soldCodeKept(const CheckFullRow &row);
+// The same for a print-ready position: measured in litres or kilograms by its unit.
+bool soldCodeKept(const CheckPosition &position);
 
 // What the register says to selling `numerator` of `denominator` parts of a pack of the code
 // (equal, or 0 and 0, for a whole unit or pack), and the stored s/t it judged by.
@@ -44,7 +38,7 @@ SaleJudgement judgeSale(const StoredSold &stored, int numerator, int denominator
 // The value the register keeps after a printed sale (operation 1) or return (operation 2) of the
 // code: count is the row's fraction "n/m", empty (or "0/0", "m/m") for a whole unit or pack. Empty means sold
 // completely after a sale and nothing left sold (the row goes) after a return.
-QString NewSoldCount(const StoredSold &stored, const QString &count, int operation);
+QString NewSoldCount(const StoredSold &stored, const QString &count, CodeTables::OperationType operation);
 
 // The parts of a pack of `denominator` the register holds as sold: all of them for a code sold
 // completely, s of a stored "s/t" of the same size, 0 otherwise (StockRule::Line::partsSoldBefore).
@@ -62,7 +56,7 @@ struct SoldCount {
     QString count;
     QString error;  // empty when the read succeeded
 };
-SoldCount NewSoldCount(QSqlDatabase db, const QString &identCode, const QString &count, int operation);
+SoldCount NewSoldCount(QSqlDatabase db, const QString &identCode, const QString &count, CodeTables::OperationType operation);
 
 // What one printed marked row leaves in the register.
 struct SoldEntry {
@@ -73,11 +67,12 @@ struct SoldEntry {
 };
 // The entry of a print-ready row: rows of a marked good whose full code is longer than 28
 // characters; nothing for the others.
-std::optional<SoldEntry> soldEntryOf(const CheckFullRow &row);
+std::optional<SoldEntry> soldEntryOf(const CheckPosition &position);
 // The identification codes of a sale's rows (operation 1) that the register refuses to sell again:
 // sold completely, or beyond what is left of their pack — by this till or another one. Empty for
 // other operations and when every code is free; the error is set when the register cannot be read.
-QStringList codesSoldBefore(QSqlDatabase db, const QList<CheckFullRow> &rows, int operation, QString *error = nullptr);
+QStringList codesSoldBefore(QSqlDatabase db, const QList<CheckPosition> &rows, CodeTables::OperationType operation,
+                            QString *error = nullptr);
 // The register's answer to the sale of one entry, from the value just read for its code.
 bool sellsAgain(const SoldEntry &entry, const StoredSold &stored);
 
@@ -89,7 +84,8 @@ inline const QString SoldCodeIndex = QStringLiteral("UX_MARKCODESOLD_IDENT");
 // stores the new count (mode 1); a return stores it when something stays sold (mode 1) and
 // deletes the code otherwise (mode 3). Purchases and their returns write nothing. Runs inside
 // the caller's transaction when one is open; false with the error when a statement fails.
-bool recordSoldCode(QSqlDatabase db, const SoldEntry &entry, int operation, const QDate &date, QString *error = nullptr);
+bool recordSoldCode(QSqlDatabase db, const SoldEntry &entry, CodeTables::OperationType operation, const QDate &date,
+                    QString *error = nullptr);
 // The same from the value the caller has just read for the code in its transaction.
-bool recordSoldCode(QSqlDatabase db, const SoldEntry &entry, int operation, const QDate &date,
+bool recordSoldCode(QSqlDatabase db, const SoldEntry &entry, CodeTables::OperationType operation, const QDate &date,
                     const StoredSold &stored, QString *error = nullptr);

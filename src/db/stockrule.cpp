@@ -1,7 +1,6 @@
 #include "db/stockrule.h"
 
 #include "db/codetables.h"
-#include "db/soldregister.h"
 #include "db/statement.h"
 
 namespace StockRule {
@@ -12,7 +11,7 @@ constexpr int Tobacco = 4;
 constexpr int CartonPacks = 10;
 
 // Sales and returns of purchases take goods out; returns of sales and purchases bring them in.
-std::optional<int> directionOf(int operationType)
+std::optional<int> directionOf(CodeTables::OperationType operationType)
 {
     switch (operationType) {
     case CodeTables::Sale:
@@ -42,24 +41,20 @@ Quantity partMove(const Line &l, int direction)
 
 } // namespace
 
-Line lineOf(const CheckFullRow &row, int operationType, int paymentMethod)
+Line lineOf(const CheckPosition &position, CodeTables::OperationType operationType,
+            CodeTables::PaymentMethod paymentMethod)
 {
-    const auto integerOr0 = [&row](FullColumn column) {
-        bool ok = false;
-        const int value = row[column].trimmed().toInt(&ok);
-        return ok ? value : 0;
-    };
     Line line;
     line.operationType = operationType;
     line.paymentMethod = paymentMethod;
-    line.markType = integerOr0(FullColumn::MarkType);
-    line.unit = integerOr0(FullColumn::Unit);
-    line.quantity = Quantity::parse(row[FullColumn::Quantity].trimmed()).value_or(Quantity());
-    if (const auto f = parsePackFraction(row[FullColumn::Fraction].trimmed()); f && f->sold > 0 && f->total > 0) {
+    line.markType = position.markType;
+    line.unit = position.unit;
+    line.quantity = position.quantity;
+    if (const auto &f = position.fraction; f && f->sold > 0 && f->total > 0) {
         line.numerator = f->sold;
         line.denominator = f->total;
     }
-    line.packCount = integerOr0(FullColumn::StockFactor);
+    line.packCount = position.stockFactor.value_or(0);
     return line;
 }
 

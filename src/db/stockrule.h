@@ -3,6 +3,7 @@
 // check and the recount of stock documents both ask this one rule, so the stock never depends on
 // which of them counted a line.
 #include "db/checktypes.h"
+#include "db/codetables.h"
 #include "db/money.h"
 
 #include <QSqlDatabase>
@@ -14,8 +15,8 @@ namespace StockRule {
 
 // A line of a check, as the register printed it. For a marked good one line is one marking code.
 struct Line {
-    int operationType = 1;  // 1 sale, 2 return of a sale, 3 purchase, 4 return of a purchase
-    int paymentMethod = 4;  // FFD tag 1214; prepayments (1 to 3) move no stock
+    CodeTables::OperationType operationType = CodeTables::Sale;
+    CodeTables::PaymentMethod paymentMethod = CodeTables::FullPayment;  // prepayments move no stock
     int markType = 0;       // 0 for an unmarked good
     int unit = 0;           // of a marked unit: 0 pieces, 11 kilograms, 41 litres
     Quantity quantity;      // the line's quantity (weight or volume of a marked unit)
@@ -35,10 +36,11 @@ struct Move {
     bool operator==(const Move &) const = default;
 };
 
-// The line of a print-ready row of a check of the operation and payment method: mark type
-// (column 9), unit (15), quantity (5), the part of a pack "n/m" (18) and a tobacco code's pack
-// count (12). partsSoldBefore is left 0 for the caller that knows the register.
-Line lineOf(const CheckFullRow &row, int operationType, int paymentMethod);
+// The line of a print-ready position of a check of the operation and payment method: its mark
+// type, unit, quantity, the part of a pack and a tobacco code's pack count. partsSoldBefore is
+// left 0 for the caller that knows the register.
+Line lineOf(const CheckPosition &position, CodeTables::OperationType operationType,
+            CodeTables::PaymentMethod paymentMethod);
 
 // The change the line makes to its good's stock; nothing when the stock stays as it is.
 // fractionalAllowed: the good is weighed or sold in parts (GOOD_W "да" or "1").

@@ -125,7 +125,7 @@ bool isProductCode(const QString &code)
     return !isInStoreBarcode(g);
 }
 
-int receiptTypeFor(int operation)
+int receiptTypeFor(OperationType operation)
 {
     switch (operation) {
     case Sale: return LIBFPTR_RT_SELL;
@@ -135,7 +135,7 @@ int receiptTypeFor(int operation)
     }
 }
 
-int taxSystemTag(int taxSystem)
+int taxSystemTag(TaxSystem taxSystem)
 {
     switch (taxSystem) {
     case General: return LIBFPTR_TT_OSN;
@@ -146,8 +146,6 @@ int taxSystemTag(int taxSystem)
     default: return -1;
     }
 }
-
-int toInt(const QString &text) { return text.trimmed().toInt(); }
 
 } // namespace
 
@@ -206,7 +204,7 @@ CheckPrinter::State CheckPrinter::print(const CheckPrintJob &job)
         || !readStatus()
         || !loginCashier() || !setReceiptHeader() || !openReceipt())
         return m_state;
-    for (const CheckFullRow &row : std::as_const(m_job.rows))
+    for (const CheckPosition &row : std::as_const(m_job.rows))
         if (!registerPosition(row))
             return m_state;
     if (!sendSalesNotice() || !pay())
@@ -370,22 +368,22 @@ bool CheckPrinter::openReceipt()
     return refuseAndClose(text);
 }
 
-bool CheckPrinter::setIndustryRequisite(const CheckFullRow &row, QByteArray &packed)
+bool CheckPrinter::setIndustryRequisite(const CheckPosition &row, QByteArray &packed)
 {
-    const QString requisite = row[FullColumn::IndustryRequisite].trimmed();
+    const QString requisite = row.industryRequisite.trimmed();
     if (requisite.isEmpty())
         return true;
     m_driver->setParam(1262, QStringLiteral("030"));
     m_driver->setParam(1263, QStringLiteral("21.11.2023"));
     m_driver->setParam(1264, QStringLiteral("1944"));
-    m_driver->setParam(1265, row[FullColumn::IndustryRequisite]);
+    m_driver->setParam(1265, row.industryRequisite);
     if (!succeeded(m_driver->utilFormTlv()))
         return false;
     packed = m_driver->getParamByteArray(LIBFPTR_PARAM_TAG_VALUE);
     return true;
 }
 
-bool CheckPrinter::setTax(const CheckFullRow &row)
+bool CheckPrinter::setTax(const CheckPosition &row)
 {
     const bool byRate = m_job.taxSystem == General
                      || ((m_job.taxSystem == SimplifiedIncome || m_job.taxSystem == SimplifiedIncomeExpense)
@@ -394,61 +392,59 @@ bool CheckPrinter::setTax(const CheckFullRow &row)
         m_driver->setParam(LIBFPTR_PARAM_TAX_TYPE, int(LIBFPTR_TAX_NO));
         return true;
     }
-    const int type = FiscalDriver::taxTypeForCode(toInt(row[FullColumn::TaxRate]));
+    const int type = FiscalDriver::taxTypeForCode(row.taxRate);
     if (type < 0)
         return cancelAndClose(badTaxRate());
     m_driver->setParam(LIBFPTR_PARAM_TAX_TYPE, type);
     return true;
 }
 
-bool CheckPrinter::registerPosition(const CheckFullRow &row)
+bool CheckPrinter::registerPosition(const CheckPosition &row)
 {
     const bool advance = m_job.paymentMethod == Advance;
-    if (row[FullColumn::Name].isEmpty() && !advance)
+    if (row.name.isEmpty() && !advance)
         return cancelAndClose(noName());
     QByteArray industry;
     if (!setIndustryRequisite(row, industry))
         return false;
-    const int markType = toInt(row[FullColumn::MarkType]);
-    const int unit = toInt(row[FullColumn::Unit]);
-    m_driver->setParam(LIBFPTR_PARAM_COMMODITY_NAME, advance ? QStringLiteral(" ") : row[FullColumn::Name]);
+    const int markType = row.markType;
+    const int unit = row.unit;
+    m_driver->setParam(LIBFPTR_PARAM_COMMODITY_NAME, advance ? QStringLiteral(" ") : row.name);
     if (markType == 0) {
-        m_driver->setParam(LIBFPTR_PARAM_PRICE, row[FullColumn::Price]);
-        m_driver->setParam(LIBFPTR_PARAM_QUANTITY, row[FullColumn::Quantity]);
+        m_driver->setParam(LIBFPTR_PARAM_PRICE, row.price.toText());
+        m_driver->setParam(LIBFPTR_PARAM_QUANTITY, row.quantityText());
         m_driver->setParam(LIBFPTR_PARAM_MEASUREMENT_UNIT, unit);
         if (!setTax(row))
             return false;
-        if (isProductCode(row[FullColumn::Gtin]))
-            m_driver->setParam(LIBFPTR_PARAM_PRODUCT_CODE, row[FullColumn::Gtin]);
+        if (isProductCode(row.gtin))
+            m_driver->setParam(LIBFPTR_PARAM_PRODUCT_CODE, row.gtin);
     } else if (isMarkedLineType(markType)) {
         if (unit == UnitKilogram || unit == UnitLitre) {
-            m_driver->setParam(LIBFPTR_PARAM_PRICE, row[FullColumn::Price]);
-            m_driver->setParam(LIBFPTR_PARAM_QUANTITY, row[FullColumn::Quantity]);
+            m_driver->setParam(LIBFPTR_PARAM_PRICE, row.price.toText());
+            m_driver->setParam(LIBFPTR_PARAM_QUANTITY, row.quantityText());
             m_driver->setParam(LIBFPTR_PARAM_MEASUREMENT_UNIT, unit);
         } else {
-            const Money price = Money::parse(row[FullColumn::Price]).value_or(Money());
-            const Quantity quantity = Quantity::parse(row[FullColumn::Quantity]).value_or(Quantity());
-            m_driver->setParam(LIBFPTR_PARAM_PRICE, multiply(price, quantity).toText());
+            m_driver->setParam(LIBFPTR_PARAM_PRICE, multiply(row.price, row.quantity).toText());
             m_driver->setParam(LIBFPTR_PARAM_QUANTITY, QStringLiteral("1"));
             m_driver->setParam(LIBFPTR_PARAM_MEASUREMENT_UNIT, 0);
-            if (!row[FullColumn::Fraction].isEmpty())
-                m_driver->setParam(LIBFPTR_PARAM_MARKING_FRACTIONAL_QUANTITY, row[FullColumn::Fraction]);
+            if (row.fraction)
+                m_driver->setParam(LIBFPTR_PARAM_MARKING_FRACTIONAL_QUANTITY, row.fractionText());
         }
         if (!setTax(row))
             return false;
-        m_driver->setParam(LIBFPTR_PARAM_MARKING_CODE, row[FullColumn::MarkCode]);
-        m_driver->setParam(LIBFPTR_PARAM_MARKING_CODE_STATUS, toInt(row[FullColumn::PlannedStatus]));
-        m_driver->setParam(LIBFPTR_PARAM_MARKING_CODE_ONLINE_VALIDATION_RESULT, toInt(row[FullColumn::OnlineValidation]));
+        m_driver->setParam(LIBFPTR_PARAM_MARKING_CODE, row.markCode);
+        m_driver->setParam(LIBFPTR_PARAM_MARKING_CODE_STATUS, row.plannedStatus.value_or(0));
+        m_driver->setParam(LIBFPTR_PARAM_MARKING_CODE_ONLINE_VALIDATION_RESULT, row.onlineValidation.value_or(0));
         m_driver->setParam(LIBFPTR_PARAM_MARKING_PROCESSING_MODE, 0);
     } else {
         return cancelAndClose(unknownMarkType());
     }
-    m_driver->setParam(1212, toInt(row[FullColumn::PaymentObject]));
-    m_driver->setParam(1214, m_job.paymentMethod);
-    if (m_job.buyerFlag && !row[FullColumn::Country].trimmed().isEmpty()) {
-        m_driver->setParam(1230, row[FullColumn::Country]);
-        if (!row[FullColumn::CustomsDeclaration].trimmed().isEmpty())
-            m_driver->setParam(1231, row[FullColumn::CustomsDeclaration].trimmed());
+    m_driver->setParam(1212, row.paymentObject);
+    m_driver->setParam(1214, int(m_job.paymentMethod));
+    if (m_job.buyerFlag && !row.country.trimmed().isEmpty()) {
+        m_driver->setParam(1230, row.country);
+        if (!row.customsDeclaration.trimmed().isEmpty())
+            m_driver->setParam(1231, row.customsDeclaration.trimmed());
     }
     if (!industry.isEmpty())
         m_driver->setParam(1260, industry);

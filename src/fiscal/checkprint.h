@@ -25,9 +25,9 @@ struct CheckPayment {
 
 // Everything a print needs, read from the check, its header, the payment and the settings.
 struct CheckPrintJob {
-    int operationType = 1;
-    int paymentMethod = 4;
-    int taxSystem = 0;
+    CodeTables::OperationType operationType = CodeTables::Sale;
+    CodeTables::PaymentMethod paymentMethod = CodeTables::FullPayment;
+    CodeTables::TaxSystem taxSystem = CodeTables::NoTaxSystem;
     QString cashierName;
     bool serviceLogin = false;
     bool buyerFlag = false;
@@ -39,7 +39,7 @@ struct CheckPrintJob {
     bool holdsMarkedGood = false;
     int timeZone = 0;
     QString usnWithNds;   // the setting as stored
-    QList<CheckFullRow> rows;
+    QList<CheckPosition> rows;
     CheckPayment payment;
     // An earlier print of the same check on the screen whose end the register did not tell:
     // when the register did print it, this print ends there instead of printing it twice.
@@ -110,9 +110,9 @@ private:
     bool loginCashier();
     bool setReceiptHeader();
     bool openReceipt();
-    bool registerPosition(const CheckFullRow &row);
-    bool setTax(const CheckFullRow &row);
-    bool setIndustryRequisite(const CheckFullRow &row, QByteArray &packed);
+    bool registerPosition(const CheckPosition &row);
+    bool setTax(const CheckPosition &row);
+    bool setIndustryRequisite(const CheckPosition &row, QByteArray &packed);
     bool sendSalesNotice();
     bool pay();
     void closeAndVerify();

@@ -52,23 +52,18 @@ namespace {
 const char *const dateFormat = "yyyy-MM-dd";
 const char *const timeFormat = "HH:mm:ss";
 
-QJsonArray rowToJson(const CheckFullRow &row)
+// A position is kept as the array of its stored texts.
+QJsonArray rowToJson(const CheckPosition &row)
 {
-    QJsonArray cells;
-    for (const QString &cell : row.cells)
-        cells.append(cell);
-    return cells;
+    return QJsonArray::fromStringList(row.storedTexts());
 }
 
-std::optional<CheckFullRow> rowFromJson(const QJsonValue &value)
+std::optional<CheckPosition> rowFromJson(const QJsonValue &value)
 {
-    const QJsonArray cells = value.toArray();
-    if (cells.size() != CheckFullRow::columnCount)
-        return std::nullopt;
-    CheckFullRow row;
-    for (int i = 0; i < CheckFullRow::columnCount; ++i)
-        row.cells[i] = cells.at(i).toString();
-    return row;
+    QStringList texts;
+    for (const QJsonValue &cell : value.toArray())
+        texts.append(cell.toString());
+    return CheckPosition::fromStoredTexts(texts);
 }
 
 std::optional<Money> moneyFrom(const QJsonObject &json, const char *key)
@@ -81,13 +76,13 @@ std::optional<Money> moneyFrom(const QJsonObject &json, const char *key)
 QJsonObject CheckRecord::toJson() const
 {
     QJsonArray rowArray;
-    for (const CheckFullRow &row : rows)
+    for (const CheckPosition &row : rows)
         rowArray.append(rowToJson(row));
     return QJsonObject{
         {"checkId", checkId},
-        {"operationType", operationType},
-        {"paymentMethod", paymentMethod},
-        {"taxSystem", taxSystem},
+        {"operationType", int(operationType)},
+        {"paymentMethod", int(paymentMethod)},
+        {"taxSystem", int(taxSystem)},
         {"cashier", cashier},
         {"documentNumber", QString::number(documentNumber)},
         {"fiscalSign", fiscalSign},
@@ -109,9 +104,9 @@ std::optional<CheckRecord> CheckRecord::fromJson(const QJsonObject &json)
 {
     CheckRecord r;
     r.checkId = json.value("checkId").toString();
-    r.operationType = json.value("operationType").toInt();
-    r.paymentMethod = json.value("paymentMethod").toInt();
-    r.taxSystem = json.value("taxSystem").toInt();
+    r.operationType = CodeTables::OperationType(json.value("operationType").toInt());
+    r.paymentMethod = CodeTables::PaymentMethod(json.value("paymentMethod").toInt());
+    r.taxSystem = CodeTables::TaxSystem(json.value("taxSystem").toInt());
     r.cashier = json.value("cashier").toString();
     bool numberOk = false;
     r.documentNumber = json.value("documentNumber").toString().toLongLong(&numberOk);
@@ -166,13 +161,11 @@ namespace {
 QVariant nullText() { return QVariant(QMetaType(QMetaType::QString)); }
 QVariant textOrNull(const QString &text) { return text.isEmpty() ? nullText() : QVariant(text); }
 
-// No fraction is kept as an empty text, not as a null.
-QString emptyNotNull(const QString &text) { return text.isNull() ? QStringLiteral("") : text; }
-
-int integerOr0(const QString &text)
+// The country code as the database keeps it: a number, 0 when the position has none.
+int countryCode(const QString &country)
 {
     bool ok = false;
-    const int value = text.trimmed().toInt(&ok);
+    const int value = country.trimmed().toInt(&ok);
     return ok ? value : 0;
 }
 
@@ -215,7 +208,7 @@ std::optional<int> writeHeader(const CheckRecord &r, QSqlDatabase db, QString &e
                     ":I_DOC_BUYER_NAME, :I_DOC_BUYER_INN)"),
                 db);
     s.bind(QStringLiteral("I_DOC_TYPE"), 3)
-        .bind(QStringLiteral("I_DOC_CHECKTYPE"), r.operationType)
+        .bind(QStringLiteral("I_DOC_CHECKTYPE"), int(r.operationType))
         .bind(QStringLiteral("I_DOC_NUMBER"), r.documentNumber)
         .bind(QStringLiteral("I_DOC_FPD"), r.fiscalSign)
         .bind(QStringLiteral("I_DOC_DATE"), r.date.toString(QStringLiteral("dd.MM.yyyy")))
@@ -226,7 +219,7 @@ std::optional<int> writeHeader(const CheckRecord &r, QSqlDatabase db, QString &e
         .bind(QStringLiteral("I_DOC_PAY_ADVANCE"), r.prepayment.isZero() ? nullText() : QVariant(r.prepayment.toText()))
         .bind(QStringLiteral("I_DOC_PAY_CREDIT"), nullText())
         .bind(QStringLiteral("I_DOC_PAY_MEETING"), nullText())
-        .bind(QStringLiteral("I_DOC_SNO"), r.taxSystem)
+        .bind(QStringLiteral("I_DOC_SNO"), int(r.taxSystem))
         .bind(QStringLiteral("I_DOC_USER"), r.cashier.trimmed())
         .bind(QStringLiteral("I_DOC_BUYER_NAME"), r.hasBuyer ? QVariant(r.buyerName.trimmed()) : nullText())
         .bind(QStringLiteral("I_DOC_BUYER_INN"), r.hasBuyer ? QVariant(r.buyerInn.trimmed()) : nullText());
@@ -239,7 +232,7 @@ std::optional<int> writeHeader(const CheckRecord &r, QSqlDatabase db, QString &e
     return id;
 }
 
-bool writeLine(int documentId, const CheckRecord &r, const CheckFullRow &row, QSqlDatabase db, QString &error)
+bool writeLine(int documentId, const CheckRecord &r, const CheckPosition &row, QSqlDatabase db, QString &error)
 {
     Statement s(QStringLiteral(
                     "EXECUTE PROCEDURE DOC_DETAIL_WRITE(:I_DOC_ID, :I_GOOD_ID, :I_GOOD_NAME, :I_GOOD_TYPE, "
@@ -248,22 +241,23 @@ bool writeLine(int documentId, const CheckRecord &r, const CheckFullRow &row, QS
                     ":I_FRACTIONAL_COUNT)"),
                 db);
     s.bind(QStringLiteral("I_DOC_ID"), documentId)
-        .bind(QStringLiteral("I_GOOD_ID"), integerOr0(row[FullColumn::GoodId]))
-        .bind(QStringLiteral("I_GOOD_NAME"), row[FullColumn::Name])
-        .bind(QStringLiteral("I_GOOD_TYPE"), row[FullColumn::PaymentObject])
-        .bind(QStringLiteral("I_GOOD_PRICE_MAIN"), row[FullColumn::BasePrice])
-        .bind(QStringLiteral("I_GOOD_PRICE_CURRENT"), row[FullColumn::Price])
-        .bind(QStringLiteral("I_GOOD_COUNT"), row[FullColumn::Quantity])
-        .bind(QStringLiteral("I_GOOD_EDIZM"), integerOr0(row[FullColumn::Unit]))
-        .bind(QStringLiteral("I_GOOD_PAYTYPE"), r.paymentMethod)
-        .bind(QStringLiteral("I_MARKTYPE"), integerOr0(row[FullColumn::MarkType]))
-        .bind(QStringLiteral("I_TAXRATE"), integerOr0(row[FullColumn::TaxRate]))
-        .bind(QStringLiteral("I_GTIN"), textOrNull(row[FullColumn::Gtin]))
-        .bind(QStringLiteral("I_SERIAL_GTIN"), textOrNull(row[FullColumn::Serial]))
-        .bind(QStringLiteral("I_DM_FULL"), textOrNull(row[FullColumn::MarkCode]))
-        .bind(QStringLiteral("I_COUNTRY_CODE"), integerOr0(row[FullColumn::Country]))
-        .bind(QStringLiteral("I_DECLAR"), textOrNull(row[FullColumn::CustomsDeclaration]))
-        .bind(QStringLiteral("I_FRACTIONAL_COUNT"), emptyNotNull(row[FullColumn::Fraction]));
+        .bind(QStringLiteral("I_GOOD_ID"), int(row.goodId))
+        .bind(QStringLiteral("I_GOOD_NAME"), row.name)
+        .bind(QStringLiteral("I_GOOD_TYPE"), QString::number(row.paymentObject))
+        .bind(QStringLiteral("I_GOOD_PRICE_MAIN"), row.basePrice.toText())
+        .bind(QStringLiteral("I_GOOD_PRICE_CURRENT"), row.price.toText())
+        .bind(QStringLiteral("I_GOOD_COUNT"), row.quantityText())
+        .bind(QStringLiteral("I_GOOD_EDIZM"), row.unit)
+        .bind(QStringLiteral("I_GOOD_PAYTYPE"), int(r.paymentMethod))
+        .bind(QStringLiteral("I_MARKTYPE"), row.markType)
+        .bind(QStringLiteral("I_TAXRATE"), row.taxRate)
+        .bind(QStringLiteral("I_GTIN"), textOrNull(row.gtin))
+        .bind(QStringLiteral("I_SERIAL_GTIN"), textOrNull(row.serial))
+        .bind(QStringLiteral("I_DM_FULL"), textOrNull(row.markCode))
+        .bind(QStringLiteral("I_COUNTRY_CODE"), countryCode(row.country))
+        .bind(QStringLiteral("I_DECLAR"), textOrNull(row.customsDeclaration))
+        // no fraction is kept as an empty text, not as a null
+        .bind(QStringLiteral("I_FRACTIONAL_COUNT"), row.fraction ? row.fractionText() : QStringLiteral(""));
     if (s.exec())
         return true;
     error = s.error();
@@ -272,10 +266,10 @@ bool writeLine(int documentId, const CheckRecord &r, const CheckFullRow &row, QS
 
 // The stock of the row's good, moved by the one stock rule. `sold` is what the register of sold
 // codes held for the row's code before this row (for a pack sold in parts).
-bool updateStock(const CheckRecord &r, const CheckFullRow &row, const StoredSold &sold, QSqlDatabase db,
+bool updateStock(const CheckRecord &r, const CheckPosition &row, const StoredSold &sold, QSqlDatabase db,
                  QString &error)
 {
-    const int goodId = integerOr0(row[FullColumn::GoodId]);
+    const int goodId = int(row.goodId);
     // A free-price line or a good deleted meanwhile: the update below finds no row.
     const auto fractionalAllowed = StockRule::fractionalAllowed(db, goodId, &error);
     if (!fractionalAllowed)
@@ -294,12 +288,12 @@ bool updateStock(const CheckRecord &r, const CheckFullRow &row, const StoredSold
     return false;
 }
 
-// What the row's good takes from its batches (column 8): a sale takes, a return brings back.
-bool takeFromBatches(const CheckRecord &r, const CheckFullRow &row, QSqlDatabase db, QString &error)
+// What the row's good takes from its batches: a sale takes, a return brings back.
+bool takeFromBatches(const CheckRecord &r, const CheckPosition &row, QSqlDatabase db, QString &error)
 {
     if (r.operationType != CodeTables::Sale && r.operationType != CodeTables::SaleReturn)
         return true;
-    for (const PortionStock::Take &take : PortionStock::takesOf(row[FullColumn::PortionRecordId])) {
+    for (const PortionStock::Take &take : row.batches) {
         const Quantity amount = r.operationType == CodeTables::Sale ? take.amount : -take.amount;
         if (!PortionStock::addTaken(db, take.recordId, amount, &error))
             return false;
@@ -355,34 +349,33 @@ QString whatDoesNotFit(const CheckRecord &r)
             return foreign + u'.';
     }
     for (int i = 0; i < r.rows.size(); ++i) {
-        const CheckFullRow &row = r.rows.at(i);
+        const CheckPosition &row = r.rows.at(i);
         const QString where = QStringLiteral(" (позиция ") + QString::number(i + 1) + u')';
-        if (tooLong(row[FullColumn::Name], 150))
+        if (tooLong(row.name, 150))
             return QStringLiteral("наименование длиннее 150 символов") + where + u'.';
-        if (tooLong(row[FullColumn::BasePrice], 10) || tooLong(row[FullColumn::Price], 10)
-            || tooLong(row[FullColumn::Quantity], 10))
+        if (tooLong(row.basePrice.toText(), 10) || tooLong(row.price.toText(), 10) || tooLong(row.quantityText(), 10))
             return QStringLiteral("слишком большая цена или количество") + where + u'.';
-        if (tooLong(row[FullColumn::Gtin], 14) || tooLong(row[FullColumn::Serial], 20)
-            || tooLong(row[FullColumn::MarkCode], 150) || tooLong(row[FullColumn::CustomsDeclaration], 32)
-            || tooLong(row[FullColumn::Fraction], 15) || tooLong(row[FullColumn::PaymentObject], 5))
+        if (tooLong(row.gtin, 14) || tooLong(row.serial, 20) || tooLong(row.markCode, 150)
+            || tooLong(row.customsDeclaration, 32) || tooLong(row.fractionText(), 15)
+            || tooLong(QString::number(row.paymentObject), 5))
             return QStringLiteral("слишком длинный реквизит товара") + where + u'.';
         // The register of sold codes keys a code and its pack by at most 40 characters.
         if (const auto entry = soldEntryOf(row); entry && (entry->identCode.size() > 40 || entry->parent.size() > 40))
             return QStringLiteral("слишком длинный код маркировки") + where + u'.';
-        const int country = integerOr0(row[FullColumn::Country]);
+        const int country = countryCode(row.country);
         if (country < 0 || country > 32767)
             return QStringLiteral("некорректный код страны") + where + u'.';
-        const std::pair<QString, FullColumn> rowTexts[] = {
-            {QStringLiteral("наименование"), FullColumn::Name},
-            {QStringLiteral("признак предмета расчёта"), FullColumn::PaymentObject},
-            {QStringLiteral("код товара"), FullColumn::Gtin},
-            {QStringLiteral("серийный номер"), FullColumn::Serial},
-            {QStringLiteral("код маркировки"), FullColumn::MarkCode},
-            {QStringLiteral("номер декларации"), FullColumn::CustomsDeclaration},
-            {QStringLiteral("дробное количество"), FullColumn::Fraction},
+        const std::pair<QString, QString> rowTexts[] = {
+            {QStringLiteral("наименование"), row.name},
+            {QStringLiteral("признак предмета расчёта"), QString::number(row.paymentObject)},
+            {QStringLiteral("код товара"), row.gtin},
+            {QStringLiteral("серийный номер"), row.serial},
+            {QStringLiteral("код маркировки"), row.markCode},
+            {QStringLiteral("номер декларации"), row.customsDeclaration},
+            {QStringLiteral("дробное количество"), row.fractionText()},
         };
-        for (const auto &[field, column] : rowTexts) {
-            const QString foreign = foreignCharacter(field, row[column]);
+        for (const auto &[field, text] : rowTexts) {
+            const QString foreign = foreignCharacter(field, text);
             if (!foreign.isEmpty())
                 return foreign + where + u'.';
         }
@@ -409,7 +402,7 @@ Result writeOnce(const CheckRecord &record, QSqlDatabase db)
         return result;
     result.documentId = *id;
     const bool movesStock = record.paymentMethod == CodeTables::FullPayment;
-    for (const CheckFullRow &row : record.rows) {
+    for (const CheckPosition &row : record.rows) {
         if (!writeLine(*id, record, row, db, result.error)) {
             result.outcome = Outcome::LineFailed;
             return result;

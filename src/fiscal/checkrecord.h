@@ -6,6 +6,7 @@
 // a record whose write fails can be kept aside (pendingrecords.h) and written later.
 #include "db/money.h"
 #include "db/checktypes.h"
+#include "db/codetables.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -17,9 +18,9 @@ struct CheckRecord {
     // Given when the receipt is about to open; the database keeps each identifier once, so a
     // record written again (a replay after a crash) is recognised whatever else it holds.
     QString checkId;
-    int operationType = 1;
-    int paymentMethod = 4;
-    int taxSystem = 0;
+    CodeTables::OperationType operationType = CodeTables::Sale;
+    CodeTables::PaymentMethod paymentMethod = CodeTables::FullPayment;
+    CodeTables::TaxSystem taxSystem = CodeTables::NoTaxSystem;
     QString cashier;          // trimmed
     qint64 documentNumber = 0;
     QString fiscalSign;
@@ -34,7 +35,7 @@ struct CheckRecord {
     QString buyerInn;
     // A return: the fiscal sign of the sale (or purchase) it returns; empty otherwise.
     QString returnedFiscalSign;
-    QList<CheckFullRow> rows;
+    QList<CheckPosition> rows;
 
     QJsonObject toJson() const;
     static std::optional<CheckRecord> fromJson(const QJsonObject &json);
@@ -75,7 +76,7 @@ struct Result {
 
 // Writes the record whole, or nothing, in one transaction: the header, then each line with
 // what it moves: for a full-payment check the stock of its good (db/stockrule.h) and its batches
-// (column 8, db/portionstock.h); for a marked unit of a sale or a return the register of sold
+// (db/portionstock.h); for a marked unit of a sale or a return the register of sold
 // codes (db/soldregister.h). A record already in the database (same check identifier, or for a
 // record without one the same document number and fiscal sign) is not written again.
 Result write(const CheckRecord &record, QSqlDatabase db);

@@ -44,8 +44,9 @@ RecordedCheck headerFrom(const Statement &row)
     c.id = row.value(QStringLiteral("DOC_ID")).toInt();
     c.date = row.value(QStringLiteral("DOC_DATE_D")).toDate();
     c.time = row.value(QStringLiteral("DOC_TIME_T")).toTime();
-    c.operationType = row.value(QStringLiteral("DOC_CHECK_TYPE")).toInt();
-    c.taxSystem = optionalInt(row.value(QStringLiteral("DOC_SNO")));
+    c.operationType = CodeTables::OperationType(row.value(QStringLiteral("DOC_CHECK_TYPE")).toInt());
+    if (const auto sno = optionalInt(row.value(QStringLiteral("DOC_SNO"))))
+        c.taxSystem = CodeTables::TaxSystem(*sno);
     c.total = row.text(QStringLiteral("DOC_SUMM_FULL"));
     c.cash = row.text(QStringLiteral("DOC_PAY_NAL"));
     c.electronic = row.text(QStringLiteral("DOC_PAY_EL"));
@@ -68,7 +69,7 @@ RecordedLine lineFrom(const Statement &row)
     l.quantityText = row.text(QStringLiteral("DD_GOOD_COUNT"));
     l.unit = optionalInt(row.value(QStringLiteral("DD_GOOD_EDIZM")));
     l.taxRate = optionalInt(row.value(QStringLiteral("DD_TAXRATE")));
-    l.paymentMethod = row.value(QStringLiteral("DD_GOOD_PAYTYPE")).toInt();
+    l.paymentMethod = CodeTables::PaymentMethod(row.value(QStringLiteral("DD_GOOD_PAYTYPE")).toInt());
     l.declaration = row.text(QStringLiteral("DD_DECLARE_NUMBER"));
     l.gtin = row.text(QStringLiteral("DD_GTIN"));
     l.serial = row.text(QStringLiteral("DD_SERIAL_GTIN"));

@@ -2,6 +2,7 @@
 // A check as the database keeps it (DOCUMENTS and DOCUMENTS_DETAIL): read back for the check
 // search, for a return from a found sale and for the goods check. Values stay as stored; the
 // numbers the lists need are parsed once here.
+#include "db/codetables.h"
 #include "db/money.h"
 
 #include <QDate>
@@ -20,7 +21,7 @@ struct RecordedLine {
     QString quantityText;      // DD_GOOD_COUNT
     std::optional<int> unit;   // DD_GOOD_EDIZM
     std::optional<int> taxRate;
-    int paymentMethod = 0;     // DD_GOOD_PAYTYPE
+    CodeTables::PaymentMethod paymentMethod{};  // DD_GOOD_PAYTYPE as stored (0 until read)
     QString declaration;
     QString gtin;
     QString serial;
@@ -39,8 +40,8 @@ struct RecordedCheck {
     int id = 0;
     QDate date;
     QTime time;
-    int operationType = 0;
-    std::optional<int> taxSystem;
+    CodeTables::OperationType operationType{};  // DOC_CHECK_TYPE as stored (0 until read)
+    std::optional<CodeTables::TaxSystem> taxSystem;
     QString total;
     QString cash;
     QString electronic;

@@ -1,5 +1,6 @@
 #include "marking/fiscalstoragecheck.h"
 
+#include "db/codetables.h"
 #include "fiscal/fiscaldriver.h"
 #include "db/checktypes.h"
 
@@ -139,7 +140,8 @@ QString waitingLabel() { return QStringLiteral("Ожидаю ответа от �
 
 using namespace FiscalStorageTexts;
 
-FiscalStorageUnit FiscalStorageUnit::of(const TGoodInfo &good, int operation, const PendingFraction &fraction)
+FiscalStorageUnit FiscalStorageUnit::of(const TGoodInfo &good, CodeTables::OperationType operation,
+                                        const PendingFraction &fraction)
 {
     // The weight is the one the unit will be registered with, also when it came from the code.
     return {good.barcodeDMFull, operation, good.Edizm, good.Weight, fraction};
@@ -150,10 +152,10 @@ FiscalStorageCheck::FiscalStorageCheck(FiscalDriver &driver, Prompt &prompt, QOb
 {
 }
 
-int FiscalStorageCheck::plannedStatus(int operation, int unit, const PendingFraction &fraction)
+int FiscalStorageCheck::plannedStatus(CodeTables::OperationType operation, int unit, const PendingFraction &fraction)
 {
-    const bool sale = operation == 1;
-    const bool saleReturn = operation == 2;
+    const bool sale = operation == CodeTables::Sale;
+    const bool saleReturn = operation == CodeTables::SaleReturn;
     if (isMeasured(unit))
         return sale ? 2 : saleReturn ? 4 : 0;
     if (unit != unitPieces)
@@ -218,11 +220,11 @@ void FiscalStorageCheck::startOnWorker()
 FiscalStorageOutcome FiscalStorageCheck::run(const FiscalStorageUnit &unit)
 {
     FiscalStorageOutcome outcome;
-    if (unit.operation == 3 || unit.operation == 4) {
+    if (unit.operation == CodeTables::Expense || unit.operation == CodeTables::ExpenseReturn) {
         outcome.message = Message::error(buyOperations());
         return outcome;
     }
-    if (unit.operation != 1 && unit.operation != 2) {
+    if (unit.operation != CodeTables::Sale && unit.operation != CodeTables::SaleReturn) {
         outcome.message = Message::error(unknownOperation());
         return outcome;
     }

@@ -9,6 +9,7 @@
 // the caller's thread, and none while the worker has the driver. Questions go through the
 // Prompt; the final message comes back in the outcome for the caller to show. No window here:
 // stageChanged() tells a progress window what to show, stop() is its "ОСТАНОВИТЬ".
+#include "db/codetables.h"
 #include "db/money.h"
 #include "db/prompt.h"
 #include "marking/soldcodes.h"
@@ -22,13 +23,14 @@ class QEventLoop;
 // The unit whose code is checked.
 struct FiscalStorageUnit {
     QString code;            // the full DataMatrix with its group separators (barcodeDMFull)
-    int operation = 1;       // the check's operation type, 1 to 4
+    CodeTables::OperationType operation = CodeTables::Sale;
     int unit = 0;            // unit of measure, FFD tag 2108 code (Edizm)
     Quantity weight;         // the weight or volume that will be registered (units 11 and 41)
     PendingFraction fraction; // the part of a pack sold or returned (unit 0)
 
     // The good being added: its code, unit and the weight it will be registered with.
-    static FiscalStorageUnit of(const TGoodInfo &good, int operation, const PendingFraction &fraction);
+    static FiscalStorageUnit of(const TGoodInfo &good, CodeTables::OperationType operation,
+                                const PendingFraction &fraction);
 };
 
 struct FiscalStorageOutcome {
@@ -89,7 +91,7 @@ public:
     void setPollInterval(int ms) { m_pollIntervalMs = ms; }
 
     // The planned status of the item sent with the code and kept for the unit.
-    static int plannedStatus(int operation, int unit, const PendingFraction &fraction);
+    static int plannedStatus(CodeTables::OperationType operation, int unit, const PendingFraction &fraction);
 
 signals:
     void stageChanged(FiscalStorageCheck::Stage stage);

@@ -1,5 +1,6 @@
 #include "marking/tspiotcheck.h"
 
+#include "db/codetables.h"
 #include "db/money.h"
 #include "marking/marktypes.h"
 #include "db/settingsstore.h"
@@ -249,9 +250,9 @@ int TspiotCheck::finish(int result, const QString &text, int error)
     return result;
 }
 
-bool TspiotCheck::applies(bool permissiveModeOn, int operation, int markType)
+bool TspiotCheck::applies(bool permissiveModeOn, CodeTables::OperationType operation, int markType)
 {
-    return permissiveModeOn && operation == 1 && MarkTypes::isPermissive(markType);
+    return permissiveModeOn && operation == CodeTables::Sale && MarkTypes::isPermissive(markType);
 }
 
 QList<TParameterToCheck> TspiotCheck::parametersFor(int markType, bool offline)

@@ -6,6 +6,7 @@
 // are checked before they are used. No window here: the caller shows the result.
 #include "marking/markinghttp.h"
 #include "db/checktypes.h"
+#include "db/codetables.h"
 
 #include <QDate>
 #include <QJsonObject>
@@ -102,7 +103,7 @@ public:
 
     // Whether a unit goes through this check: permissive mode on, a sale (operation 1), and a
     // mark type the service checks.
-    static bool applies(bool permissiveModeOn, int operation, int markType);
+    static bool applies(bool permissiveModeOn, CodeTables::OperationType operation, int markType);
     // The answer parameters tested for a mark type, in test order (empty: nothing is tested).
     static QList<TParameterToCheck> parametersFor(int markType, bool offline);
 

@@ -658,7 +658,7 @@ void CurrentCheck::setOperationType(int code)
 {
     if (!CodeTables::isValidOperation(code))
         return;
-    m_header.operationType = code;
+    m_header.operationType = CodeTables::OperationType(code);
     emit headerChanged();
     if (code == CodeTables::Sale) {
         recalculate();
@@ -673,7 +673,7 @@ void CurrentCheck::setPaymentMethod(int code)
 {
     if (!CodeTables::isValidPaymentMethod(code) || code == m_header.paymentMethod)
         return;
-    m_header.paymentMethod = code;
+    m_header.paymentMethod = CodeTables::PaymentMethod(code);
     emit headerChanged();
 }
 
@@ -681,7 +681,7 @@ void CurrentCheck::setTaxSystem(int code)
 {
     if (code == m_header.taxSystem)
         return;
-    m_header.taxSystem = code;
+    m_header.taxSystem = CodeTables::TaxSystem(code);
     emit headerChanged();
 }
 
@@ -780,8 +780,9 @@ CheckRefusals CurrentCheck::reset(int operationType, int taxSystem)
     setLayoutMode(LayoutPlain);
     const CheckHeader kept = m_header;
     m_header = CheckHeader();
-    m_header.operationType = CodeTables::isValidOperation(operationType) ? operationType : CodeTables::Sale;
-    m_header.taxSystem = taxSystem;
+    m_header.operationType = CodeTables::isValidOperation(operationType) ? CodeTables::OperationType(operationType)
+                                                                         : CodeTables::Sale;
+    m_header.taxSystem = CodeTables::TaxSystem(taxSystem);
     m_header.sellerEmail = kept.sellerEmail;
     emit headerChanged();
     const CheckRefusals refusals = recalculate();

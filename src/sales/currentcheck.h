@@ -6,6 +6,7 @@
 // Rows are numbered as the cashier sees them: line rows are 1 .. rowCount(); row 0 is the
 // caption row of the grid and, in the hidden data, the check discount. An empty check has
 // exactly one blank line row.
+#include "db/codetables.h"
 #include "sales/checkline.h"
 
 #include <QObject>
@@ -13,9 +14,9 @@
 #include <array>
 
 struct CheckHeader {
-    int operationType = 1;          // CodeTables::OperationType
-    int paymentMethod = 4;          // CodeTables::PaymentMethod, FFD tag 1214
-    int taxSystem = 0;              // CodeTables::TaxSystem
+    CodeTables::OperationType operationType = CodeTables::Sale;
+    CodeTables::PaymentMethod paymentMethod = CodeTables::FullPayment;  // FFD tag 1214
+    CodeTables::TaxSystem taxSystem = CodeTables::NoTaxSystem;
     int documentType = 3;           // cash check
     bool legalEntityTicked = false; // the "sale to a legal entity" box
     bool legalEntity = false;       // a buyer has been given
@@ -167,8 +168,8 @@ public:
     const QList<SerialGtinRow> &serialGtin() const { return m_serialGtin; }
     QList<PortionHandRow> &portionsHand() { return m_portionsHand; }
     const QList<PortionHandRow> &portionsHand() const { return m_portionsHand; }
-    QList<CheckFullRow> &checkFull() { return m_checkFull; }
-    const QList<CheckFullRow> &checkFull() const { return m_checkFull; }
+    QList<CheckPosition> &checkFull() { return m_checkFull; }
+    const QList<CheckPosition> &checkFull() const { return m_checkFull; }
     TGoodInfo &goodInfo() { return m_goodInfo; }
     const TGoodInfo &goodInfo() const { return m_goodInfo; }
 
@@ -227,6 +228,6 @@ private:
     bool m_checkDiscountEnabled = true;
     QList<SerialGtinRow> m_serialGtin;
     QList<PortionHandRow> m_portionsHand;
-    QList<CheckFullRow> m_checkFull;
+    QList<CheckPosition> m_checkFull;
     TGoodInfo m_goodInfo;
 };

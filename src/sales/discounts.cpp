@@ -199,7 +199,7 @@ DiscountCommands::ContextMenuState DiscountCommands::contextMenuState(const Curr
 {
     ContextMenuState s;
     const CheckLine &current = check.line(check.currentRow());
-    const bool sale = check.header().operationType == 1;
+    const bool sale = check.header().operationType == CodeTables::Sale;
     s.checkDiscountVisible = sale;
     s.lineDiscountVisible = sale && check.checkDiscount().isNone() && current.markType != MarkTypeWithoutDiscount;
     s.changePriceVisible = current.markType != MarkTypeWithoutDiscount;

@@ -84,7 +84,7 @@ std::variant<int, QString> saleCount(const QString &typed, const QString &field,
 
 } // namespace
 
-FractionalSale::FractionalSale(int operation, TGoodInfo &good, PendingFraction &pending, QSqlDatabase db,
+FractionalSale::FractionalSale(CodeTables::OperationType operation, TGoodInfo &good, PendingFraction &pending, QSqlDatabase db,
                                const CurrentCheck *check)
     : m_operation(operation), m_good(good), m_pending(pending), m_db(db), m_check(check)
 {

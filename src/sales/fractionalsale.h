@@ -2,6 +2,7 @@
 // Selling or returning a part of a marked pack: the rules of the fractional-sale dialog (the two
 // fields, the test against the register of sold codes, the price test against the check) and
 // the dialog itself, which only shows what the rules answer.
+#include "db/codetables.h"
 #include "marking/soldcodes.h"
 
 
@@ -38,7 +39,7 @@ public:
     // Digits a count field takes at the most.
     static constexpr int MaxDigits = 6;
 
-    FractionalSale(int operation, TGoodInfo &good, PendingFraction &pending, QSqlDatabase db,
+    FractionalSale(CodeTables::OperationType operation, TGoodInfo &good, PendingFraction &pending, QSqlDatabase db,
                    const CurrentCheck *check);
 
     // The dialog opens: the pending fraction is forgotten.
@@ -55,7 +56,7 @@ private:
     FractionalOutcome priceTest() const;
     SoldCodeCheck detailedSoldCheck();
 
-    int m_operation;
+    CodeTables::OperationType m_operation;
     TGoodInfo &m_good;
     PendingFraction &m_pending;
     QSqlDatabase m_db;

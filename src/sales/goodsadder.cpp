@@ -11,8 +11,10 @@ namespace T = GoodsAddTexts;
 
 namespace {
 
-bool isPrepaymentSign(int sign) { return sign >= 1 && sign <= 3; }
-constexpr int FullPaymentSign = 4;
+bool isPrepaymentSign(CodeTables::PaymentMethod sign)
+{
+    return sign == CodeTables::Prepayment100 || sign == CodeTables::Prepayment || sign == CodeTables::Advance;
+}
 
 } // namespace
 
@@ -24,7 +26,7 @@ GoodsAdder::SignCheck GoodsAdder::checkSign(const FoundGood &g) const
     const CheckHeader &h = m_check->header();
     if (isPrepaymentSign(h.paymentMethod))
         return SignCheck::Prepayment;
-    if (h.paymentMethod != FullPaymentSign)
+    if (h.paymentMethod != CodeTables::FullPayment)
         return SignCheck::UnknownSign;
     if (g.isForeign() && h.legalEntityTicked)
         return SignCheck::Foreign;

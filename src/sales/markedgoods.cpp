@@ -104,7 +104,7 @@ MarkedGoods::MarkedGoods(CurrentCheck &check, Prompt &prompt, MarkedUnitChecks &
 {
 }
 
-int MarkedGoods::operation() const { return m_check.header().operationType; }
+CodeTables::OperationType MarkedGoods::operation() const { return m_check.header().operationType; }
 
 void MarkedGoods::refuse(const QString &text) { m_prompt.error(text); }
 

@@ -61,7 +61,7 @@ public:
     virtual bool askSerialNumber(MarkedGoods &goods, int markType, const QString &caption, const QString &name) = 0;
     // The fractional-sale dialog; true when it closed with OK (the good and the pending
     // fraction are set).
-    virtual bool askFraction(int operation, const QString &caption, TGoodInfo &good, PendingFraction &pending) = 0;
+    virtual bool askFraction(CodeTables::OperationType operation, const QString &caption, TGoodInfo &good, PendingFraction &pending) = 0;
     // The quantity dialog in its weight mode; nothing when cancelled.
     virtual std::optional<Quantity> askWeight(const QString &caption) = 0;
     // The local marking service's check of good.barcodeDMFull (writes tag1265, ParentIdentCode).
@@ -114,7 +114,7 @@ public:
 
 private:
     enum class Path { Direct, Dialog };
-    int operation() const;
+    CodeTables::OperationType operation() const;
     bool runUnit(Path path);
     bool soldCodeSteps(Path path);
     bool weightStep();

@@ -311,14 +311,14 @@ CheckPayment PaymentForm::payment() const
     return p;
 }
 
-void resetSaleAfterPrint(CurrentCheck &check, int operDefault, int taxSystem)
+void resetSaleAfterPrint(CurrentCheck &check, CodeTables::OperationType operDefault, CodeTables::TaxSystem taxSystem)
 {
-    const int operation = CodeTables::isValidOperation(operDefault) ? operDefault : int(CodeTables::Sale);
+    const CodeTables::OperationType operation = CodeTables::isValidOperation(operDefault) ? operDefault : CodeTables::Sale;
     check.reset(operation, taxSystem);
     check.setDiscountButtonsEnabled(operation != CodeTables::SaleReturn, operation != CodeTables::SaleReturn);
 }
 
-CheckPrintJob checkPrintJob(const CurrentCheck &check, int taxSystem, const CheckPayment &payment,
+CheckPrintJob checkPrintJob(const CurrentCheck &check, CodeTables::TaxSystem taxSystem, const CheckPayment &payment,
                             const QString &cashierName, bool serviceLogin, int timeZone, const QString &usnWithNds)
 {
     const CheckHeader &h = check.header();

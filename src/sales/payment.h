@@ -76,9 +76,9 @@ private:
 
 // After a printed check: the check is emptied and its attributes return to the defaults
 // (operation OperDefault, tax system TaxSystem, full payment, no buyer, no recipient).
-void resetSaleAfterPrint(CurrentCheck &check, int operDefault, int taxSystem);
+void resetSaleAfterPrint(CurrentCheck &check, CodeTables::OperationType operDefault, CodeTables::TaxSystem taxSystem);
 
 // The job of the check under composition with the payment amounts and the settings.
-CheckPrintJob checkPrintJob(const CurrentCheck &check, int taxSystem, const CheckPayment &payment,
+CheckPrintJob checkPrintJob(const CurrentCheck &check, CodeTables::TaxSystem taxSystem, const CheckPayment &payment,
                             const QString &cashierName, bool serviceLogin, int timeZone,
                             const QString &usnWithNds);

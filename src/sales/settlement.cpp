@@ -17,7 +17,7 @@ QString badOperation()
                           " Сообщите о возникшей проблеме разработчику.     ");
 }
 
-QString unsupportedMethod(int paymentMethod, int operation)
+QString unsupportedMethod(PaymentMethod paymentMethod, OperationType operation)
 {
     return QStringLiteral(" Признак способа расчета ''") + paymentMethodName(paymentMethod) + QStringLiteral("''")
          + QStringLiteral(" не поддерживается     ") + QStringLiteral("\r\n") + QStringLiteral(" для признака расчета ''")
@@ -48,7 +48,7 @@ QString imputedTaxSystem()
 
 QString noTaxSystem() { return QStringLiteral(" Не указана или некорректное значение СНО.    "); }
 
-QString markedNotSupported(int operation)
+QString markedNotSupported(OperationType operation)
 {
     return QStringLiteral(" Признак расчета '") + operationUpperName(operation)
          + QStringLiteral("' для кассовых чеков,     \r\n содержащих маркированный товар,     \r\n   НЕ ПОДДЕРЖИВАЕТСЯ!");
@@ -66,7 +66,7 @@ QString positionBadUnit(int row)
          + QStringLiteral(":\r\n некорректное значение реквизита 'мера количества'.     ");
 }
 
-QString confirmPrepayment(int paymentMethod)
+QString confirmPrepayment(PaymentMethod paymentMethod)
 {
     return QStringLiteral(" Установлен признак способа расчета ''") + paymentMethodName(paymentMethod)
          + QStringLiteral("''.     \r\n\r\n Этот признак будет указан для всех позиций в кассовом чеке.     \r\n\r\n Продолжить? ");
@@ -121,7 +121,7 @@ QString badUsnOptionFull()
     return QStringLiteral("В работе программы произошел сбой:   \r\nнекорректное значение опции \r\n'Работа по УСН облагается НДС'.   ");
 }
 
-QString paymentCaption(int operation)
+QString paymentCaption(OperationType operation)
 {
     switch (operation) {
     case Sale: return QStringLiteral(" Расчет с покупателем (ПРИХОД)");
@@ -140,11 +140,15 @@ namespace {
 
 constexpr int NoVat = 6;
 
-CheckFullRow emptyPositionRow()
+// A prepayment or the advance: one unit of the sum, no good behind it.
+CheckPosition prepaymentPosition(const QString &name, Money sum)
 {
-    CheckFullRow r;
-    r[FullColumn::MarkType] = QStringLiteral("0");
-    r[FullColumn::Unit] = QStringLiteral("0");
+    CheckPosition r;
+    r.name = name;
+    r.paymentObject = PrepaymentPaymentObject;
+    r.basePrice = sum;
+    r.price = sum;
+    r.quantity = Quantity::fromWhole(1);
     return r;
 }
 
@@ -276,13 +280,8 @@ bool Settlement::buildPrepaymentRows()
 {
     for (int row : rowsWithSum()) {
         const CheckLine &line = m_check.line(row);
-        CheckFullRow r = emptyPositionRow();
-        r[FullColumn::GoodId] = line.gridText(GridColumn::GoodId).trimmed();
-        r[FullColumn::Name] = line.name;
-        r[FullColumn::PaymentObject] = QString::number(PrepaymentPaymentObject);
-        r[FullColumn::BasePrice] = line.sum.toText();
-        r[FullColumn::Price] = line.sum.toText();
-        r[FullColumn::Quantity] = QStringLiteral("1");
+        CheckPosition r = prepaymentPosition(line.name, line.sum);
+        r.goodId = line.isFree() ? 0 : line.goodId;
         m_rows.append({r, row});
     }
     return true;
@@ -302,13 +301,7 @@ bool Settlement::buildAdvanceRow()
             return refuse(badBuyerInn());
         }
     }
-    CheckFullRow r = emptyPositionRow();
-    const QString total = m_check.checkTotal().toText();
-    r[FullColumn::PaymentObject] = QString::number(PrepaymentPaymentObject);
-    r[FullColumn::BasePrice] = total;
-    r[FullColumn::Price] = total;
-    r[FullColumn::Quantity] = QStringLiteral("1");
-    m_rows.append({r, 0});
+    m_rows.append({prepaymentPosition(QString(), m_check.checkTotal()), 0});
     return true;
 }
 
@@ -341,9 +334,9 @@ void Settlement::setBatches(QList<BuiltRow>::iterator first, const CheckLine &li
     if (declaration.isEmpty() && !takes.isEmpty() && m_context.batchDeclaration)
         declaration = m_context.batchDeclaration(takes.first().recordId);
     for (auto it = first; it != m_rows.end(); ++it) {
-        it->row[FullColumn::CustomsDeclaration] = declaration;
+        it->row.customsDeclaration = declaration;
         if (it == first)
-            it->row[FullColumn::PortionRecordId] = PortionStock::takesText(takes);
+            it->row.batches = takes;
     }
 }
 
@@ -353,18 +346,18 @@ bool Settlement::buildUnmarkedRow(int row, const CheckLine &line)
         return refuse(CheckMessages::missingName(row));
     if (!isValidUnitText(line.unitCode))
         return refuse(badUnit(line.name, row));
-    CheckFullRow r;
-    r[FullColumn::GoodId] = line.gridText(GridColumn::GoodId).trimmed();
-    r[FullColumn::Name] = line.name;
-    r[FullColumn::PaymentObject] = QString::number(paymentObjectCodeFromCell(line.paymentObject));
-    r[FullColumn::BasePrice] = line.goodId ? line.listPrice.toText() : line.price.toText();
-    r[FullColumn::Price] = line.price.toText();
-    r[FullColumn::Quantity] = line.quantityText();
-    r[FullColumn::Country] = line.country;
-    r[FullColumn::MarkType] = QStringLiteral("0");
-    r[FullColumn::Gtin] = line.barcode;
-    r[FullColumn::StockFactor] = QStringLiteral("0");
-    r[FullColumn::Unit] = line.unitCode.trimmed();
+    CheckPosition r;
+    r.goodId = line.isFree() ? 0 : line.goodId;
+    r.name = line.name;
+    r.paymentObject = paymentObjectCodeFromCell(line.paymentObject);
+    r.basePrice = line.goodId ? line.listPrice : line.price;
+    r.price = line.price;
+    r.quantity = line.quantity;
+    r.quantityFormat = quantityFormatOf(line.unitKind);
+    r.country = line.country;
+    r.gtin = line.barcode;
+    r.stockFactor = 0;
+    r.unit = line.unitCode.trimmed().toInt(); // a valid unit code, tested above
     m_rows.append({r, row});
     return true;
 }
@@ -393,37 +386,38 @@ bool Settlement::buildMarkedRows(int row, const CheckLine &line)
         const int unitCode = unit[GtinColumn::UnitCode].trimmed().toInt();
         // A part of a pack: its numerator and denominator are set. A pack of a good sold in parts
         // that goes whole is one unit at the full price.
-        const bool fractional = unit[GtinColumn::Numerator].trimmed().toInt() > 0
-                             && unit[GtinColumn::Denominator].trimmed().toInt() > 0;
-        CheckFullRow r;
-        r[FullColumn::GoodId] = id;
-        r[FullColumn::Name] = line.name;
-        r[FullColumn::PaymentObject] = QString::number(code);
-        r[FullColumn::BasePrice] = line.listPrice.toText();
-        r[FullColumn::Price] = line.price.toText();
-        if (unitCode == UnitKilogram || unitCode == UnitLitre)
-            r[FullColumn::Quantity] = unit[GtinColumn::Amount].trimmed();
-        else if (fractional)
-            r[FullColumn::Quantity] = unit[GtinColumn::Numerator].trimmed();
-        else
-            r[FullColumn::Quantity] = QStringLiteral("1");
-        r[FullColumn::Country] = line.country;
-        r[FullColumn::MarkType] = QString::number(line.markType);
-        r[FullColumn::Gtin] = unit[GtinColumn::Gtin];
-        r[FullColumn::Serial] = unit[GtinColumn::Serial];
-        r[FullColumn::StockFactor] = unit[GtinColumn::StockFactor];
-        r[FullColumn::MarkCode] = unit[GtinColumn::FullCode];
-        r[FullColumn::Unit] = unitCode == UnitKilogram ? QStringLiteral("11")
-                            : unitCode == UnitLitre    ? QStringLiteral("41")
-                                                       : QStringLiteral("0");
-        r[FullColumn::OnlineValidation] = unit[GtinColumn::OnlineValidation];
-        r[FullColumn::PlannedStatus] = unit[GtinColumn::PlannedStatus];
+        const int numerator = unit[GtinColumn::Numerator].trimmed().toInt();
+        const int denominator = unit[GtinColumn::Denominator].trimmed().toInt();
+        const bool fractional = numerator > 0 && denominator > 0;
+        const bool measured = unitCode == UnitKilogram || unitCode == UnitLitre;
+        CheckPosition r;
+        r.goodId = line.goodId;
+        r.name = line.name;
+        r.paymentObject = code;
+        r.basePrice = line.listPrice;
+        r.price = line.price;
+        if (measured) {
+            // the weight or volume of the unit, with 3 decimals
+            r.quantity = Quantity::parse(unit[GtinColumn::Amount].trimmed()).value_or(Quantity());
+            r.quantityFormat = QuantityFormat::Weighed;
+        } else {
+            r.quantity = Quantity::fromWhole(fractional ? numerator : 1);
+        }
+        r.country = line.country;
+        r.markType = line.markType;
+        r.gtin = unit[GtinColumn::Gtin];
+        r.serial = unit[GtinColumn::Serial];
+        r.stockFactor = unit[GtinColumn::StockFactor].trimmed().toInt();
+        r.markCode = unit[GtinColumn::FullCode];
+        r.unit = measured ? unitCode : UnitPiece;
+        r.onlineValidation = unit[GtinColumn::OnlineValidation].trimmed().toInt();
+        r.plannedStatus = unit[GtinColumn::PlannedStatus].trimmed().toInt();
         if (fractional)
-            r[FullColumn::Fraction] = unit[GtinColumn::Numerator].trimmed() + u'/' + unit[GtinColumn::Denominator].trimmed();
+            r.fraction = PackFraction{numerator, denominator};
         const QString recipe = unit[GtinColumn::Recipe];
-        r[FullColumn::IndustryRequisite] = recipe.isEmpty() ? unit[GtinColumn::IndustryRequisite]
-                                                            : recipe + u'&' + unit[GtinColumn::IndustryRequisite];
-        r[FullColumn::ParentIdentCode] = unit[GtinColumn::ParentIdentCode];
+        r.industryRequisite = recipe.isEmpty() ? unit[GtinColumn::IndustryRequisite]
+                                               : recipe + u'&' + unit[GtinColumn::IndustryRequisite];
+        r.parentIdentCode = unit[GtinColumn::ParentIdentCode];
         m_rows.append({r, row});
     }
     return true;
@@ -444,21 +438,21 @@ bool Settlement::usnTaxRate(int &mode)
     return refuse(m_method == FullPayment ? badUsnOptionFull() : badUsnOptionPrepayment());
 }
 
-std::optional<QString> Settlement::generalTaxRate(const BuiltRow &built)
+std::optional<int> Settlement::generalTaxRate(const BuiltRow &built)
 {
     if (m_method == FullPayment) {
         const QString own = m_check.line(built.checkRow).taxCode.trimmed();
         bool ok = false;
         const int code = own.toInt(&ok);
         if (ok && isValidTaxRate(code))
-            return QString::number(code);
+            return code;
     }
     const QString prompt = built.checkRow ? taxRateForRow(built.checkRow) : taxRateForAdvance();
     const int answer = m_context.askTaxRate ? m_context.askTaxRate(prompt) : 0;
     const int code = answer - TaxRateAnswerOffset;
     if (!isValidTaxRate(code))
         return std::nullopt;
-    return QString::number(code);
+    return code;
 }
 
 bool Settlement::assignTaxRates()
@@ -471,20 +465,20 @@ bool Settlement::assignTaxRates()
         general = mode == 1;
     }
     // Several rows of one marked line share the answer given for the line.
-    QHash<int, QString> answered;
+    QHash<int, int> answered;
     for (BuiltRow &built : m_rows) {
         if (!general) {
-            built.row[FullColumn::TaxRate] = QString::number(NoVat);
+            built.row.taxRate = NoVat;
             continue;
         }
         if (built.checkRow && answered.contains(built.checkRow)) {
-            built.row[FullColumn::TaxRate] = answered.value(built.checkRow);
+            built.row.taxRate = answered.value(built.checkRow);
             continue;
         }
         const auto rate = generalTaxRate(built);
         if (!rate)
             return false;
-        built.row[FullColumn::TaxRate] = *rate;
+        built.row.taxRate = *rate;
         if (built.checkRow)
             answered.insert(built.checkRow, *rate);
     }

@@ -2,6 +2,7 @@
 // "РАСЧЕТ": checks that the check under composition can become a fiscal check, asks the
 // questions it needs and builds the print-ready positions (CurrentCheck::checkFull()).
 // It never talks to the register. Refusals and questions go through the prompt it is given.
+#include "db/codetables.h"
 #include "sales/currentcheck.h"
 
 #include <QString>
@@ -12,15 +13,15 @@ class Prompt;
 
 namespace SettlementTexts {
 QString badOperation();
-QString unsupportedMethod(int paymentMethod, int operation);
+QString unsupportedMethod(CodeTables::PaymentMethod paymentMethod, CodeTables::OperationType operation);
 QString unknownMethod();
 QString badTaxSystem();
 QString imputedTaxSystem();
 QString noTaxSystem();
-QString markedNotSupported(int operation);
+QString markedNotSupported(CodeTables::OperationType operation);
 QString positionWithoutName(int row);
 QString positionBadUnit(int row);
-QString confirmPrepayment(int paymentMethod);
+QString confirmPrepayment(CodeTables::PaymentMethod paymentMethod);
 QString confirmAdvance(const QString &total);
 QString noBuyerName();
 QString noBuyerInn();
@@ -33,7 +34,7 @@ QString taxRateForAdvance();
 QString badUsnOptionPrepayment();
 QString badUsnOptionFull();
 // The caption of the payment dialog by operation.
-QString paymentCaption(int operation);
+QString paymentCaption(CodeTables::OperationType operation);
 // A name cut for a message: longer than 50 characters gives its first 47 and "...".
 QString shortName(const QString &name);
 } // namespace SettlementTexts
@@ -54,7 +55,7 @@ struct SettlementContext {
 
 struct SettlementResult {
     bool ready = false;       // the payment dialog may open
-    int taxSystem = 0;        // the tax system of the check for printing
+    CodeTables::TaxSystem taxSystem = CodeTables::NoTaxSystem;  // of the check for printing
     QString paymentCaption;   // caption of the payment dialog
 };
 
@@ -67,7 +68,7 @@ public:
 
 private:
     struct BuiltRow {
-        CheckFullRow row;
+        CheckPosition row;
         int checkRow = 0;   // row of the check it came from; 0 for the advance
     };
 
@@ -84,11 +85,11 @@ private:
     bool buildFullPaymentRows();
     bool buildUnmarkedRow(int row, const CheckLine &line);
     bool buildMarkedRows(int row, const CheckLine &line);
-    // Columns 7 and 8 of the line's rows: its declaration number and the batches chosen for its
-    // good (on the good's first row only).
+    // The declaration number of the line's rows and the batches chosen for its good (on the
+    // good's first row only).
     void setBatches(QList<BuiltRow>::iterator first, const CheckLine &line);
     bool assignTaxRates();
-    std::optional<QString> generalTaxRate(const BuiltRow &built);
+    std::optional<int> generalTaxRate(const BuiltRow &built);
     bool usnTaxRate(int &mode);
     bool holdsMarkedLine() const;
     QList<int> rowsWithSum() const;
@@ -96,9 +97,9 @@ private:
     CurrentCheck &m_check;
     SettlementContext m_context;
     Prompt &m_prompt;
-    int m_operation = 0;
-    int m_method = 0;
-    int m_taxSystem = 0;
+    CodeTables::OperationType m_operation = CodeTables::Sale;
+    CodeTables::PaymentMethod m_method = CodeTables::FullPayment;
+    CodeTables::TaxSystem m_taxSystem = CodeTables::NoTaxSystem;
     QList<BuiltRow> m_rows;
     QSet<qint64> m_goodsWithBatches;
 };

@@ -41,7 +41,7 @@ void setPermissiveMode(ShowState &state, bool on)
 void readTaxSystem(ShowState &state, SettingsStore &settings)
 {
     state.taxSystem = settings.taxSystem();
-    if (state.taxSystem != 0) {
+    if (state.taxSystem != CodeTables::NoTaxSystem) {
         state.taxSystemText = CodeTables::taxSystemName(state.taxSystem, settings.usnWithNds());
         state.taxSystemTone = StatusTone::Fine;
     } else {

@@ -3,6 +3,7 @@
 // marking service, the permitted mark types, the permissive-mode indicator, the tax system and
 // operation type of the check header, and the result of the schema upgrade. Plain values, so
 // the window only displays them; the register connection is made by the fiscal module.
+#include "db/codetables.h"
 #include "marking/companionchecksum.h"
 
 #include <QSqlDatabase>
@@ -33,16 +34,16 @@ struct ShowState {
     QString urlTspiot;
     QString email;
 
-    int taxSystem = 0; // 0: not set or invalid
+    CodeTables::TaxSystem taxSystem = CodeTables::NoTaxSystem; // also for an invalid setting
     QString taxSystemText;
     StatusTone taxSystemTone = StatusTone::Unset;
 
-    int operationType = 1;
+    CodeTables::OperationType operationType = CodeTables::Sale;
     QString operationText;
     bool returnFieldVisible = false;
     QString returnFieldHint;
 
-    int paymentMethod = 4; // full payment
+    CodeTables::PaymentMethod paymentMethod = CodeTables::FullPayment;
     int documentType = 3;  // cash check
     bool upgradeSucceeded = true;
 };

@@ -260,8 +260,8 @@ bool record(QSqlDatabase db, const Check &c, int number)
 {
     CheckRecord r;
     r.checkId = CheckRecord::newCheckId();
-    r.operationType = c.operation;
-    r.paymentMethod = c.sign;
+    r.operationType = CodeTables::OperationType(c.operation);
+    r.paymentMethod = CodeTables::PaymentMethod(c.sign);
     r.cashier = QStringLiteral("Кассир");
     r.documentNumber = number;
     r.fiscalSign = QString::number(1000 + number);

@@ -30,8 +30,8 @@ bool record(QSqlDatabase db, QDate date, int operation, int sign, const QList<Li
 {
     CheckRecord r;
     r.checkId = CheckRecord::newCheckId();
-    r.operationType = operation;
-    r.paymentMethod = sign;
+    r.operationType = CodeTables::OperationType(operation);
+    r.paymentMethod = CodeTables::PaymentMethod(sign);
     r.cashier = QStringLiteral("Кассир");
     r.documentNumber = number;
     r.fiscalSign = QString::number(5000 + number);

@@ -10,7 +10,7 @@ class TestStockRule : public QObject {
     static StockRule::Line line(int operation, int markType, const char *quantity, int unit = 0)
     {
         StockRule::Line l;
-        l.operationType = operation;
+        l.operationType = CodeTables::OperationType(operation);
         l.markType = markType;
         l.unit = unit;
         l.quantity = *Quantity::parse(QString::fromLatin1(quantity));
@@ -48,7 +48,7 @@ private slots:
         QTest::newRow("return of a purchase") << line(4, 0, "2") << false << "10" << "8";
         QTest::newRow("unreadable stock counts 0") << line(1, 0, "1") << false << "abc" << "-1";
         StockRule::Line prepaid = line(1, 0, "1");
-        prepaid.paymentMethod = 1;
+        prepaid.paymentMethod = CodeTables::Prepayment100;
         QTest::newRow("prepayment") << prepaid << false << "10" << "-";
         QTest::newRow("unknown operation") << line(5, 0, "1") << false << "10" << "-";
 

@@ -225,7 +225,7 @@ private slots:
         QCOMPARE(documentCount(), 1);
         QCOMPARE(journal().count("КАССОВЫЙ ЧЕК"), 1);
 
-        resetSaleAfterPrint(check, 1, 1);
+        resetSaleAfterPrint(check, CodeTables::Sale, CodeTables::General);
         QVERIFY(!check.hasLines());
         QVERIFY(check.checkFull().isEmpty());
         QCOMPARE(check.header().paymentMethod, 4);
@@ -555,7 +555,7 @@ private slots:
             context.askTaxRate = [](const QString &) { return 21; };
             context.batchDeclaration = [this](int id) { return PortionStock::declarationOf(m_db->connection(), id); };
             QVERIFY(Settlement(check, context, boxPrompt()).run().ready);
-            QCOMPARE(check.checkFull().at(0)[FullColumn::CustomsDeclaration], QString("10702030/011226/0012345"));
+            QCOMPARE(check.checkFull().at(0).customsDeclaration, QString("10702030/011226/0012345"));
             CheckPrinter printer(boxPrompt(), session());
             QCOMPARE(printSale(printer, jobFor(check, money("179.80"))), CheckPrinter::Printed);
             QVERIFY2(printer.recordWritten(), qPrintable(Messages::lastText()));
@@ -936,7 +936,7 @@ private slots:
         TfmCheckInfo window(job, true, QString(), session());
         window.printer().setFiles(files());
         int resets = 0;
-        window.setResetSale([&] { ++resets; resetSaleAfterPrint(check, 1, 1); });
+        window.setResetSale([&] { ++resets; resetSaleAfterPrint(check, CodeTables::Sale, CodeTables::General); });
         QCOMPARE(window.changeLabel()->text(), QString("300.00"));
         QCOMPARE(window.prepaymentLabel()->text(), QString("- "));
         QVERIFY(!window.printButton()->isEnabled());
@@ -960,7 +960,7 @@ private slots:
         form.typeText("258.22");
         QCOMPARE(form.text(PayField::Cash), QString("200.00"));
         QVERIFY(form.confirm(boxPrompt()));
-        CheckPrintJob job = checkPrintJob(check, 1, form.payment(), "Иванов", false, 0, "0");
+        CheckPrintJob job = checkPrintJob(check, CodeTables::General, form.payment(), "Иванов", false, 0, "0");
         CheckPrinter printer(boxPrompt(), session());
         QCOMPARE(printSale(printer, job), CheckPrinter::Printed);
         QVERIFY(journal().contains(QRegularExpression("  БЕЗНАЛИЧНЫМИ +=258\\.22")));

@@ -32,7 +32,7 @@ FiscalStorageUnit piece(int operation = 1)
 {
     FiscalStorageUnit unit;
     unit.code = code;
-    unit.operation = operation;
+    unit.operation = CodeTables::OperationType(operation);
     return unit;
 }
 
@@ -123,7 +123,7 @@ private slots:
             part.set(numerator, denominator);
 
         RecordingPrompt prompt;
-        const FiscalStorageOutcome outcome = run(prompt, FiscalStorageUnit::of(good, operation, part));
+        const FiscalStorageOutcome outcome = run(prompt, FiscalStorageUnit::of(good, CodeTables::OperationType(operation), part));
         QVERIFY(outcome.allowed);
         QCOMPARE(outcome.plannedStatus, status);
         QCOMPARE(outcome.onlineValidation, 15);
@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(good.Weight.toText(), QStringLiteral("0.750"));
 
         RecordingPrompt prompt;
-        QVERIFY(run(prompt, FiscalStorageUnit::of(good, 1, {})).allowed);
+        QVERIFY(run(prompt, FiscalStorageUnit::of(good, CodeTables::Sale, {})).allowed);
         const QJsonObject begin = m_kkt->markingCalls().first();
         QCOMPARE(begin.value("code").toString(), good.barcodeDMFull);
         QCOMPARE(begin.value("quantity").toString(), QStringLiteral("0.750"));

@@ -217,7 +217,7 @@ private slots:
         TGoodInfo info = good();
         PendingFraction fraction;
         fraction.set(9, 99);
-        TfmQueryFractionalCount dialog(operation, QStringLiteral("[M] Упакованная вода"), info, fraction,
+        TfmQueryFractionalCount dialog(CodeTables::OperationType(operation), QStringLiteral("[M] Упакованная вода"), info, fraction,
                                        m_db->connection(), &check);
         QCOMPARE(fraction, PendingFraction()); // forgotten when the dialog opens
         dialog.show();
@@ -246,7 +246,7 @@ private slots:
     {
         TGoodInfo info = good();
         PendingFraction fraction;
-        FractionalSale rules(1, info, fraction, m_db->connection(), nullptr);
+        FractionalSale rules(CodeTables::Sale, info, fraction, m_db->connection(), nullptr);
         QCOMPARE(rules.confirm(QStringLiteral("1234567"), QStringLiteral("10"), false),
                  (FractionalOutcome{FractionalOutcome::Stay, bad("Продать", "    ", "1...999999.")}));
         QCOMPARE(rules.confirm(QStringLiteral("3"), QStringLiteral("1000000"), false),
@@ -258,7 +258,7 @@ private slots:
         TGoodInfo info = good();
         info.PackCount = 1234567;
         PendingFraction fraction;
-        TfmQueryFractionalCount dialog(1, QStringLiteral("[M] Упакованная вода"), info, fraction, m_db->connection(),
+        TfmQueryFractionalCount dialog(CodeTables::Sale, QStringLiteral("[M] Упакованная вода"), info, fraction, m_db->connection(),
                                        nullptr);
         dialog.show();
         QCOMPARE(dialog.memTotalPack->text(), QString()); // a pack count of 7 digits is not offered
@@ -284,7 +284,7 @@ private slots:
         QCOMPARE(dialog.chWholly->text(), QStringLiteral("продаю всю упаковку"));
 
         TGoodInfo returned = good();
-        TfmQueryFractionalCount back(2, QString(), returned, fraction, m_db->connection(), nullptr);
+        TfmQueryFractionalCount back(CodeTables::SaleReturn, QString(), returned, fraction, m_db->connection(), nullptr);
         QCOMPARE(back.memTotalPack->text(), QStringLiteral("10"));
         QCOMPARE(back.Label2->text(), QStringLiteral("Вернуть"));
         QCOMPARE(back.chWholly->text(), QStringLiteral("возвращаю всю упаковку"));
@@ -294,7 +294,7 @@ private slots:
     {
         TGoodInfo info = good();
         PendingFraction fraction;
-        TfmQueryFractionalCount dialog(1, QString(), info, fraction, m_db->connection(), nullptr);
+        TfmQueryFractionalCount dialog(CodeTables::Sale, QString(), info, fraction, m_db->connection(), nullptr);
         dialog.show();
         QTest::mouseClick(dialog.btnCancel, Qt::LeftButton);
         QVERIFY(!dialog.isVisible());

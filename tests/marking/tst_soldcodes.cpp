@@ -179,7 +179,7 @@ private slots:
         QFETCH(QString, expected);
         const QString code = QStringLiteral("n:") + QString::fromLatin1(QTest::currentDataTag());
         store(code, stored);
-        const SoldCount result = NewSoldCount(db(), code, count, operation);
+        const SoldCount result = NewSoldCount(db(), code, count, CodeTables::OperationType(operation));
         QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
         QCOMPARE(result.count, expected);
     }
@@ -191,28 +191,28 @@ private slots:
         const QString pack = QStringLiteral("0104606203098187215Mg1'Kab");
         store(pack, noRow);
         QString error;
-        QVERIFY2(recordSoldCode(db(), {pack, QStringLiteral("15000/100000"), QString()}, 1, day, &error), qPrintable(error));
+        QVERIFY2(recordSoldCode(db(), {pack, QStringLiteral("15000/100000"), QString()}, CodeTables::Sale, day, &error), qPrintable(error));
         QCOMPARE(storedOf(pack), StoredSold(QStringLiteral("15000/100000")));
-        QVERIFY(recordSoldCode(db(), {pack, QStringLiteral("80000/100000"), QString()}, 1, day));
+        QVERIFY(recordSoldCode(db(), {pack, QStringLiteral("80000/100000"), QString()}, CodeTables::Sale, day));
         QCOMPARE(storedOf(pack), StoredSold(QStringLiteral("95000/100000")));
-        QVERIFY(recordSoldCode(db(), {pack, QStringLiteral("5000/100000"), QString()}, 1, day));
+        QVERIFY(recordSoldCode(db(), {pack, QStringLiteral("5000/100000"), QString()}, CodeTables::Sale, day));
         QCOMPARE(storedOf(pack), StoredSold(QString()));
         QCOMPARE(CheckSoldCode(db(), pack, false, unit(1, 100000)).answer, 1);
         // A part comes back: the rest stays sold; the rest comes back too: the code is free.
-        QVERIFY(recordSoldCode(db(), {pack, QStringLiteral("2/10"), QString()}, 2, day));
+        QVERIFY(recordSoldCode(db(), {pack, QStringLiteral("2/10"), QString()}, CodeTables::SaleReturn, day));
         QCOMPARE(storedOf(pack), StoredSold(QStringLiteral("8/10")));
-        QVERIFY(recordSoldCode(db(), {pack, QStringLiteral("8/10"), QString()}, 2, day));
+        QVERIFY(recordSoldCode(db(), {pack, QStringLiteral("8/10"), QString()}, CodeTables::SaleReturn, day));
         QCOMPARE(storedOf(pack), StoredSold());
 
         // A whole unit sold with its parent pack, then returned.
-        CheckFullRow row;
-        row[FullColumn::MarkType] = QStringLiteral("4");
-        row[FullColumn::MarkCode] = QStringLiteral("046062030981877Ar,Ua-AB,8mXJ4");
-        row[FullColumn::ParentIdentCode] = QStringLiteral("parent");
+        CheckPosition row;
+        row.markType = 4;
+        row.markCode = QStringLiteral("046062030981877Ar,Ua-AB,8mXJ4");
+        row.parentIdentCode = QStringLiteral("parent");
         const auto entry = soldEntryOf(row);
         QVERIFY(entry);
         QCOMPARE(entry->identCode, QStringLiteral("046062030981877Ar,Ua-"));
-        QVERIFY(recordSoldCode(db(), *entry, 1, day));
+        QVERIFY(recordSoldCode(db(), *entry, CodeTables::Sale, day));
         Statement read(QStringLiteral("SELECT FRACTIONALCOUNT, PARENT, DATESALE FROM MARKCODESOLD WHERE IDENTCODE = ?"), db());
         read.bind(entry->identCode);
         QVERIFY(read.select() && read.next());
@@ -220,16 +220,16 @@ private slots:
         QCOMPARE(read.value(1).toString(), QStringLiteral("parent"));
         QCOMPARE(read.value(2).toDate(), day);
         read.query().finish();
-        QVERIFY(recordSoldCode(db(), *entry, 3, day)); // a purchase writes nothing
+        QVERIFY(recordSoldCode(db(), *entry, CodeTables::Expense, day)); // a purchase writes nothing
         QCOMPARE(storedOf(entry->identCode), StoredSold(QString()));
-        QVERIFY(recordSoldCode(db(), *entry, 2, day));
+        QVERIFY(recordSoldCode(db(), *entry, CodeTables::SaleReturn, day));
         QCOMPARE(storedOf(entry->identCode), StoredSold());
 
         // Unmarked rows and short codes leave no entry.
-        row[FullColumn::MarkType] = QStringLiteral("0");
+        row.markType = 0;
         QVERIFY(!soldEntryOf(row));
-        row[FullColumn::MarkType] = QStringLiteral("4");
-        row[FullColumn::MarkCode] = row[FullColumn::MarkCode].left(28);
+        row.markType = 4;
+        row.markCode = row.markCode.left(28);
         QVERIFY(!soldEntryOf(row));
     }
 
@@ -241,7 +241,7 @@ private slots:
         {
             Transaction tr(db());
             QVERIFY(tr.isActive());
-            QVERIFY(recordSoldCode(db(), {code, QString(), QString()}, 1, QDate(2024, 6, 14)));
+            QVERIFY(recordSoldCode(db(), {code, QString(), QString()}, CodeTables::Sale, QDate(2024, 6, 14)));
             QCOMPARE(storedOf(code), StoredSold(QString()));
         }
         QCOMPARE(storedOf(code), StoredSold());

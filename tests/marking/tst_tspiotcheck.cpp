@@ -703,11 +703,11 @@ private slots:
 
     void runsOnlyForSalesOfCheckedTypesInPermissiveMode()
     {
-        QVERIFY(TspiotCheck::applies(true, 1, 13));
-        QVERIFY(!TspiotCheck::applies(false, 1, 13));
-        QVERIFY(!TspiotCheck::applies(true, 2, 13));
-        QVERIFY(!TspiotCheck::applies(true, 1, 32));
-        QVERIFY(!TspiotCheck::applies(true, 1, 40));
+        QVERIFY(TspiotCheck::applies(true, CodeTables::Sale, 13));
+        QVERIFY(!TspiotCheck::applies(false, CodeTables::Sale, 13));
+        QVERIFY(!TspiotCheck::applies(true, CodeTables::SaleReturn, 13));
+        QVERIFY(!TspiotCheck::applies(true, CodeTables::Sale, 32));
+        QVERIFY(!TspiotCheck::applies(true, CodeTables::Sale, 40));
     }
 
     void transportRules_data()

@@ -663,7 +663,7 @@ void TestCurrentCheck::resetTakesDefaults()
     check.setPaymentMethod(3);
     check.setSellerEmail(QStringLiteral("shop@x.ru"));
     addLine(check, 1, "10.00", "1");
-    check.checkFull().append(CheckFullRow());
+    check.checkFull().append(CheckPosition());
     check.goodInfo().ID = 5;
     check.reset(1, 2);
     QCOMPARE(check.rowCount(), 1);
@@ -734,13 +734,15 @@ void TestCurrentCheck::hiddenDataTexts()
 
 void TestCurrentCheck::sideRowTexts()
 {
-    CheckFullRow full;
-    QCOMPARE(CheckFullRow::columnCount, 21);
-    full[FullColumn::Unit] = QStringLiteral("11");
-    full[FullColumn::ParentIdentCode] = QStringLiteral("p");
-    QCOMPARE(full.text(15), QStringLiteral("11"));
-    QCOMPARE(full.text(20), QStringLiteral("p"));
-    QCOMPARE(full.text(21), QString());
+    CheckPosition full;
+    QCOMPARE(CheckPosition::storedTextCount, 21);
+    full.unit = 11;
+    full.parentIdentCode = QStringLiteral("p");
+    const QStringList stored = full.storedTexts();
+    QCOMPARE(stored.size(), 21);
+    QCOMPARE(stored.value(15), QStringLiteral("11"));
+    QCOMPARE(stored.value(20), QStringLiteral("p"));
+    QCOMPARE(stored.value(21), QString());
     QCOMPARE(SerialGtinRow::columnCount, 17);
     SerialGtinRow code;
     code[GtinColumn::Recipe] = QStringLiteral("r");

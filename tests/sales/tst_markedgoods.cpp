@@ -56,7 +56,7 @@ public:
                 return true;
         return false;
     }
-    bool askFraction(int operation, const QString &, TGoodInfo &good, PendingFraction &pending) override
+    bool askFraction(CodeTables::OperationType operation, const QString &, TGoodInfo &good, PendingFraction &pending) override
     {
         calls << QStringLiteral("fraction");
         if (!fraction)
@@ -443,11 +443,11 @@ private slots:
         SettlementContext context;
         context.askTaxRate = [](const QString &) { return 21; };
         QVERIFY(Settlement(*m_check, context, m_prompt).run().ready);
-        const CheckFullRow &row = m_check->checkFull().first();
-        QCOMPARE(row[FullColumn::Quantity], QStringLiteral("3"));
-        QCOMPARE(row[FullColumn::Price], QStringLiteral("10.00"));
-        QCOMPARE(row[FullColumn::Fraction], QStringLiteral("3/10"));
-        QCOMPARE(row[FullColumn::Unit], QStringLiteral("0"));
+        const CheckPosition &row = m_check->checkFull().first();
+        QCOMPARE(row.quantityText(), QStringLiteral("3"));
+        QCOMPARE(row.price.toText(), QStringLiteral("10.00"));
+        QCOMPARE(row.fractionText(), QStringLiteral("3/10"));
+        QCOMPARE(QString::number(row.unit), QStringLiteral("0"));
     }
 
     // A pack of a good sold in parts that goes whole is one unit at the full price.
@@ -461,9 +461,9 @@ private slots:
         SettlementContext context;
         context.askTaxRate = [](const QString &) { return 21; };
         QVERIFY(Settlement(*m_check, context, m_prompt).run().ready);
-        const CheckFullRow &row = m_check->checkFull().first();
-        QCOMPARE(row[FullColumn::Quantity], QStringLiteral("1"));
-        QCOMPARE(row[FullColumn::Fraction], QString());
+        const CheckPosition &row = m_check->checkFull().first();
+        QCOMPARE(row.quantityText(), QStringLiteral("1"));
+        QCOMPARE(row.fractionText(), QString());
     }
 
     // Veterinary drugs carry their dispensing basis; without OK the unit stays out.

@@ -228,11 +228,11 @@ private slots:
 
         QVERIFY(SampleSale::settle(check));
         QCOMPARE(check.checkFull().size(), 2);
-        const CheckFullRow &row = check.checkFull().at(1);
-        QCOMPARE(row[FullColumn::MarkCode], codes.at(1));
-        QCOMPARE(row[FullColumn::PaymentObject], QString("33"));
-        QCOMPARE(row[FullColumn::Price], QString("120.00"));
-        QCOMPARE(row[FullColumn::PlannedStatus], QString("3"));
+        const CheckPosition &row = check.checkFull().at(1);
+        QCOMPARE(row.markCode, codes.at(1));
+        QCOMPARE(QString::number(row.paymentObject), QString("33"));
+        QCOMPARE(row.price.toText(), QString("120.00"));
+        QCOMPARE(QString::number(row.plannedStatus.value_or(-1)), QString("3"));
     }
 
     // "ТОВАРНЫЙ ЧЕК" in the check window: of the positions before the check is printed, of the

@@ -78,20 +78,20 @@ private slots:
         QVERIFY(Messages::shown().isEmpty());
         QVERIFY(m_taxQuestions.isEmpty());
         QCOMPARE(check.checkFull().size(), 2);
-        const CheckFullRow &row = check.checkFull().at(1);
-        QCOMPARE(row[FullColumn::GoodId], QString("2"));
-        QCOMPARE(row[FullColumn::Name], QString("Товар 2"));
-        QCOMPARE(row[FullColumn::PaymentObject], QString("4"));
-        QCOMPARE(row[FullColumn::BasePrice], QString("50.50"));
-        QCOMPARE(row[FullColumn::Price], QString("50.50"));
-        QCOMPARE(row[FullColumn::Quantity], QString("1"));
-        QCOMPARE(row[FullColumn::Country], QString("643"));
-        QCOMPARE(row[FullColumn::MarkType], QString("0"));
-        QCOMPARE(row[FullColumn::Gtin], QString("4600000000002"));
-        QCOMPARE(row[FullColumn::StockFactor], QString("0"));
-        QCOMPARE(row[FullColumn::TaxRate], QString("2"));
-        QCOMPARE(row[FullColumn::Unit], QString("0"));
-        QVERIFY(row[FullColumn::MarkCode].isEmpty());
+        const CheckPosition &row = check.checkFull().at(1);
+        QCOMPARE(QString::number(row.goodId), QString("2"));
+        QCOMPARE(row.name, QString("Товар 2"));
+        QCOMPARE(QString::number(row.paymentObject), QString("4"));
+        QCOMPARE(row.basePrice.toText(), QString("50.50"));
+        QCOMPARE(row.price.toText(), QString("50.50"));
+        QCOMPARE(row.quantityText(), QString("1"));
+        QCOMPARE(row.country, QString("643"));
+        QCOMPARE(QString::number(row.markType), QString("0"));
+        QCOMPARE(row.gtin, QString("4600000000002"));
+        QCOMPARE(QString::number(row.stockFactor.value_or(-1)), QString("0"));
+        QCOMPARE(QString::number(row.taxRate), QString("2"));
+        QCOMPARE(QString::number(row.unit), QString("0"));
+        QVERIFY(row.markCode.isEmpty());
     }
 
     void zeroTotalDoesNothing()
@@ -174,12 +174,12 @@ private slots:
                  "\r\n\r\n Продолжить? ");
         QCOMPARE(m_taxQuestions, QStringList{"Укажите ставку НДС"});
         QCOMPARE(check.checkFull().size(), 1);
-        const CheckFullRow &row = check.checkFull().first();
-        QVERIFY(row[FullColumn::Name].isEmpty());
-        QCOMPARE(row[FullColumn::PaymentObject], QString("10"));
-        QCOMPARE(row[FullColumn::Price], QString("150.50"));
-        QCOMPARE(row[FullColumn::Quantity], QString("1"));
-        QCOMPARE(row[FullColumn::TaxRate], QString("2"));
+        const CheckPosition &row = check.checkFull().first();
+        QVERIFY(row.name.isEmpty());
+        QCOMPARE(QString::number(row.paymentObject), QString("10"));
+        QCOMPARE(row.price.toText(), QString("150.50"));
+        QCOMPARE(row.quantityText(), QString("1"));
+        QCOMPARE(QString::number(row.taxRate), QString("2"));
     }
 
     void declinedConfirmationEnds()
@@ -200,8 +200,8 @@ private slots:
         QVERIFY(settle(check).ready);
         QCOMPARE(m_taxQuestions, QStringList({"Укажите ставку НДС для товара в строке 1",
                                               "Укажите ставку НДС для товара в строке 2"}));
-        QCOMPARE(check.checkFull().at(1)[FullColumn::BasePrice], QString("50.50"));
-        QCOMPARE(check.checkFull().at(1)[FullColumn::PaymentObject], QString("10"));
+        QCOMPARE(check.checkFull().at(1).basePrice.toText(), QString("50.50"));
+        QCOMPARE(QString::number(check.checkFull().at(1).paymentObject), QString("10"));
     }
 
     void missingTaxCodeAsksAndCancelEnds()
@@ -222,8 +222,8 @@ private slots:
         twoLines(check, 2);
         QVERIFY(settle(check, "0", CodeTables::taxSystemName(2, false)).ready);
         QVERIFY(m_taxQuestions.isEmpty());
-        QCOMPARE(check.checkFull().at(0)[FullColumn::TaxRate], QString("6"));
-        QCOMPARE(check.checkFull().at(1)[FullColumn::TaxRate], QString("6"));
+        QCOMPARE(QString::number(check.checkFull().at(0).taxRate), QString("6"));
+        QCOMPARE(QString::number(check.checkFull().at(1).taxRate), QString("6"));
     }
 
     void advanceBuyerChecks_data()
@@ -281,10 +281,10 @@ private slots:
         }
         QVERIFY(settle(check).ready);
         QCOMPARE(check.checkFull().size(), 3);
-        QCOMPARE(check.checkFull().at(2)[FullColumn::PaymentObject], QString("33"));
-        QCOMPARE(check.checkFull().at(2)[FullColumn::Quantity], QString("1"));
-        QCOMPARE(check.checkFull().at(2)[FullColumn::Serial], QString("SER2"));
-        QCOMPARE(check.checkFull().at(2)[FullColumn::MarkType], QString("5"));
+        QCOMPARE(QString::number(check.checkFull().at(2).paymentObject), QString("33"));
+        QCOMPARE(check.checkFull().at(2).quantityText(), QString("1"));
+        QCOMPARE(check.checkFull().at(2).serial, QString("SER2"));
+        QCOMPARE(QString::number(check.checkFull().at(2).markType), QString("5"));
     }
 
     void shortName()

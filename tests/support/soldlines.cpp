@@ -5,16 +5,15 @@ namespace SoldLines {
 bool record(QSqlDatabase db, CheckRecord check, const QList<Line> &lines)
 {
     for (const Line &l : lines) {
-        CheckFullRow row;
-        row[FullColumn::GoodId] = QString::number(l.id);
-        row[FullColumn::Name] = l.name;
-        row[FullColumn::PaymentObject] = QStringLiteral("1");
-        row[FullColumn::BasePrice] = l.mainPrice;
-        row[FullColumn::Price] = l.price;
-        row[FullColumn::Quantity] = l.quantity;
-        row[FullColumn::Unit] = QStringLiteral("0");
-        row[FullColumn::MarkType] = QStringLiteral("0");
-        row[FullColumn::TaxRate] = QStringLiteral("6");
+        CheckPosition row;
+        row.goodId = l.id;
+        row.name = l.name;
+        row.paymentObject = 1;
+        row.basePrice = Money::parse(l.mainPrice).value_or(Money());
+        row.price = Money::parse(l.price).value_or(Money());
+        row.quantity = Quantity::parse(l.quantity).value_or(Quantity());
+        row.quantityFormat = l.quantity.contains(u'.') ? QuantityFormat::Weighed : QuantityFormat::ByValue;
+        row.taxRate = 6;
         check.rows << row;
     }
     return CheckRecordWriter::write(check, db).ok();

@@ -121,17 +121,14 @@ void TfmCheckInfo::printGoodsCheck()
         unsaved.operationType = m_job.operationType;
         unsaved.date = QDate::currentDate();
         unsaved.cashier = m_job.cashierName.trimmed();
-        for (const CheckFullRow &row : std::as_const(m_job.rows)) {
+        for (const CheckPosition &row : std::as_const(m_job.rows)) {
             RecordedLine line;
-            line.goodId = row[FullColumn::GoodId].toLongLong();
-            line.name = row[FullColumn::Name];
-            line.priceText = row[FullColumn::Price];
-            line.quantityText = row[FullColumn::Quantity];
-            bool unitOk = false;
-            const int unit = row[FullColumn::Unit].trimmed().toInt(&unitOk);
-            if (unitOk)
-                line.unit = unit;
-            line.gtin = row[FullColumn::Gtin];
+            line.goodId = row.goodId;
+            line.name = row.name;
+            line.priceText = row.price.toText();
+            line.quantityText = row.quantityText();
+            line.unit = row.unit;
+            line.gtin = row.gtin;
             unsaved.lines.append(line);
         }
         sale = unsaved;

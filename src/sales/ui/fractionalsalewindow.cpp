@@ -33,7 +33,7 @@ QLineEdit *countField(QWidget *parent)
 
 } // namespace
 
-TfmQueryFractionalCount::TfmQueryFractionalCount(int operation, const QString &markingCaption, TGoodInfo &good,
+TfmQueryFractionalCount::TfmQueryFractionalCount(CodeTables::OperationType operation, const QString &markingCaption, TGoodInfo &good,
                                                  PendingFraction &pending, QSqlDatabase db, const CurrentCheck *check,
                                                  QWidget *parent)
     : QDialog(parent), m_rules(operation, good, pending, db, check)

@@ -15,7 +15,7 @@ class TfmQueryFractionalCount : public QDialog {
     Q_OBJECT
 public:
     // markingCaption: the mark type's caption (the caller's fall-back when it has none).
-    TfmQueryFractionalCount(int operation, const QString &markingCaption, TGoodInfo &good, PendingFraction &pending,
+    TfmQueryFractionalCount(CodeTables::OperationType operation, const QString &markingCaption, TGoodInfo &good, PendingFraction &pending,
                             QSqlDatabase db, const CurrentCheck *check, QWidget *parent = nullptr);
 
     QLabel *lblMarkingName = nullptr;

@@ -201,7 +201,7 @@ bool ScreenMarkedChecks::askSerialNumber(MarkedGoods &goods, int markType, const
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool ScreenMarkedChecks::askFraction(int operation, const QString &caption, TGoodInfo &good, PendingFraction &pending)
+bool ScreenMarkedChecks::askFraction(CodeTables::OperationType operation, const QString &caption, TGoodInfo &good, PendingFraction &pending)
 {
     TfmQueryFractionalCount dialog(operation, caption, good, pending, m_context.db, m_context.check, m_context.parent);
     return dialog.exec() == QDialog::Accepted;

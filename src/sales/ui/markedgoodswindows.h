@@ -98,7 +98,7 @@ public:
     explicit ScreenMarkedChecks(Context context) : m_context(std::move(context)) {}
 
     bool askSerialNumber(MarkedGoods &goods, int markType, const QString &caption, const QString &name) override;
-    bool askFraction(int operation, const QString &caption, TGoodInfo &good, PendingFraction &pending) override;
+    bool askFraction(CodeTables::OperationType operation, const QString &caption, TGoodInfo &good, PendingFraction &pending) override;
     std::optional<Quantity> askWeight(const QString &caption) override;
     TspiotVerdict checkTspiot(TGoodInfo &good) override;
     FiscalStorageOutcome checkFiscalStorage(const FiscalStorageUnit &unit) override;

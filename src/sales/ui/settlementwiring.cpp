@@ -29,7 +29,7 @@ QString recipientCaption(const CheckHeader &h)
          + h.recipient;
 }
 
-void printAfterPayment(TfmReg &window, CurrentCheck &check, int taxSystem, TfmPayment &payment)
+void printAfterPayment(TfmReg &window, CurrentCheck &check, CodeTables::TaxSystem taxSystem, TfmPayment &payment)
 {
     const SettingsStore settings(window.session().db());
     const CurrentCashier &cashier = *window.session().cashier;
