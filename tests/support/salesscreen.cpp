@@ -149,7 +149,7 @@ bool SalesScreen::reset()
     check().clear();
     const SettingsStore settings(m_shop->db().connection());
     resetSaleAfterPrint(check(), settings.operDefault(), settings.taxSystem());
-    if (QAction *sale = m_window->action("MOperSale"))
+    if (QAction *sale = m_window->action(RegName::ActOperSale))
         sale->trigger();
     if (MainWindowAccess::isLocked(m_window.get()))
         MainWindowAccess::unlock(m_window.get());
