@@ -22,7 +22,7 @@ QString PortionRow::documentText() const
 
 PortionChoice::PortionChoice(QSqlDatabase db, qint64 goodId) : m_db(db), m_goodId(goodId) {}
 
-bool PortionChoice::load(const QList<PortionHandRow> &hand)
+bool PortionChoice::load(const QList<HandPortion> &hand)
 {
     m_found = false;
     m_rows.clear();
@@ -66,12 +66,10 @@ bool PortionChoice::load(const QList<PortionHandRow> &hand)
         row.date = st.value(2).toDate();
         row.declaration = st.value(3).toString().trimmed();
         row.documentNumber = st.value(5).toInt();
-        for (const PortionHandRow &h : hand) {
-            if (!h[PortionColumn::GoodId].trimmed().isEmpty()
-                && h[PortionColumn::GoodId].trimmed() == QString::number(m_goodId)
-                && h[PortionColumn::RecordId].trimmed() == QString::number(row.recordId)) {
+        for (const HandPortion &h : hand) {
+            if (!h.isDead() && h.goodId == m_goodId && h.recordId == row.recordId) {
                 row.chosen = true;
-                row.amount = h[PortionColumn::Amount];
+                row.amount = h.amount.toText();
                 break;
             }
         }
@@ -106,11 +104,12 @@ bool PortionChoice::setAmount(int row, const QString &text)
     return true;
 }
 
-PortionChoice::Outcome PortionChoice::confirm(const QString &lineQuantity, const QList<PortionHandRow> &hand)
+PortionChoice::Outcome PortionChoice::confirm(const QString &lineQuantity, const QList<HandPortion> &hand)
 {
     static const QRegularExpression amountForm(QStringLiteral("^(\\d+\\.?\\d*|\\.\\d*)$"));
     Outcome out;
     Quantity sum;
+    QList<Quantity> amounts(m_rows.size());
     for (int i = 0; i < m_rows.size(); ++i) {
         PortionRow &row = m_rows[i];
         if (!row.chosen)
@@ -141,6 +140,7 @@ PortionChoice::Outcome PortionChoice::confirm(const QString &lineQuantity, const
             out.row = i;
             return out;
         }
+        amounts[i] = *amount;
         sum += *amount;
     }
     if (sum.isZero()) {
@@ -157,18 +157,12 @@ PortionChoice::Outcome PortionChoice::confirm(const QString &lineQuantity, const
     }
     out.kind = Outcome::Chosen;
     out.hand = hand;
-    const QString good = QString::number(m_goodId);
-    for (PortionHandRow &h : out.hand)
-        if (h[PortionColumn::GoodId].trimmed() == good)
-            h[PortionColumn::GoodId].clear();
-    for (const PortionRow &row : std::as_const(m_rows)) {
-        if (!row.chosen)
-            continue;
-        PortionHandRow h;
-        h[PortionColumn::GoodId] = good;
-        h[PortionColumn::RecordId] = QString::number(row.recordId);
-        h[PortionColumn::Amount] = row.amount;
-        out.hand.append(h);
+    for (HandPortion &h : out.hand)
+        if (h.goodId == m_goodId)
+            h.kill();
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows.at(i).chosen)
+            out.hand.append({m_goodId, m_rows.at(i).recordId, amounts.at(i)});
     }
     return out;
 }

@@ -3,8 +3,8 @@
 // something left, the choice of how much of a check line is taken from which batch, the
 // customs declaration number typed for a line, and the count of what was taken from a batch.
 //
-// The choice works on the check's list of hand-chosen batches (arrPortionsHand): rows of
-// [good id, batch record id, amount with 3 decimals]; a row whose good id is empty is dead.
+// The choice works on the check's list of hand-chosen batches (arrPortionsHand, `HandPortion`:
+// good id, batch record id, amount); a row whose good id is 0 is dead.
 #include "catalog/catalogprompt.h"
 #include "db/money.h"
 #include "db/checktypes.h"
@@ -64,7 +64,7 @@ public:
 
     // Reads the good and its batches, ticking the batches the hand-chosen list already takes from
     // (the first live row of a batch wins). False when the database refused.
-    bool load(const QList<PortionHandRow> &hand);
+    bool load(const QList<HandPortion> &hand);
     bool goodFound() const { return m_found; }
     QString goodName() const { return m_name; }
     QString countryName() const { return m_country; }
@@ -85,11 +85,11 @@ public:
         Kind kind = Refused;
         Message message;
         int row = -1; // the row whose amount was refused
-        QList<PortionHandRow> hand;
+        QList<HandPortion> hand;
     };
     // "OK" for a check line of `lineQuantity` (as the grid shows it): the hand-chosen list with
     // this good's rows replaced, or nothing to change, or the refusal.
-    Outcome confirm(const QString &lineQuantity, const QList<PortionHandRow> &hand);
+    Outcome confirm(const QString &lineQuantity, const QList<HandPortion> &hand);
 
     QString error() const { return m_error; }
 

@@ -11,7 +11,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <optional>
 
 // --- the texts the cashier sees when the check refuses something ---
@@ -91,19 +90,6 @@ struct Discount {
 // Layout modes of the check grid (kept in the grid's tag).
 enum GridLayoutMode { LayoutPlain = 5, LayoutWithDiscount = 6, LayoutLegalEntityReturn = 7 };
 
-// A row of text cells addressed by a column enum.
-template <typename Column, int Count>
-struct TextRow {
-    static constexpr int columnCount = Count;
-    std::array<QString, Count> cells;
-
-    QString &operator[](Column c) { return cells[static_cast<int>(c)]; }
-    const QString &operator[](Column c) const { return cells[static_cast<int>(c)]; }
-    QString text(int column) const { return column >= 0 && column < Count ? cells[column] : QString(); }
-    void clear() { cells = {}; }
-    bool operator==(const TextRow &) const = default;
-};
-
 // n of m parts of a pack sold in parts ("n/m"; as the register of sold codes keeps it too).
 struct PackFraction {
     int sold = 0;
@@ -157,31 +143,40 @@ struct CheckPosition {
     static std::optional<CheckPosition> fromStoredTexts(const QStringList &texts);
 };
 
-// arrSerialGTIN: one marking code added to the check; 17 text columns.
-enum class GtinColumn {
-    GoodId = 0,
-    Gtin,
-    Serial,
-    ParentIdentCode,
-    FullCode,
-    PlannedStatus,
-    OnlineValidation,
-    Numerator,          // "0" unless sold in parts
-    Denominator,        // "0" unless sold in parts
-    StockFactor,        // always "0"
-    UnitCode,
-    Amount,             // "1" whole unit, "0" fractional sale, 3-decimal quantity for weighed/volume
-    IndustryRequisite,  // FFD tag 1265 text
-    Recipe,             // recipe data, trimmed
-    Reserved14,
-    Reserved15,
-    Reserved16,
-};
-using SerialGtinRow = TextRow<GtinColumn, 17>;
+// arrSerialGTIN: one marking code added to the check. Removing the good from the check clears
+// its codes to the empty code (good id 0), which stays in the list until the check is cleared.
+struct CheckMarkCode {
+    qint64 goodId = 0;
+    QString gtin;
+    QString serial;
+    QString parentIdentCode;    // identification code of the enclosing pack of a whole unit
+    QString fullCode;           // the code as scanned
+    int plannedStatus = 0;      // what the register was told the code becomes
+    int onlineValidation = 0;   // what the marking service said of the code
+    PackFraction fraction;      // 0/0 unless a part of a pack sold in parts
+    int stockFactor = 0;        // packs a tobacco code stands for in the stock; 0 for others
+    int unitCode = 0;           // unit of measure, FFD tag 2108
+    // 1 a whole unit, 0 a part of a pack, the weight or volume (3 decimals) of a measured unit
+    Quantity amount;
+    QString industryRequisite;  // FFD tag 1265 text
+    QString recipe;             // recipe data, trimmed
 
-// arrPortionsHand: a batch chosen by hand for a line; a row with an empty good id is dead.
-enum class PortionColumn { GoodId = 0, RecordId, Amount };
-using PortionHandRow = TextRow<PortionColumn, 3>;
+    void clear() { *this = CheckMarkCode(); }
+    bool operator==(const CheckMarkCode &) const = default;
+};
+
+// arrPortionsHand: a batch chosen by hand for a line. A row whose good id is 0 is dead: choosing
+// the good's batches again or removing the good from the check kills its rows, which stay in the
+// list until the check is cleared.
+struct HandPortion {
+    qint64 goodId = 0;
+    qint64 recordId = 0;  // PORTIONS.P_RECORD_ID
+    Quantity amount;      // taken from the batch, kept with 3 decimals
+
+    bool isDead() const { return goodId == 0; }
+    void kill() { goodId = 0; }
+    bool operator==(const HandPortion &) const = default;
+};
 
 // The good being added; cleared before and after every addition.
 struct TGoodInfo {

@@ -272,12 +272,12 @@ int packCountOfCode(const QString &fullCode, int markType)
     return parts ? parts->packCount : 0;
 }
 
-bool IsCodeInCheck(const QString &identCode, const QList<SerialGtinRow> &units)
+bool IsCodeInCheck(const QString &identCode, const QList<CheckMarkCode> &units)
 {
     if (identCode.isEmpty())
         return false;
-    for (const SerialGtinRow &unit : units) {
-        if (IdentCodeOf(unit[GtinColumn::FullCode]) == identCode)
+    for (const CheckMarkCode &unit : units) {
+        if (IdentCodeOf(unit.fullCode) == identCode)
             return true;
     }
     return false;

@@ -53,7 +53,7 @@ std::optional<qint64> DecodeMrpCode(QStringView text);
 int packCountOfCode(const QString &fullCode, int markType);
 
 // True when a marked unit of the check has this identification code (exact, case-sensitive).
-bool IsCodeInCheck(const QString &identCode, const QList<SerialGtinRow> &units);
+bool IsCodeInCheck(const QString &identCode, const QList<CheckMarkCode> &units);
 
 // The character the same key gives in the US English layout for one typed under the Russian
 // layout; QChar(0) when there is none (the character is dropped).

@@ -297,17 +297,15 @@ void CurrentCheck::setLineCustomsDeclaration(int row, const QString &number)
 
 void CurrentCheck::clearPortionsOf(qint64 goodId)
 {
-    const QString id = QString::number(goodId);
-    for (PortionHandRow &r : m_portionsHand)
-        if (r[PortionColumn::GoodId] == id)
-            r[PortionColumn::GoodId].clear();
+    for (HandPortion &r : m_portionsHand)
+        if (r.goodId == goodId)
+            r.kill();
 }
 
 void CurrentCheck::clearCodesOf(qint64 goodId)
 {
-    const QString id = QString::number(goodId);
-    for (SerialGtinRow &r : m_serialGtin)
-        if (r[GtinColumn::GoodId].trimmed() == id)
+    for (CheckMarkCode &r : m_serialGtin)
+        if (r.goodId == goodId)
             r.clear();
 }
 

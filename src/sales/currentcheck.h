@@ -164,10 +164,10 @@ public:
     bool checkHoldsMarkedGood();
 
     // --- side lists ---
-    QList<SerialGtinRow> &serialGtin() { return m_serialGtin; }
-    const QList<SerialGtinRow> &serialGtin() const { return m_serialGtin; }
-    QList<PortionHandRow> &portionsHand() { return m_portionsHand; }
-    const QList<PortionHandRow> &portionsHand() const { return m_portionsHand; }
+    QList<CheckMarkCode> &serialGtin() { return m_serialGtin; }
+    const QList<CheckMarkCode> &serialGtin() const { return m_serialGtin; }
+    QList<HandPortion> &portionsHand() { return m_portionsHand; }
+    const QList<HandPortion> &portionsHand() const { return m_portionsHand; }
     QList<CheckPosition> &checkFull() { return m_checkFull; }
     const QList<CheckPosition> &checkFull() const { return m_checkFull; }
     TGoodInfo &goodInfo() { return m_goodInfo; }
@@ -226,8 +226,8 @@ private:
     int m_layoutMode = LayoutPlain;
     bool m_lineDiscountEnabled = true;
     bool m_checkDiscountEnabled = true;
-    QList<SerialGtinRow> m_serialGtin;
-    QList<PortionHandRow> m_portionsHand;
+    QList<CheckMarkCode> m_serialGtin;
+    QList<HandPortion> m_portionsHand;
     QList<CheckPosition> m_checkFull;
     TGoodInfo m_goodInfo;
 };

@@ -27,9 +27,8 @@ bool holdsMarkTypeWithoutDiscount(const CurrentCheck &check)
 
 bool hasSerialInCodeList(const CurrentCheck &check, qint64 goodId)
 {
-    const QString id = QString::number(goodId);
-    for (const SerialGtinRow &r : check.serialGtin())
-        if (r[GtinColumn::GoodId].trimmed() == id && !r[GtinColumn::Serial].isEmpty())
+    for (const CheckMarkCode &r : check.serialGtin())
+        if (r.goodId == goodId && !r.serial.isEmpty())
             return true;
     return false;
 }

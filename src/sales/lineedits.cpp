@@ -104,20 +104,18 @@ bool LineEdits::changeQuantity(const QString &inputLine)
 LineEdits::CodesAgreement LineEdits::markedQuantityAgreement(int row, int *codesCounted) const
 {
     const CheckLine &l = m_check.line(row);
-    const QString id = l.goodIdText();
     const bool weighed = l.unitCode == WeighedUnitCodes[0] || l.unitCode == WeighedUnitCodes[1];
     const bool pieces = l.unitCode == QStringLiteral("0");
     Quantity weighedSum;
     qint64 pieceSum = 0;
     int counted = 0;
-    for (const SerialGtinRow &r : m_check.serialGtin()) {
-        if (r[GtinColumn::GoodId] != id)
+    for (const CheckMarkCode &r : m_check.serialGtin()) {
+        if (r.goodId != l.goodId)
             continue;
         ++counted;
-        weighedSum += Quantity::parse(r[GtinColumn::Amount]).value_or(Quantity());
-        bool ok = false;
-        const int numerator = r[GtinColumn::Numerator].toInt(&ok);
-        pieceSum += ok && numerator != 0 ? numerator : 1;
+        weighedSum += r.amount;
+        const int numerator = r.fraction.sold;
+        pieceSum += numerator != 0 ? numerator : 1;
     }
     if (codesCounted)
         *codesCounted = counted;

@@ -310,23 +310,22 @@ void MarkedGoods::addUnit(const FiscalStorageOutcome &storage)
                          : partOfPack   ? Quantity::fromWhole(g.Numerator)
                                         : Quantity::fromWhole(1);
 
-    SerialGtinRow unit;
-    unit[GtinColumn::GoodId] = QString::number(g.ID);
-    unit[GtinColumn::Gtin] = g.GTIN;
-    unit[GtinColumn::Serial] = g.Serial;
-    unit[GtinColumn::ParentIdentCode] = wholeUnit ? g.ParentIdentCode : QString();
-    unit[GtinColumn::FullCode] = g.barcodeDMFull;
-    unit[GtinColumn::PlannedStatus] = QString::number(storage.plannedStatus);
-    unit[GtinColumn::OnlineValidation] = QString::number(storage.onlineValidation);
-    unit[GtinColumn::Numerator] = partOfPack ? QString::number(g.Numerator) : QStringLiteral("0");
-    unit[GtinColumn::Denominator] = partOfPack ? QString::number(g.Denominator) : QStringLiteral("0");
+    CheckMarkCode unit;
+    unit.goodId = g.ID;
+    unit.gtin = g.GTIN;
+    unit.serial = g.Serial;
+    unit.parentIdentCode = wholeUnit ? g.ParentIdentCode : QString();
+    unit.fullCode = g.barcodeDMFull;
+    unit.plannedStatus = storage.plannedStatus;
+    unit.onlineValidation = storage.onlineValidation;
+    if (partOfPack)
+        unit.fraction = PackFraction{g.Numerator, g.Denominator};
     // What a tobacco code stands for in the stock (1 a pack, 10 a carton); nothing for others.
-    unit[GtinColumn::StockFactor] = g.MarkType == MarkTypes::Tobacco && g.PackCount > 0 ? QString::number(g.PackCount)
-                                                                                        : QStringLiteral("0");
-    unit[GtinColumn::UnitCode] = QString::number(g.Edizm);
-    unit[GtinColumn::Amount] = measured ? g.Weight.toText() : wholeUnit ? QStringLiteral("1") : QStringLiteral("0");
-    unit[GtinColumn::IndustryRequisite] = g.tag1265;
-    unit[GtinColumn::Recipe] = g.Recipe.trimmed();
+    unit.stockFactor = g.MarkType == MarkTypes::Tobacco && g.PackCount > 0 ? g.PackCount : 0;
+    unit.unitCode = g.Edizm;
+    unit.amount = measured ? g.Weight : Quantity::fromWhole(wholeUnit ? 1 : 0);
+    unit.industryRequisite = g.tag1265;
+    unit.recipe = g.Recipe.trimmed();
 
     if (const int row = m_check.findById(g.ID)) {
         m_check.addQuantity(row, added);
@@ -364,26 +363,23 @@ MarkedGoods::RemovalStep MarkedGoods::removeUnit(Removal &removal, const QString
         refuse(T::removalBadFormat(markedCaptionOf(removal.markType)));
         return RemovalStep::Stay;
     }
-    QList<SerialGtinRow> &units = m_check.serialGtin();
-    const QString id = QString::number(removal.goodId);
+    QList<CheckMarkCode> &units = m_check.serialGtin();
     qsizetype found = -1;
     for (qsizetype i = 0; i < units.size() && found < 0; ++i) {
-        const SerialGtinRow &u = units.at(i);
-        if (u[GtinColumn::GoodId].trimmed() == id && u[GtinColumn::Gtin].rightJustified(14, u'0') == parsed.GTIN
-            && u[GtinColumn::Serial] == parsed.Serial)
+        const CheckMarkCode &u = units.at(i);
+        if (u.goodId == removal.goodId && u.gtin.rightJustified(14, u'0') == parsed.GTIN && u.serial == parsed.Serial)
             found = i;
     }
     if (found < 0) {
         refuse(T::removalNotInCheck());
         return RemovalStep::Stay;
     }
-    const SerialGtinRow &u = units.at(found);
-    const int unitCode = u[GtinColumn::UnitCode].trimmed().toInt();
+    const CheckMarkCode &u = units.at(found);
     Quantity taken = Quantity::fromWhole(1);
-    if (isMeasured(unitCode)) {
-        taken = Quantity::parse(u[GtinColumn::Amount]).value_or(Quantity());
+    if (isMeasured(u.unitCode)) {
+        taken = u.amount;
     } else {
-        const int numerator = u[GtinColumn::Numerator].trimmed().toInt();
+        const int numerator = u.fraction.sold;
         if (numerator < 0) {
             refuse(T::removalBadNumerator());
             return RemovalStep::Failed;

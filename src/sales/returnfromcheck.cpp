@@ -92,8 +92,8 @@ std::optional<QList<Quantity>> ReturnFromCheck::leftToReturn(const RecordedCheck
         if (line.markType == 0)
             takeOff(left, sale.lines, keyOf(line.goodId, line.name, {}), line.quantity);
     }
-    for (const SerialGtinRow &unit : m_check.serialGtin()) {
-        const QString code = unit[GtinColumn::FullCode];
+    for (const CheckMarkCode &unit : m_check.serialGtin()) {
+        const QString code = unit.fullCode;
         const QString key = keyOf(0, {}, code);
         for (int i = 0; i < sale.lines.size(); ++i)
             if (keyOf(sale.lines.at(i)) == key)
@@ -222,22 +222,21 @@ void ReturnFromCheck::carryLine(const RecordedLine &line, Quantity quantity)
     if (line.markType == 0)
         return;
     // The marked unit goes back with its own code; the register is told it comes back.
-    SerialGtinRow unit;
-    unit[GtinColumn::GoodId] = QString::number(line.goodId);
-    unit[GtinColumn::Gtin] = line.gtin;
-    unit[GtinColumn::Serial] = line.serial;
-    unit[GtinColumn::FullCode] = line.markCode;
-    unit[GtinColumn::PlannedStatus] = isMeasured(line.unit) ? QStringLiteral("4") : QStringLiteral("3");
-    unit[GtinColumn::OnlineValidation] = QStringLiteral("0");
+    CheckMarkCode unit;
+    unit.goodId = line.goodId;
+    unit.gtin = line.gtin;
+    unit.serial = line.serial;
+    unit.fullCode = line.markCode;
+    unit.plannedStatus = isMeasured(line.unit) ? 4 : 3;
+    unit.onlineValidation = 0;
     const QStringList fraction = line.fraction.split(u'/');
     const bool fractional = fraction.size() == 2 && !isMeasured(line.unit);
-    unit[GtinColumn::Numerator] = fractional ? fraction.at(0).trimmed() : QStringLiteral("0");
-    unit[GtinColumn::Denominator] = fractional ? fraction.at(1).trimmed() : QStringLiteral("0");
-    unit[GtinColumn::StockFactor] = QString::number(packCountOfCode(line.markCode, line.markType));
-    unit[GtinColumn::UnitCode] = line.unit ? QString::number(*line.unit) : QStringLiteral("0");
-    unit[GtinColumn::Amount] = isMeasured(line.unit) ? quantity.toText()
-                             : fractional            ? QStringLiteral("0")
-                                                     : QStringLiteral("1");
+    // a part that is no number reads as 0
+    if (fractional)
+        unit.fraction = PackFraction{fraction.at(0).trimmed().toInt(), fraction.at(1).trimmed().toInt()};
+    unit.stockFactor = packCountOfCode(line.markCode, line.markType);
+    unit.unitCode = line.unit.value_or(0);
+    unit.amount = isMeasured(line.unit) ? quantity : Quantity::fromWhole(fractional ? 0 : 1);
     m_check.serialGtin().append(unit);
 }
 

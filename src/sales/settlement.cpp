@@ -321,12 +321,11 @@ bool Settlement::buildFullPaymentRows()
 void Settlement::setBatches(QList<BuiltRow>::iterator first, const CheckLine &line)
 {
     QList<PortionStock::Take> takes;
-    const QString id = QString::number(line.goodId);
     // A good's batches are taken once, however many lines it has.
     const bool firstLine = line.goodId != 0 && !m_goodsWithBatches.contains(line.goodId);
-    for (const PortionHandRow &hand : m_check.portionsHand()) {
-        if (firstLine && hand[PortionColumn::GoodId].trimmed() == id)
-            takes += PortionStock::takesOf(hand[PortionColumn::RecordId] + u':' + hand[PortionColumn::Amount]);
+    for (const HandPortion &hand : m_check.portionsHand()) {
+        if (firstLine && hand.goodId == line.goodId && hand.recordId > 0)
+            takes.append({static_cast<int>(hand.recordId), hand.amount});
     }
     if (!takes.isEmpty())
         m_goodsWithBatches.insert(line.goodId);
@@ -379,15 +378,14 @@ bool Settlement::buildMarkedRows(int row, const CheckLine &line)
                                                           : QString::number(line.markType);
         return refuse(badMarkedPaymentObject(line.name, row, caption));
     }
-    const QString id = QString::number(line.goodId);
-    for (const SerialGtinRow &unit : m_check.serialGtin()) {
-        if (unit[GtinColumn::GoodId].trimmed() != id)
+    for (const CheckMarkCode &unit : m_check.serialGtin()) {
+        if (unit.goodId != line.goodId)
             continue;
-        const int unitCode = unit[GtinColumn::UnitCode].trimmed().toInt();
+        const int unitCode = unit.unitCode;
         // A part of a pack: its numerator and denominator are set. A pack of a good sold in parts
         // that goes whole is one unit at the full price.
-        const int numerator = unit[GtinColumn::Numerator].trimmed().toInt();
-        const int denominator = unit[GtinColumn::Denominator].trimmed().toInt();
+        const int numerator = unit.fraction.sold;
+        const int denominator = unit.fraction.total;
         const bool fractional = numerator > 0 && denominator > 0;
         const bool measured = unitCode == UnitKilogram || unitCode == UnitLitre;
         CheckPosition r;
@@ -398,26 +396,25 @@ bool Settlement::buildMarkedRows(int row, const CheckLine &line)
         r.price = line.price;
         if (measured) {
             // the weight or volume of the unit, with 3 decimals
-            r.quantity = Quantity::parse(unit[GtinColumn::Amount].trimmed()).value_or(Quantity());
+            r.quantity = unit.amount;
             r.quantityFormat = QuantityFormat::Weighed;
         } else {
             r.quantity = Quantity::fromWhole(fractional ? numerator : 1);
         }
         r.country = line.country;
         r.markType = line.markType;
-        r.gtin = unit[GtinColumn::Gtin];
-        r.serial = unit[GtinColumn::Serial];
-        r.stockFactor = unit[GtinColumn::StockFactor].trimmed().toInt();
-        r.markCode = unit[GtinColumn::FullCode];
+        r.gtin = unit.gtin;
+        r.serial = unit.serial;
+        r.stockFactor = unit.stockFactor;
+        r.markCode = unit.fullCode;
         r.unit = measured ? unitCode : UnitPiece;
-        r.onlineValidation = unit[GtinColumn::OnlineValidation].trimmed().toInt();
-        r.plannedStatus = unit[GtinColumn::PlannedStatus].trimmed().toInt();
+        r.onlineValidation = unit.onlineValidation;
+        r.plannedStatus = unit.plannedStatus;
         if (fractional)
-            r.fraction = PackFraction{numerator, denominator};
-        const QString recipe = unit[GtinColumn::Recipe];
-        r.industryRequisite = recipe.isEmpty() ? unit[GtinColumn::IndustryRequisite]
-                                               : recipe + u'&' + unit[GtinColumn::IndustryRequisite];
-        r.parentIdentCode = unit[GtinColumn::ParentIdentCode];
+            r.fraction = unit.fraction;
+        r.industryRequisite = unit.recipe.isEmpty() ? unit.industryRequisite
+                                                    : unit.recipe + u'&' + unit.industryRequisite;
+        r.parentIdentCode = unit.parentIdentCode;
         m_rows.append({r, row});
     }
     return true;

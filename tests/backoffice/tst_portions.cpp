@@ -18,13 +18,9 @@ namespace F = CatalogFixture;
 namespace S = StockFixture;
 
 namespace {
-PortionHandRow handRow(const QString &good, const QString &record, const QString &amount)
+HandPortion handRow(const QString &good, const QString &record, const QString &amount)
 {
-    PortionHandRow r;
-    r[PortionColumn::GoodId] = good;
-    r[PortionColumn::RecordId] = record;
-    r[PortionColumn::Amount] = amount;
-    return r;
+    return {good.toLongLong(), record.toLongLong(), Quantity::parse(amount).value()};
 }
 } // namespace
 
@@ -138,7 +134,7 @@ private slots:
         QFETCH(QStringList, hand);
         PortionChoice choice(db(), good);
         // Another good's row stays; this good's earlier row goes.
-        const QList<PortionHandRow> before{handRow("77", "5", "1.000"), handRow(QString::number(good), "999", "9.000")};
+        const QList<HandPortion> before{handRow("77", "5", "1.000"), handRow(QString::number(good), "999", "9.000")};
         QVERIFY(choice.load(before));
         for (int i = 0; i < amounts.size(); ++i) {
             if (amounts[i] == QStringLiteral("-"))
@@ -152,20 +148,18 @@ private slots:
         if (kind != PortionChoice::Outcome::Chosen)
             return;
         QStringList rows;
-        for (const PortionHandRow &r : out.hand) {
-            if (r[PortionColumn::GoodId].isEmpty())
+        for (const HandPortion &r : out.hand) {
+            if (r.isDead())
                 continue;
-            const QString record = r[PortionColumn::RecordId];
-            rows << (r[PortionColumn::GoodId] == QStringLiteral("77")
-                         ? QStringLiteral("other")
-                         : QString::number(m_batches.indexOf(record.toInt())) + u':' + r[PortionColumn::Amount]);
+            rows << (r.goodId == 77 ? QStringLiteral("other")
+                                    : QString::number(m_batches.indexOf(int(r.recordId))) + u':' + r.amount.toText());
         }
         QCOMPARE(rows, QStringList{"other"} + hand);
     }
 
     void theEarlierChoiceIsShownAgain()
     {
-        const QList<PortionHandRow> hand{handRow("10", QString::number(m_batches[2]), "0.750"),
+        const QList<HandPortion> hand{handRow("10", QString::number(m_batches[2]), "0.750"),
                                          handRow("", QString::number(m_batches[0]), "1.000"), // dead
                                          handRow("10", QString::number(m_batches[2]), "3.000")};
         PortionChoice choice(db(), 10);
@@ -221,8 +215,8 @@ private slots:
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QVERIFY(w.changed());
         QCOMPARE(w.hand().size(), 3); // the old row, dead, and the two chosen
-        QVERIFY(w.hand()[0][PortionColumn::GoodId].isEmpty());
-        QCOMPARE(w.hand()[2][PortionColumn::Amount], QStringLiteral("0.500"));
+        QVERIFY(w.hand()[0].isDead());
+        QCOMPARE(w.hand()[2].amount.toText(), QStringLiteral("0.500"));
         // No batch at all: the list is disabled and says so in red.
         QVERIFY(Statement(QStringLiteral("UPDATE PORTIONS SET P_CONFIRM=0"), db()).exec());
         TfmAvailablePortions empty(db(), 10, QStringLiteral("1"), {}, nullptr, {&m_prompt, {}});

@@ -473,16 +473,14 @@ private slots:
             check.writeNewLine(nl);
         }
         for (const auto &[id, markType, code, packs] : units) {
-            SerialGtinRow unit;
-            unit[GtinColumn::GoodId] = QString::number(id);
-            unit[GtinColumn::FullCode] = code;
-            unit[GtinColumn::PlannedStatus] = "1";
-            unit[GtinColumn::OnlineValidation] = "0";
-            unit[GtinColumn::Numerator] = "0";
-            unit[GtinColumn::Denominator] = "0";
-            unit[GtinColumn::StockFactor] = packs;
-            unit[GtinColumn::UnitCode] = "0";
-            unit[GtinColumn::Amount] = "1";
+            CheckMarkCode unit;
+            unit.goodId = id;
+            unit.fullCode = code;
+            unit.plannedStatus = 1;
+            unit.onlineValidation = 0;
+            unit.stockFactor = packs.toInt();
+            unit.unitCode = 0;
+            unit.amount = Quantity::fromWhole(1);
             check.serialGtin().append(unit);
         }
         check.recalculate();
@@ -546,11 +544,7 @@ private slots:
             nl.quantity = Quantity::fromWhole(2);
             check.writeNewLine(nl);
             check.recalculate();
-            PortionHandRow hand;
-            hand[PortionColumn::GoodId] = "1";
-            hand[PortionColumn::RecordId] = batch;
-            hand[PortionColumn::Amount] = "2.000";
-            check.portionsHand().append(hand);
+            check.portionsHand().append({1, batch.toLongLong(), Quantity::parse(u"2.000").value()});
             SettlementContext context;
             context.askTaxRate = [](const QString &) { return 21; };
             context.batchDeclaration = [this](int id) { return PortionStock::declarationOf(m_db->connection(), id); };

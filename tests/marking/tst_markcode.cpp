@@ -350,14 +350,14 @@ private slots:
 
     void codeInCheck()
     {
-        QList<SerialGtinRow> units(2);
-        units[0][GtinColumn::FullCode] = pack29;
-        units[1][GtinColumn::FullCode] = gs(gs1Head + "5Mg1'K|93hJ9b");
+        QList<CheckMarkCode> units(2);
+        units[0].fullCode = pack29;
+        units[1].fullCode = gs(gs1Head + "5Mg1'K|93hJ9b");
         QVERIFY(IsCodeInCheck(pack29.left(21), units));
         QVERIFY(IsCodeInCheck(gs1Head + "5Mg1'K", units));
         QVERIFY(!IsCodeInCheck(pack29.left(21).toLower(), units));
         QVERIFY(!IsCodeInCheck(pack29, units));
-        QVERIFY(!IsCodeInCheck(QString(), QList<SerialGtinRow>(1)));
+        QVERIFY(!IsCodeInCheck(QString(), QList<CheckMarkCode>(1)));
     }
 
     void latinLayout()

@@ -322,7 +322,7 @@ void TestAttributes::untickingForgetsBuyerAndBatches()
     attributes.setLegalEntityTicked(true);
     QVERIFY(!check.header().legalEntity);  // ticking alone gives no buyer
     attributes.acceptBuyer(QStringLiteral("ООО Ромашка"), QString());
-    check.portionsHand().append(PortionHandRow());
+    check.portionsHand().append(HandPortion());
     attributes.setLegalEntityTicked(false);
     QVERIFY(!check.header().legalEntity);
     QVERIFY(check.header().buyerName.isEmpty());

@@ -535,21 +535,18 @@ void TestCurrentCheck::removeLineClearsSideLists()
     check.writeNewLine(good(10, "5.00", false, 5));
     check.writeNewLine(good(11, "5.00"));
     check.recalculate();
-    SerialGtinRow code;
-    code[GtinColumn::GoodId] = QStringLiteral("10 ");
-    code[GtinColumn::Serial] = QStringLiteral("abc");
-    SerialGtinRow other = code;
-    other[GtinColumn::GoodId] = QStringLiteral("11");
+    CheckMarkCode code;
+    code.goodId = 10;
+    code.serial = QStringLiteral("abc");
+    CheckMarkCode other = code;
+    other.goodId = 11;
     check.serialGtin() = {code, other};
-    PortionHandRow portion;
-    portion[PortionColumn::GoodId] = QStringLiteral("10");
-    portion[PortionColumn::RecordId] = QStringLiteral("77");
-    check.portionsHand() = {portion};
+    check.portionsHand() = {HandPortion{10, 77, {}}};
     check.removeLine(1);
-    QCOMPARE(check.serialGtin()[0], SerialGtinRow());
+    QCOMPARE(check.serialGtin()[0], CheckMarkCode());
     QCOMPARE(check.serialGtin()[1], other);
-    QCOMPARE(check.portionsHand()[0][PortionColumn::GoodId], QString());
-    QCOMPARE(check.portionsHand()[0][PortionColumn::RecordId], QStringLiteral("77"));
+    QVERIFY(check.portionsHand()[0].isDead());
+    QCOMPARE(check.portionsHand()[0].recordId, qint64(77));
     QCOMPARE(check.line(1).goodId, qint64(11));
 }
 
@@ -637,8 +634,8 @@ void TestCurrentCheck::clearKeepsHeader()
     check.setReturnFiscalSign(QStringLiteral("123"));
     addLine(check, 1, "10.00", "1");
     addLine(check, 2, "10.00", "1");
-    check.serialGtin().append(SerialGtinRow());
-    check.portionsHand().append(PortionHandRow());
+    check.serialGtin().append(CheckMarkCode());
+    check.portionsHand().append(HandPortion());
     check.clear();
     QCOMPARE(check.rowCount(), 1);
     QVERIFY(!check.hasLines());
@@ -701,7 +698,7 @@ void TestCurrentCheck::legalEntityUntickForgetsBuyerAndBatches()
     QVERIFY(check.header().legalEntity);
     QVERIFY(check.header().legalEntityTicked);
     QCOMPARE(check.header().buyerName, QStringLiteral("ИП Иванов"));
-    check.portionsHand().append(PortionHandRow());
+    check.portionsHand().append(HandPortion());
     check.setLegalEntityTicked(false);
     QVERIFY(!check.header().legalEntity);
     QVERIFY(check.header().buyerInn.isEmpty());
@@ -712,7 +709,7 @@ void TestCurrentCheck::markedGoodDetection()
 {
     CurrentCheck check;
     check.writeNewLine(good(1, "1.00"));
-    check.serialGtin().append(SerialGtinRow());
+    check.serialGtin().append(CheckMarkCode());
     QVERIFY(!check.checkHoldsMarkedGood());
     QVERIFY(check.serialGtin().isEmpty());
     check.writeNewLine(good(2, "1.00", false, 4));
@@ -743,10 +740,11 @@ void TestCurrentCheck::sideRowTexts()
     QCOMPARE(stored.value(15), QStringLiteral("11"));
     QCOMPARE(stored.value(20), QStringLiteral("p"));
     QCOMPARE(stored.value(21), QString());
-    QCOMPARE(SerialGtinRow::columnCount, 17);
-    SerialGtinRow code;
-    code[GtinColumn::Recipe] = QStringLiteral("r");
-    QCOMPARE(code.text(13), QStringLiteral("r"));
+    CheckMarkCode code;
+    code.recipe = QStringLiteral("r");
+    code.amount = Quantity::fromWhole(1);
+    code.clear();
+    QCOMPARE(code, CheckMarkCode());
     TGoodInfo info;
     info.Name = QStringLiteral("x");
     info.Weight = qty("0.75");

@@ -307,9 +307,9 @@ void TestDiscounts::markTypeFourLineWithSerialStopsSilently()
     QList<DiscountLevel> opened;
     DiscountCommands commands(check, [&](DiscountLevel level) { opened.append(level); }, boxPrompt());
     QVERIFY(commands.giveLineDiscount());  // no code with a serial yet
-    SerialGtinRow code;
-    code[GtinColumn::GoodId] = QStringLiteral("7");
-    code[GtinColumn::Serial] = QStringLiteral("ABC123");
+    CheckMarkCode code;
+    code.goodId = 7;
+    code.serial = QStringLiteral("ABC123");
     check.serialGtin().append(code);
     check.setCurrentRow(row);
     QVERIFY(!commands.giveLineDiscount());

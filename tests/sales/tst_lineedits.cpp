@@ -31,13 +31,13 @@ int addLine(CurrentCheck &check, qint64 id, const QString &price, bool weighed =
     return row;
 }
 
-SerialGtinRow code(qint64 goodId, const QString &amount = QStringLiteral("1"), const QString &numerator = QStringLiteral("0"))
+CheckMarkCode code(qint64 goodId, const QString &amount = QStringLiteral("1"), const QString &numerator = QStringLiteral("0"))
 {
-    SerialGtinRow r;
-    r[GtinColumn::GoodId] = QString::number(goodId);
-    r[GtinColumn::Serial] = QStringLiteral("S%1").arg(goodId);
-    r[GtinColumn::Amount] = amount;
-    r[GtinColumn::Numerator] = numerator;
+    CheckMarkCode r;
+    r.goodId = goodId;
+    r.serial = QStringLiteral("S%1").arg(goodId);
+    r.amount = Quantity::parse(amount).value();
+    r.fraction.sold = numerator.toInt();
     return r;
 }
 
@@ -166,7 +166,7 @@ void TestLineEdits::removeFromMarkedDialogAsksNothing()
     QVERIFY(edits.removeLine(LineEdits::RemoveSource::MarkedQuantityDialog));
     QVERIFY(Messages::shown().isEmpty());
     QCOMPARE(check.rowCount(), 1);
-    QCOMPARE(check.serialGtin().first()[GtinColumn::GoodId], QString());
+    QCOMPARE(check.serialGtin().first().goodId, qint64(0));
 }
 
 void TestLineEdits::removeDropsSumButKeepsPercent_data()
@@ -227,7 +227,7 @@ void TestLineEdits::cancelClearsLinesAndBuyerKeepsHeader()
     check.setBuyer(QStringLiteral("ООО Ромашка"), QStringLiteral("7701234567"));
     check.setRecipient(QStringLiteral("a@b.ru"), 1);
     check.setReturnFiscalSign(QStringLiteral("123"));
-    check.portionsHand().append(PortionHandRow());
+    check.portionsHand().append(HandPortion());
     LineEdits edits(check, EditOptions::fixed({}, false), boxPrompt());
     QVERIFY(edits.cancelCheck());
     QCOMPARE(Messages::lastText(), QStringLiteral("Вы действительно желаете аннулировать весь чек?"));

@@ -191,17 +191,17 @@ private slots:
         QCOMPARE(line.quantity, Quantity::fromWhole(1));
         QCOMPARE(line.codePrice.value_or(Money()).toText(), QStringLiteral("123.00"));
         QCOMPARE(units(), 1);
-        const SerialGtinRow &u = m_check->serialGtin().first();
-        QCOMPARE(u[GtinColumn::GoodId], QString::number(Pack));
-        QCOMPARE(u[GtinColumn::Gtin], packGtin);
-        QCOMPARE(u[GtinColumn::Serial], QStringLiteral("7Ar,Ua-"));
-        QCOMPARE(u[GtinColumn::FullCode], pack);
-        QCOMPARE(u[GtinColumn::PlannedStatus], QStringLiteral("1"));
-        QCOMPARE(u[GtinColumn::OnlineValidation], QStringLiteral("15"));
-        QCOMPARE(u[GtinColumn::Numerator], QStringLiteral("0"));
-        QCOMPARE(u[GtinColumn::StockFactor], QStringLiteral("1"));
-        QCOMPARE(u[GtinColumn::Amount], QStringLiteral("1"));
-        QVERIFY(u[GtinColumn::IndustryRequisite].startsWith(QStringLiteral("UUID=")));
+        const CheckMarkCode &u = m_check->serialGtin().first();
+        QCOMPARE(u.goodId, qint64(Pack));
+        QCOMPARE(u.gtin, packGtin);
+        QCOMPARE(u.serial, QStringLiteral("7Ar,Ua-"));
+        QCOMPARE(u.fullCode, pack);
+        QCOMPARE(u.plannedStatus, 1);
+        QCOMPARE(u.onlineValidation, 15);
+        QCOMPARE(u.fraction.sold, 0);
+        QCOMPARE(u.stockFactor, 1);
+        QCOMPARE(u.amount, Quantity::fromWhole(1));
+        QVERIFY(u.industryRequisite.startsWith(QStringLiteral("UUID=")));
         QCOMPARE(m_check->goodInfo().ID, 0);
 
         QCOMPARE(scan(pack2), AddOutcome::Added);
@@ -277,7 +277,7 @@ private slots:
         m_checks->calls.clear();
         QCOMPARE(scan(pack), AddOutcome::Added);
         QCOMPARE(m_checks->calls, QStringList{QStringLiteral("storage")});
-        QCOMPARE(m_check->serialGtin().first()[GtinColumn::PlannedStatus], QStringLiteral("3"));
+        QCOMPARE(m_check->serialGtin().first().plannedStatus, 3);
         QCOMPARE(lastBegin().value("status").toInt(), 3);
     }
 
@@ -412,8 +412,8 @@ private slots:
         const CheckLine &line = m_check->line(1);
         QCOMPARE(line.quantity.toText(), QStringLiteral("0.750"));
         QCOMPARE(line.unitKind, UnitKind::Weighed);
-        QCOMPARE(m_check->serialGtin().first()[GtinColumn::Amount], QStringLiteral("0.750"));
-        QCOMPARE(m_check->serialGtin().first()[GtinColumn::PlannedStatus], QStringLiteral("2"));
+        QCOMPARE(m_check->serialGtin().first().amount.toText(), QStringLiteral("0.750"));
+        QCOMPARE(m_check->serialGtin().first().plannedStatus, 2);
         QCOMPARE(m_kkt->markingCalls().last().value("call").toString(), QStringLiteral("accept"));
 
         m_checks->weight = Quantity::parse(QStringLiteral("0.5"));
@@ -432,11 +432,10 @@ private slots:
         const CheckLine &line = m_check->line(1);
         QCOMPARE(line.listPrice.toText(), QStringLiteral("10.00"));
         QCOMPARE(line.quantity, Quantity::fromWhole(3));
-        const SerialGtinRow &u = m_check->serialGtin().first();
-        QCOMPARE(u[GtinColumn::Numerator], QStringLiteral("3"));
-        QCOMPARE(u[GtinColumn::Denominator], QStringLiteral("10"));
-        QCOMPARE(u[GtinColumn::Amount], QStringLiteral("0"));
-        QCOMPARE(u[GtinColumn::StockFactor], QStringLiteral("0"));
+        const CheckMarkCode &u = m_check->serialGtin().first();
+        QCOMPARE(u.fraction, (PackFraction{3, 10}));
+        QCOMPARE(u.amount, Quantity());
+        QCOMPARE(u.stockFactor, 0);
         QCOMPARE(lastBegin().value("fraction").toString(), QStringLiteral("3/10"));
 
         m_check->setTaxSystem(1);
@@ -474,7 +473,7 @@ private slots:
         QCOMPARE(units(), 0);
         m_checks->recipe = QStringLiteral("tm=VPR&dn=17&dd=130626");
         QCOMPARE(scan(vet), AddOutcome::Added);
-        QCOMPARE(m_check->serialGtin().first()[GtinColumn::Recipe], QStringLiteral("tm=VPR&dn=17&dd=130626"));
+        QCOMPARE(m_check->serialGtin().first().recipe, QStringLiteral("tm=VPR&dn=17&dd=130626"));
 
     }
 

@@ -203,7 +203,7 @@ private slots:
         m_screen->keyboardLayout().set(KeyboardLayout::English);
         QVERIFY2(Messages::shown().isEmpty(), qPrintable(Messages::lastText()));
         QCOMPARE(m_window->check()->serialGtin().size(), 1);
-        QCOMPARE(m_window->check()->serialGtin().first()[GtinColumn::Serial], QStringLiteral("Wq5w8kP0aQz1s"));
+        QCOMPARE(m_window->check()->serialGtin().first().serial, QStringLiteral("Wq5w8kP0aQz1s"));
         m_window->check()->clear();
     }
 

@@ -217,10 +217,10 @@ private slots:
         QCOMPARE(check.line(1).quantityText(), QString("2"));
         QCOMPARE(check.serialGtin().size(), 2);
         for (int i = 0; i < 2; ++i) {
-            const SerialGtinRow &unit = check.serialGtin().at(i);
-            QCOMPARE(unit[GtinColumn::FullCode], codes.at(i));
-            QCOMPARE(unit[GtinColumn::PlannedStatus], QString("3"));
-            QCOMPARE(unit[GtinColumn::Amount], QString("1"));
+            const CheckMarkCode &unit = check.serialGtin().at(i);
+            QCOMPARE(unit.fullCode, codes.at(i));
+            QCOMPARE(unit.plannedStatus, 3);
+            QCOMPARE(unit.amount, Quantity::fromWhole(1));
         }
         const ReturnOutcome again = carrier.carryPosition(900, 1);
         QVERIFY(!again.carried);

@@ -267,16 +267,12 @@ private slots:
         check.writeNewLine(nl);
         check.recalculate();
         for (int i = 0; i < 3; ++i) {
-            SerialGtinRow unit;
-            unit[GtinColumn::GoodId] = "7";
-            unit[GtinColumn::Gtin] = "04600000000007";
-            unit[GtinColumn::Serial] = QString("SER%1").arg(i);
-            unit[GtinColumn::FullCode] = QString("0104600000000007215SER%1").arg(i);
-            unit[GtinColumn::Numerator] = "0";
-            unit[GtinColumn::Denominator] = "0";
-            unit[GtinColumn::StockFactor] = "0";
-            unit[GtinColumn::UnitCode] = "0";
-            unit[GtinColumn::Amount] = "1";
+            CheckMarkCode unit;
+            unit.goodId = 7;
+            unit.gtin = "04600000000007";
+            unit.serial = QString("SER%1").arg(i);
+            unit.fullCode = QString("0104600000000007215SER%1").arg(i);
+            unit.amount = Quantity::fromWhole(1);
             check.serialGtin().append(unit);
         }
         QVERIFY(settle(check).ready);

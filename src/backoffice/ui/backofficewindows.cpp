@@ -28,7 +28,7 @@ std::optional<std::pair<QString, QString>> chooseBuyer(QSqlDatabase db, QWidget 
     return std::pair{chooser.chosen()->nameFull.trimmed(), chooser.chosen()->inn.trimmed()};
 }
 
-bool choosePortions(QSqlDatabase db, qint64 goodId, const QString &lineQuantity, QList<PortionHandRow> &hand,
+bool choosePortions(QSqlDatabase db, qint64 goodId, const QString &lineQuantity, QList<HandPortion> &hand,
                     QWidget *parent)
 {
     TfmAvailablePortions window(db, goodId, lineQuantity, hand, parent);

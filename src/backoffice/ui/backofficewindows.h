@@ -33,7 +33,7 @@ std::optional<std::pair<QString, QString>> chooseBuyer(QSqlDatabase db, QWidget 
 // "Документ" → "Доступные партии" for the current check line: its good id and its quantity as the
 // grid shows it. `hand` is the check's list of hand-chosen batches (arrPortionsHand); true when
 // the window replaced this good's rows in it.
-bool choosePortions(QSqlDatabase db, qint64 goodId, const QString &lineQuantity, QList<PortionHandRow> &hand,
+bool choosePortions(QSqlDatabase db, qint64 goodId, const QString &lineQuantity, QList<HandPortion> &hand,
                     QWidget *parent);
 
 // Grid column 11 of a check line: the declaration number typed (empty empties the cell), or

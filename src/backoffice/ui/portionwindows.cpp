@@ -15,7 +15,7 @@ enum PortionGridColumn { ColChosen, ColDocument, ColDeclaration, ColAvailable, C
 }
 
 TfmAvailablePortions::TfmAvailablePortions(QSqlDatabase db, qint64 goodId, const QString &lineQuantity,
-                                           const QList<PortionHandRow> &hand, QWidget *parent, const CatalogUi &ui)
+                                           const QList<HandPortion> &hand, QWidget *parent, const CatalogUi &ui)
     : QDialog(parent), m_ui(this, ui), m_choice(db, goodId), m_lineQuantity(lineQuantity), m_hand(hand)
 {
     setObjectName(QStringLiteral("fmAvailablePortions"));

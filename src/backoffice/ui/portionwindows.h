@@ -16,10 +16,10 @@ class TfmAvailablePortions : public QDialog {
 public:
     // The good and the quantity of the current check line, and the check's hand-chosen batches.
     TfmAvailablePortions(QSqlDatabase db, qint64 goodId, const QString &lineQuantity,
-                         const QList<PortionHandRow> &hand, QWidget *parent = nullptr, const CatalogUi &ui = {});
+                         const QList<HandPortion> &hand, QWidget *parent = nullptr, const CatalogUi &ui = {});
 
     // The hand-chosen batches after "OK" (unchanged unless the window was accepted with a choice).
-    const QList<PortionHandRow> &hand() const { return m_hand; }
+    const QList<HandPortion> &hand() const { return m_hand; }
     bool changed() const { return m_changed; }
     PortionChoice &choice() { return m_choice; }
     QTableWidget *grid() const { return m_grid; }
@@ -41,7 +41,7 @@ private:
     CatalogUiContext m_ui;
     PortionChoice m_choice;
     QString m_lineQuantity;
-    QList<PortionHandRow> m_hand;
+    QList<HandPortion> m_hand;
     bool m_changed = false;
     bool m_showing = false;
     QTableWidget *m_grid;

@@ -652,8 +652,8 @@ void TfmReg::wire()
         return KktCashier{m_userLabel->text().trimmed(), m_innLabel->text().trimmed()};
     });
     m_kktMenu->setMarkedCheckTest([this] {
-        for (const SerialGtinRow &row : m_check->serialGtin())
-            if (!row[GtinColumn::Serial].trimmed().isEmpty())
+        for (const CheckMarkCode &row : m_check->serialGtin())
+            if (!row.serial.trimmed().isEmpty())
                 return true;
         return false;
     });
