@@ -170,7 +170,7 @@ struct CheckMarkCode {
 // list until the check is cleared.
 struct HandPortion {
     qint64 goodId = 0;
-    qint64 recordId = 0;  // PORTIONS.P_RECORD_ID
+    int recordId = 0;     // PORTIONS.P_RECORD_ID, as the batch rows keep it
     Quantity amount;      // taken from the batch, kept with 3 decimals
 
     bool isDead() const { return goodId == 0; }

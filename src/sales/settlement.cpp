@@ -325,7 +325,7 @@ void Settlement::setBatches(QList<BuiltRow>::iterator first, const CheckLine &li
     const bool firstLine = line.goodId != 0 && !m_goodsWithBatches.contains(line.goodId);
     for (const HandPortion &hand : m_check.portionsHand()) {
         if (firstLine && hand.goodId == line.goodId && hand.recordId > 0)
-            takes.append({static_cast<int>(hand.recordId), hand.amount});
+            takes.append({hand.recordId, hand.amount});
     }
     if (!takes.isEmpty())
         m_goodsWithBatches.insert(line.goodId);

@@ -546,7 +546,7 @@ void TestCurrentCheck::removeLineClearsSideLists()
     QCOMPARE(check.serialGtin()[0], CheckMarkCode());
     QCOMPARE(check.serialGtin()[1], other);
     QVERIFY(check.portionsHand()[0].isDead());
-    QCOMPARE(check.portionsHand()[0].recordId, qint64(77));
+    QCOMPARE(check.portionsHand()[0].recordId, 77);
     QCOMPARE(check.line(1).goodId, qint64(11));
 }
 
